@@ -14,6 +14,7 @@ class ActionManager;
 class EventDispatcher;
 class Scene;
 class Scheduler;
+class TransitionFade;
 class View;
 
 /// \brief Owns the frame loop: the running scene, scene changes, the scheduler, the action manager,
@@ -82,9 +83,11 @@ public:
     void reset();
 
 private:
+    friend class TransitionFade;
     Director();
     ~Director();
     void setNextScene();
+    void completeTransition(TransitionFade* transition);
 
     RefPtr<Scene> running_, next_;
     RefPtr<View> view_;

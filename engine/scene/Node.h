@@ -228,7 +228,10 @@ protected:
     /// \brief Recomputes displayed opacity/colour for this subtree from the parent's values.
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);
-    void markTransformDirty() { transformDirty_ = true; }
+    void markTransformDirty() {
+        transformDirty_ = true;
+        worldDirty_ = true;
+    }
 
 private:
     void insertChild(Node* child, int z);
@@ -253,6 +256,7 @@ private:
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;
     AffineTransform worldTransform_;
+    bool worldDirty_ = true;
 
     bool visible_ = true;
     uint8_t opacity_ = 255, displayedOpacity_ = 255;

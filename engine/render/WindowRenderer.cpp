@@ -1,0 +1,168 @@
+#include "engine/render/WindowRenderer.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/SdlCanvas.h"
+
+namespace engine {
+
+struct WindowRenderer::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlCanvas> canvas;
+    bool videoStarted = false;
+    bool closed = false;
+    bool mouseDown = false;
+    std::vector<SDL_FingerID> fingers;  // slot i is touch id i + 1; the mouse is touch 0
+
+    ~Impl() {
+        canvas.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // Window coordinates to drawable pixels (they differ on high-density screens).
+    void scale(float& sx, float& sy) const {
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer, &pw, &ph);
+        sx = ww > 0 ? float(pw) / float(ww) : 1.f;
+        sy = wh > 0 ? float(ph) / float(wh) : 1.f;
+    }
+    int fingerSlot(SDL_FingerID finger, bool add) {
+        for (size_t i = 0; i < fingers.size(); ++i)
+            if (fingers[i] == finger) return int(i) + 1;
+        if (!add) return -1;
+        for (size_t i = 0; i < fingers.size(); ++i) {
+            if (fingers[i] == -1) {
+                fingers[i] = finger;
+                return int(i) + 1;
+            }
+        }
+        fingers.push_back(finger);
+        return int(fingers.size());
+    }
+};
+
+std::unique_ptr<WindowRenderer> WindowRenderer::create(const std::string& title, const Size& frame) {
+    if (!(frame.width >= 1.f && frame.height >= 1.f && frame.width <= 16384.f && frame.height <= 16384.f)) {
+        ENGINE_LOG_ERROR("WindowRenderer: frame size %gx%g refused", frame.width, frame.height);
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ENGINE_LOG_ERROR("WindowRenderer: no display for '%s': %s", title.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    impl->videoStarted = true;
+    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    int(std::lround(frame.width)), int(std::lround(frame.height)), SDL_WINDOW_SHOWN);
+    if (!impl->window) {
+        ENGINE_LOG_ERROR("WindowRenderer: cannot open window '%s': %s", title.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
+    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!impl->renderer) {
+        ENGINE_LOG_ERROR("WindowRenderer: no renderer for window '%s': %s", title.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    impl->canvas = std::make_unique<SdlCanvas>(impl->renderer, true);
+    return std::unique_ptr<WindowRenderer>(new WindowRenderer(std::move(impl)));
+}
+
+WindowRenderer::WindowRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+WindowRenderer::~WindowRenderer() = default;
+
+void WindowRenderer::render(const DrawList& list, const Size& designVisibleSize) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    impl_->canvas->draw(list, designVisibleSize, w, h, clear_);
+    SDL_RenderPresent(impl_->renderer);
+}
+
+Size WindowRenderer::getFrameSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    return Size(float(w), float(h));
+}
+
+bool WindowRenderer::setFrameSize(const Size& frame) {
+    if (!(frame.width >= 1.f && frame.height >= 1.f && frame.width <= 16384.f && frame.height <= 16384.f)) {
+        ENGINE_LOG_ERROR("WindowRenderer: frame size %gx%g refused", frame.width, frame.height);
+        return false;
+    }
+    SDL_SetWindowSize(impl_->window, int(std::lround(frame.width)), int(std::lround(frame.height)));
+    return true;
+}
+
+bool WindowRenderer::pollEvents(const std::function<void(int phase, int id, float x, float y)>& touch) {
+    Impl& d = *impl_;
+    const Uint32 ourWindow = SDL_GetWindowID(d.window);
+    float sx = 1.f, sy = 1.f;
+    d.scale(sx, sy);
+    const Size frame = getFrameSize();
+    auto send = [&](int phase, int id, float x, float y) {
+        if (touch) touch(phase, id, x, y);
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: d.closed = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.windowID != ourWindow) break;
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) d.closed = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && d.mouseDown) {
+                    // A press that loses the window never ends normally.
+                    d.mouseDown = false;
+                    send(3, 0, 0.f, 0.f);
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (d.mouseDown) break;
+                d.mouseDown = true;
+                send(0, 0, float(e.button.x) * sx, float(e.button.y) * sy);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !d.mouseDown) break;
+                send(1, 0, float(e.motion.x) * sx, float(e.motion.y) * sy);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (!d.mouseDown) break;
+                d.mouseDown = false;
+                send(2, 0, float(e.button.x) * sx, float(e.button.y) * sy);
+                break;
+            case SDL_FINGERDOWN: {
+                int id = d.fingerSlot(e.tfinger.fingerId, true);
+                send(0, id, e.tfinger.x * frame.width, e.tfinger.y * frame.height);
+                break;
+            }
+            case SDL_FINGERMOTION: {
+                int id = d.fingerSlot(e.tfinger.fingerId, false);
+                if (id > 0) send(1, id, e.tfinger.x * frame.width, e.tfinger.y * frame.height);
+                break;
+            }
+            case SDL_FINGERUP: {
+                int id = d.fingerSlot(e.tfinger.fingerId, false);
+                if (id <= 0) break;
+                d.fingers[size_t(id - 1)] = -1;
+                send(2, id, e.tfinger.x * frame.width, e.tfinger.y * frame.height);
+                break;
+            }
+            default: break;
+        }
+    }
+    return !d.closed;
+}
+
+size_t WindowRenderer::getCachedTextureCount() const { return impl_->canvas->cachedTextureCount(); }
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Color.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+/// \brief Draws into a desktop window and turns its mouse and finger input into touches.
+class WindowRenderer : public Renderer {
+public:
+    /// \brief Opens a window of `frame` pixels; null with a log line when there is no display.
+    static std::unique_ptr<WindowRenderer> create(const std::string& title, const Size& frame);
+    ~WindowRenderer() override;
+
+    /// \brief Draws the frame and shows it.
+    void render(const DrawList& list, const Size& designVisibleSize) override;
+    bool needsPixels() const override { return true; }
+    /// \brief The drawable size in pixels.
+    Size getFrameSize() const override;
+    bool setFrameSize(const Size& frame) override;
+    void setClearColor(const Color4B& color) { clear_ = color; }
+
+    /// \brief Handles pending window events: mouse and fingers become touches in frame pixels from the
+    /// top-left (phase 0 began, 1 moved, 2 ended, 3 cancelled). False once the window was closed.
+    bool pollEvents(const std::function<void(int phase, int id, float x, float y)>& touch);
+    /// \brief Textures this renderer has uploaded.
+    size_t getCachedTextureCount() const;
+
+private:
+    struct Impl;
+    explicit WindowRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+    Color4B clear_ = Color4B::BLACK;
+};
+
+}  // namespace engine

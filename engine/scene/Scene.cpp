@@ -1,0 +1,19 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+Scene* Scene::create() {
+    return createAutoreleased<Scene>([](Scene* s) { return s->init(); });
+}
+
+bool Scene::init() {
+    if (!Node::init()) return false;
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setContentSize(Director::getInstance()->getVisibleSize());
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Rect.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Size.h"
+#include "engine/core/Vec2.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class SpriteFrame;
+class Texture2D;
+
+/// \brief A node showing a piece of a texture: a sprite frame, or a rectangle of a texture.
+///
+/// Its content size is the frame's original size; trimmed frames sit inside it by their offset and
+/// rotated frames draw upright. A sprite whose art is missing still exists: it is empty and logs the
+/// name, so missing art never stops the game. Anchor defaults to the middle.
+class Sprite : public Node {
+public:
+    /// \brief An empty sprite (no texture, draws nothing).
+    static Sprite* create();
+    /// \brief A sprite showing a whole image file.
+    static Sprite* create(const std::string& file);
+    /// \brief A sprite showing a frame from the sprite-frame cache.
+    static Sprite* createWithSpriteFrameName(const std::string& name);
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    static Sprite* createWithTexture(Texture2D* texture);
+    /// \brief A sprite showing `rect` (texture pixels, origin top-left) of a texture.
+    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);
+    ~Sprite() override;
+
+    bool init() override;
+    /// \brief (Re)initialises with an image file; missing or broken files leave the sprite empty.
+    bool initWithFile(const std::string& file);
+    bool initWithSpriteFrameName(const std::string& name);
+    bool initWithSpriteFrame(SpriteFrame* frame);
+    bool initWithTexture(Texture2D* texture);
+    bool initWithTexture(Texture2D* texture, const Rect& rect);
+
+    /// \brief Shows another frame; its texture, rect and original size replace the current ones.
+    /// Null empties the sprite.
+    void setSpriteFrame(SpriteFrame* frame);
+    /// \brief Shows a frame from the cache; an unknown name keeps the current frame (logged).
+    void setSpriteFrame(const std::string& name);
+    /// \brief The frame being shown (null for an empty sprite).
+    SpriteFrame* getSpriteFrame() const { return frame_.get(); }
+    /// \brief True when the sprite is showing `frame`'s texture and rect.
+    bool isFrameDisplayed(SpriteFrame* frame) const;
+
+    /// \brief Changes the texture; keeps the rect, or takes the whole texture when there was none.
+    void setTexture(Texture2D* texture);
+    /// \brief Like `setTexture` with a texture from the texture cache.
+    void setTexture(const std::string& file);
+    Texture2D* getTexture() const { return texture_.get(); }
+    /// \brief Shows `rect` of the texture, upright and untrimmed; the content size becomes its size.
+    void setTextureRect(const Rect& rect);
+    /// \brief Shows `rect` (stored turned clockwise when `rotated`) inside an untrimmed size.
+    void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
+    const Rect& getTextureRect() const { return rect_; }
+    bool isTextureRectRotated() const { return rotated_; }
+
+    void setFlippedX(bool flipped);
+    void setFlippedY(bool flipped);
+    bool isFlippedX() const { return flippedX_; }
+    bool isFlippedY() const { return flippedY_; }
+    /// \brief Adds the sprite's colour onto what is behind it (glows, sparks).
+    void setBlendAdditive(bool additive) { additive_ = additive; }
+    bool isBlendAdditive() const { return additive_; }
+
+    /// \brief One quad for the texture piece, corners in world space; nothing for an empty sprite.
+    void draw(DrawList& list, const AffineTransform& nodeToWorld) override;
+
+protected:
+    Sprite();
+    template <typename T, typename Init>
+    friend T* createAutoreleased(Init&& init);
+
+private:
+    void clearArt();
+    void showRect(const Rect& rect, bool rotated, const Vec2& offset, const Size& untrimmed);
+
+    RefPtr<Texture2D> texture_;
+    RefPtr<SpriteFrame> frame_;
+    Rect rect_;
+    bool rotated_ = false;
+    Vec2 offset_;
+    Size untrimmed_;
+    bool flippedX_ = false, flippedY_ = false;
+    bool additive_ = false;
+    bool nodeInitDone_ = false;
+};
+
+}  // namespace engine
