@@ -117,7 +117,6 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
         clearArt();
         return;
     }
-    RefPtr<SpriteFrame> keep(frame);  // the old frame may be the only thing holding the new one's texture
     frame_ = frame;
     texture_ = frame->getTexture();
     showRect(frame->getRect(), frame->isRotated(), frame->getOffset(), frame->getOriginalSize());

@@ -1,0 +1,55 @@
+#pragma once
+#include <vector>
+
+#include "engine/actions/ActionInterval.h"
+
+namespace engine {
+
+/// \brief Runs actions one after another.
+///
+/// Time left over when one finishes goes to the next within the same frame, instants run at the
+/// moment they are reached, and zero-length entries complete at once. Null entries are skipped (logged).
+class Sequence : public ActionInterval {
+public:
+    /// \brief `Sequence::create(a, b, c, nullptr)`: the list ends at the first null.
+    template <typename... More>
+    static Sequence* create(FiniteTimeAction* first, More... more) {
+        FiniteTimeAction* list[] = {first, static_cast<FiniteTimeAction*>(more)...};
+        std::vector<FiniteTimeAction*> actions;
+        actions.reserve(sizeof...(More) + 1);
+        for (FiniteTimeAction* a : list) {
+            if (!a) break;
+            actions.push_back(a);
+        }
+        return create(actions);
+    }
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    ~Sequence() override;
+
+    Sequence* clone() const override;
+    /// \brief The reversed actions in reverse order; null when one cannot be reversed.
+    Sequence* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+protected:
+    Sequence() = default;
+    template <typename T, typename Init>
+    friend T* createAutoreleased(Init&& init);
+    bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
+
+private:
+    /// \brief Starts entry `index`, making it the current one.
+    void begin(int index);
+    /// \brief Brings the current entry to `t` and stops it; false when this sequence got stopped.
+    bool finishCurrent(float t);
+
+    std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<double> ends_;                // cumulative end time of each entry
+    int current_ = -1;
+    bool running_ = false;    // the current entry has been started and not stopped
+    bool instantRan_ = false;  // the current entry is zero-length and has run
+};
+
+}  // namespace engine

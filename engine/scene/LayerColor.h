@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/core/Color.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+
+/// \brief A layer filled with one colour; the node's colour and opacity are the fill.
+class LayerColor : public Layer {
+public:
+    /// \brief A transparent layer of the visible size.
+    static LayerColor* create();
+    /// \brief A layer of the visible size filled with `color`.
+    static LayerColor* create(const Color4B& color);
+    /// \brief A `width` × `height` layer filled with `color`.
+    static LayerColor* create(const Color4B& color, float width, float height);
+
+    bool init() override;
+    bool initWithColor(const Color4B& color);
+    bool initWithColor(const Color4B& color, float width, float height);
+
+    void changeWidth(float width);
+    void changeHeight(float height);
+    void changeWidthAndHeight(float width, float height);
+
+    /// \brief One untextured quad over the content rectangle.
+    void draw(DrawList& list, const AffineTransform& nodeToWorld) override;
+
+protected:
+    LayerColor();
+    template <typename T, typename Init>
+    friend T* createAutoreleased(Init&& init);
+};
+
+}  // namespace engine

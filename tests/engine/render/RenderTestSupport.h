@@ -1,0 +1,144 @@
+#pragma once
+// Helpers shared by the render tests: a scratch folder, captured log lines and generated art.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Image.h"
+
+namespace render_test {
+
+/// A folder under the system temp dir, removed again at the end of the test.
+class TempDir {
+public:
+    TempDir() {
+        static int counter = 0;
+        path_ = std::filesystem::temp_directory_path() /
+                ("duvovo-render-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string path() const { return path_.string(); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::filesystem::create_directories((path_ / name).parent_path());
+        std::ofstream out(path_ / name, std::ios::binary);
+        out << text;
+        return file(name);
+    }
+    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        return write(name, std::string(bytes.begin(), bytes.end()));
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+/// Collects the engine's log lines while alive.
+class LogCapture {
+public:
+    LogCapture() {
+        engine::setLogSink([this](engine::LogLevel level, const std::string& line) {
+            if (level >= engine::LogLevel::Warning) lines_.push_back(line);
+        });
+    }
+    ~LogCapture() { engine::setLogSink({}); }
+    const std::vector<std::string>& lines() const { return lines_; }
+    bool contains(const std::string& part) const {
+        for (const std::string& l : lines_)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    void clear() { lines_.clear(); }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+/// RGBA pixels of one colour.
+inline std::vector<uint8_t> solid(int w, int h, engine::Color4B c) {
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = c.r;
+        px[i + 1] = c.g;
+        px[i + 2] = c.b;
+        px[i + 3] = c.a;
+    }
+    return px;
+}
+
+/// Paints a rectangle (x, y from the top-left) into RGBA pixels of width `w`.
+inline void fill(std::vector<uint8_t>& px, int w, int x0, int y0, int rw, int rh, engine::Color4B c) {
+    for (int y = y0; y < y0 + rh; ++y) {
+        for (int x = x0; x < x0 + rw; ++x) {
+            uint8_t* p = px.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    }
+}
+
+/// Four colours, one per quadrant of an upright picture: top-left, top-right, bottom-left, bottom-right.
+struct Quadrants {
+    engine::Color4B topLeft{255, 0, 0, 255};
+    engine::Color4B topRight{0, 255, 0, 255};
+    engine::Color4B bottomLeft{0, 0, 255, 255};
+    engine::Color4B bottomRight{255, 255, 0, 255};
+};
+
+/// Paints the quadrant picture, `uw` × `uh` when upright, at (x, y); `rotated` stores it turned 90°
+/// clockwise as sprite sheets do (then it covers uh × uw pixels).
+inline void paintQuadrants(std::vector<uint8_t>& px, int w, int x, int y, int uw, int uh, bool rotated,
+                           const Quadrants& q = {}) {
+    if (!rotated) {
+        const int hw = uw / 2, hh = uh / 2;
+        fill(px, w, x, y, hw, hh, q.topLeft);
+        fill(px, w, x + hw, y, hw, hh, q.topRight);
+        fill(px, w, x, y + hh, hw, hh, q.bottomLeft);
+        fill(px, w, x + hw, y + hh, hw, hh, q.bottomRight);
+    } else {
+        // Turned clockwise: the upright bottom-left lands top-left, top-left lands top-right, and so on.
+        const int hw = uh / 2, hh = uw / 2;
+        fill(px, w, x, y, hw, hh, q.bottomLeft);
+        fill(px, w, x + hw, y, hw, hh, q.topLeft);
+        fill(px, w, x, y + hh, hw, hh, q.bottomRight);
+        fill(px, w, x + hw, y + hh, hw, hh, q.topRight);
+    }
+}
+
+/// Saves RGBA pixels as a PNG and returns the bytes of the file.
+inline std::vector<uint8_t> pngBytes(const TempDir& dir, const std::string& name, int w, int h,
+                                     const std::vector<uint8_t>& px) {
+    const std::string path = dir.file(name);
+    if (!engine::Image::savePixelsToPNG(path, w, h, px.data())) return {};
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline bool near(engine::Color4B a, engine::Color4B b, int tolerance) {
+    auto d = [](uint8_t x, uint8_t y) { return x > y ? x - y : y - x; };
+    return d(a.r, b.r) <= tolerance && d(a.g, b.g) <= tolerance && d(a.b, b.b) <= tolerance &&
+           d(a.a, b.a) <= tolerance;
+}
+
+inline std::string str(engine::Color4B c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a) + ")";
+}
+
+}  // namespace render_test
