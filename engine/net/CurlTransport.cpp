@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -212,7 +213,16 @@ void CurlTransport::start(const std::string& url, std::function<void(Result)> do
             return;
         }
         Worker* w = worker.get();
-        worker->thread = std::thread([w] { w->run(); });
+        try {
+            worker->thread = std::thread([w] { w->run(); });
+        } catch (const std::system_error&) {
+            curl_multi_cleanup(worker->multi);
+            ENGINE_LOG_ERROR("http: cannot start the network thread");
+            Result r;
+            r.error = "network unavailable";
+            done(std::move(r));
+            return;
+        }
         worker_ = std::move(worker);
     }
     {

@@ -34,10 +34,13 @@ public:
 
 private:
     SDL_Texture* textureFor(const Texture2D* texture);
+    SDL_Texture* whiteTexture();
     void flush();
 
     SDL_Renderer* renderer_;
     bool smooth_;
+    bool fan_ = false;  // software rendering: see draw()
+    SDL_Texture* white_ = nullptr;
     std::unordered_set<const Texture2D*> cached_;
     std::unordered_set<const Texture2D*> failed_;
     std::vector<SDL_Vertex> vertices_;

@@ -9,7 +9,6 @@ public:
     static Layer* create();
     bool init() override;
 
-protected:
     Layer() = default;
 };
 

@@ -223,8 +223,9 @@ public:
     /// \brief Order in which this node was last visited (higher is drawn later, i.e. in front).
     uint32_t getVisitOrder() const { return visitOrder_; }
 
-protected:
     Node();
+
+protected:
     /// \brief Recomputes displayed opacity/colour for this subtree from the parent's values.
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);

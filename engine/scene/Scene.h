@@ -10,9 +10,7 @@ public:
     static Scene* create();
     bool init() override;
 
-protected:
     Scene() = default;
-    friend class Director;
 };
 
 }  // namespace engine

@@ -31,8 +31,9 @@ public:
     void update(float dt) override;
     void visit(DrawList& list, const AffineTransform& parentToWorld, bool parentDirty) override;
 
-private:
     TransitionFade() = default;
+
+private:
     bool initWithDuration(float duration, Scene* scene, const Color3B& color);
     void finish();
 

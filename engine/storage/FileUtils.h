@@ -33,8 +33,6 @@ public:
     std::string fullPathForFilename(const std::string& name);
     /// \brief True when the name resolves to an existing file (nothing is reported).
     bool isFileExist(const std::string& name) const;
-    /// \brief True when `path` (absolute or relative to the current directory) is a directory.
-    bool isDirectoryExist(const std::string& path) const;
     /// \brief The bytes of a resource or file; empty when missing or unreadable (logged).
     std::vector<uint8_t> getDataFromFile(const std::string& name);
     /// \brief The text of a resource or file; empty when missing or unreadable (logged).
@@ -46,9 +44,11 @@ public:
     bool writeStringToFile(const std::string& text, const std::string& fullPath);
     /// \brief Like `writeStringToFile` for bytes.
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath);
-    /// \brief Removes a file; false when it could not be removed.
+    /// \brief Removes a file (a relative path is taken inside the writable directory); false when
+    /// there was nothing to remove or it could not be removed.
     bool removeFile(const std::string& fullPath);
-    /// \brief Creates a directory and its parents; true when it exists afterwards.
+    /// \brief Creates a directory and its parents (a relative path is taken inside the writable
+    /// directory); true when it exists afterwards.
     bool createDirectory(const std::string& path);
 
     /// \brief The directory the game may write to, with a trailing '/'. By default
@@ -68,6 +68,7 @@ public:
 private:
     FileUtils() = default;
     std::string resolve(const std::string& name, bool* rejected) const;
+    std::string inWritable(const std::string& path);
     bool writeAtomically(const void* data, size_t size, const std::string& fullPath);
 
     std::vector<std::string> searchPaths_;

@@ -82,8 +82,8 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::create(const std
     FileUtils* files = FileUtils::getInstance();
     std::string path = fntFile.empty() ? std::string() : files->fullPathForFilename(fntFile);
     if (path.empty()) {
+        // The lookup itself reports the missing name in strict mode.
         ENGINE_LOG_ERROR("BMFont: font file '%s' not found", fntFile.c_str());
-        files->reportMissingResource(fntFile);
         return nullptr;
     }
     auto& entries = cache();

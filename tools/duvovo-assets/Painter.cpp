@@ -220,7 +220,7 @@ SurfacePtr Painter::paint(const Drawing& d) {
             float alpha = c.a / 255.f * coverage;
             if (d.soft) {
                 float k = std::clamp(-dist / depth, 0.f, 1.f);
-                alpha *= k * k * (3.f - 2.f * k);
+                alpha *= k * (2.f - k);  // eases out: bright core, fading rim
             }
             c.a = toByte(alpha * 255.f);
             SurfaceOps::blend(s, x, y, c);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "RenderTestSupport.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/core/RefPtr.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/NullRenderer.h"
@@ -187,6 +188,7 @@ TEST_F(OffscreenRendererTest, ForgetsTexturesThatDieAndReleasesItsOwnOnDestructi
         EXPECT_EQ(texture->getBackendHandleCount(), 1u);
         list.clear();
     }
+    engine::AutoreleasePool::current().drain();
     EXPECT_EQ(renderer->getCachedTextureCount(), 0u);
 
     RefPtr<Texture2D> survivor = Texture2D::createWithColor(Color4B(0, 0, 255, 255));

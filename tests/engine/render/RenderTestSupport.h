@@ -125,6 +125,7 @@ inline void paintQuadrants(std::vector<uint8_t>& px, int w, int x, int y, int uw
 inline std::vector<uint8_t> pngBytes(const TempDir& dir, const std::string& name, int w, int h,
                                      const std::vector<uint8_t>& px) {
     const std::string path = dir.file(name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     if (!engine::Image::savePixelsToPNG(path, w, h, px.data())) return {};
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,0 +1,219 @@
+#include "engine/actions/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+// One per target with actions. It retains the target, so a node lives while it has actions.
+struct ActionManager::Element {
+    Node* target = nullptr;
+    std::vector<Action*> actions;  // retained
+    size_t index = 0;              // next action to step this frame
+    size_t limit = 0;              // actions that were there when the frame reached this element
+    bool paused = false;
+};
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+ActionManager::Element* ActionManager::find(const Node* target) const {
+    auto it = targets_.find(target);
+    return it == targets_.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) {
+        ENGINE_LOG_ERROR("ActionManager: null %s refused", action ? "target" : "action");
+        return;
+    }
+    if (action->getTarget()) {
+        ENGINE_LOG_ERROR("ActionManager: action is already running, start a clone instead");
+        return;
+    }
+    Element* e = find(target);
+    if (!e) {
+        e = new Element;
+        e->target = target;
+        e->paused = paused;
+        target->retain();
+        targets_.emplace(target, e);
+        order_.push_back(e);
+    }
+    action->retain();
+    e->actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAt(Element* e, size_t index) {
+    Action* a = e->actions[index];
+    e->actions.erase(e->actions.begin() + static_cast<std::ptrdiff_t>(index));
+    bool keep = false;
+    if (e == current_) {
+        if (index < e->limit) --e->limit;
+        if (index < e->index) {
+            --e->index;
+        } else if (index == e->index && a == stepping_ && !currentSalvaged_) {
+            // It is in the middle of its own step: the loop releases it once the step returns.
+            currentSalvaged_ = true;
+            keep = true;
+        }
+    }
+    if (a->getTarget()) a->stop();
+    if (!keep) a->release();
+}
+
+void ActionManager::deleteElementIfEmpty(Element* e) {
+    if (!e || !e->actions.empty()) return;
+    if (updating_) {
+        sweepNeeded_ = true;  // the frame loop still walks `order_`
+        return;
+    }
+    targets_.erase(e->target);
+    order_.erase(std::find(order_.begin(), order_.end(), e));
+    Node* target = e->target;
+    delete e;
+    target->release();
+}
+
+void ActionManager::sweep() {
+    sweepNeeded_ = false;
+    // Unhook first, release after: a node that dies here may call back into the manager.
+    size_t kept = 0;
+    for (Element* e : order_) {
+        if (e->actions.empty()) {
+            targets_.erase(e->target);
+            dead_.push_back(e);
+        } else {
+            order_[kept++] = e;
+        }
+    }
+    order_.resize(kept);
+    for (size_t i = 0; i < dead_.size(); ++i) {
+        Node* target = dead_[i]->target;
+        delete dead_[i];
+        target->release();
+    }
+    dead_.clear();
+}
+
+void ActionManager::removeAllActions() {
+    for (size_t i = 0; i < order_.size(); ++i) {
+        Element* e = order_[i];
+        while (!e->actions.empty()) removeAt(e, e->actions.size() - 1);
+    }
+    if (updating_) {
+        sweepNeeded_ = true;
+    } else {
+        sweep();
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    while (!e->actions.empty()) removeAt(e, e->actions.size() - 1);
+    deleteElementIfEmpty(e);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    // Looked up by address only: the original target may be long gone.
+    Element* e = find(action->getOriginalTarget());
+    if (!e) return;
+    auto it = std::find(e->actions.begin(), e->actions.end(), action);
+    if (it == e->actions.end()) return;
+    removeAt(e, static_cast<size_t>(it - e->actions.begin()));
+    deleteElementIfEmpty(e);
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (tag == Action::INVALID_TAG) {
+        ENGINE_LOG_ERROR("ActionManager: cannot remove by the invalid tag");
+        return;
+    }
+    Element* e = find(target);
+    if (!e) return;
+    for (size_t i = 0; i < e->actions.size(); ++i) {
+        if (e->actions[i]->getTag() == tag) {
+            removeAt(e, i);
+            deleteElementIfEmpty(e);
+            return;
+        }
+    }
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (tag == Action::INVALID_TAG) {
+        ENGINE_LOG_ERROR("ActionManager: cannot look up the invalid tag");
+        return nullptr;
+    }
+    Element* e = find(target);
+    if (!e) return nullptr;
+    for (Action* a : e->actions) {
+        if (a->getTag() == tag) return a;
+    }
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    Element* e = find(target);
+    return e ? e->actions.size() : 0;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* e = find(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Element* e = find(target)) e->paused = false;
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    Element* e = find(target);
+    return e && e->paused;
+}
+
+void ActionManager::update(float dt) {
+    if (updating_) {
+        ENGINE_LOG_ERROR("ActionManager: update called from inside an action, ignored");
+        return;
+    }
+    updating_ = true;
+    // Elements added during the frame sit past `count` and wait for the next one.
+    const size_t count = order_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Element* e = order_[i];
+        if (e->paused) continue;
+        current_ = e;
+        e->index = 0;
+        e->limit = e->actions.size();
+        while (e->index < e->limit && !e->paused) {
+            Action* a = e->actions[e->index];
+            stepping_ = a;
+            currentSalvaged_ = false;
+            a->step(dt);
+            stepping_ = nullptr;
+            if (currentSalvaged_) {
+                // Removed (and stopped) during its own step; `index` already names the next one.
+                a->release();
+                continue;
+            }
+            if (a->isDone()) {
+                removeAt(e, e->index);
+                continue;
+            }
+            ++e->index;
+        }
+        if (e->actions.empty()) sweepNeeded_ = true;
+        current_ = nullptr;
+    }
+    updating_ = false;
+    if (sweepNeeded_) sweep();
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace engine {
+
+/// \brief The device's small key-value store: integers, booleans and strings that survive a restart.
+///
+/// Kept as "settings.json" in the writable directory and written whole on every change, atomically,
+/// so a crash mid-write leaves the previous file. A missing file starts empty; a corrupt one is put
+/// aside as "settings.json.corrupt" (logged) and the store starts empty. Reading a key stored with
+/// another type gives the default.
+class StoredSettings {
+public:
+    /// \brief The process-wide store; loads lazily from the current writable directory.
+    static StoredSettings* getInstance();
+    ~StoredSettings();
+    StoredSettings(const StoredSettings&) = delete;
+    StoredSettings& operator=(const StoredSettings&) = delete;
+
+    /// \brief The integer under `key`, or `defaultValue` when absent or not an integer.
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    void setIntegerForKey(const std::string& key, int value);
+    /// \brief The boolean under `key`, or `defaultValue` when absent or not a boolean.
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    void setBoolForKey(const std::string& key, bool value);
+    /// \brief The string under `key`, or `defaultValue` when absent or not a string.
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
+    void setStringForKey(const std::string& key, const std::string& value);
+    /// \brief True when some value is stored under `key`.
+    bool hasKey(const std::string& key);
+    /// \brief Forgets `key` (written at once).
+    void removeKey(const std::string& key);
+
+    /// \brief Rereads the file, dropping what is in memory (a restart; also done by itself when the
+    /// writable directory moves).
+    void reload();
+    /// \brief Full path of the settings file in the current writable directory.
+    std::string getFilePath() const;
+
+private:
+    StoredSettings();
+    struct Impl;
+    void ensureLoaded();
+    void save();
+
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

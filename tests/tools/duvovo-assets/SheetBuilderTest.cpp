@@ -1,0 +1,207 @@
+#include "tools/duvovo-assets/SheetBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+
+#include "tools/duvovo-assets/FontLibrary.h"
+#include "tools/duvovo-assets/Painter.h"
+#include "tools/duvovo-assets/SurfaceOps.h"
+
+namespace tools::assets {
+namespace {
+
+// Reads the per-frame "key -> value" pairs out of a sheet plist without an XML library: each frame dict is
+// flat, so <key>k</key> followed by <string>v</string>, <true/> or <false/> is all we need.
+std::map<std::string, std::map<std::string, std::string>> framesOf(const std::string& plist) {
+    std::map<std::string, std::map<std::string, std::string>> out;
+    size_t framesAt = plist.find("<key>frames</key>");
+    size_t metaAt = plist.find("<key>metadata</key>");
+    if (framesAt == std::string::npos || metaAt == std::string::npos) return out;
+    std::string body = plist.substr(framesAt, metaAt - framesAt);
+    std::regex frame(R"(<key>([^<]+)</key>\s*<dict>([\s\S]*?)</dict>)");
+    std::regex pair(R"(<key>([^<]+)</key>\s*(?:<string>([^<]*)</string>|<(true|false)/>|<array/>))");
+    for (std::sregex_iterator f(body.begin(), body.end(), frame), end; f != end; ++f) {
+        std::string inner = (*f)[2];
+        auto& values = out[(*f)[1]];
+        for (std::sregex_iterator p(inner.begin(), inner.end(), pair); p != end; ++p) {
+            values[(*p)[1]] = (*p)[2].matched ? std::string((*p)[2]) : std::string((*p)[3]);
+        }
+    }
+    return out;
+}
+
+std::string metadataValue(const std::string& plist, const std::string& key) {
+    std::smatch m;
+    std::regex re("<key>" + key + R"(</key>\s*<(?:string|integer)>([^<]*)</)");
+    size_t metaAt = plist.find("<key>metadata</key>");
+    std::string meta = metaAt == std::string::npos ? "" : plist.substr(metaAt);
+    return std::regex_search(meta, m, re) ? std::string(m[1]) : std::string();
+}
+
+struct Rect {
+    int x, y, w, h;
+};
+Rect parseRect(const std::string& s) {
+    Rect r{-1, -1, -1, -1};
+    std::sscanf(s.c_str(), "{{%d,%d},{%d,%d}}", &r.x, &r.y, &r.w, &r.h);
+    return r;
+}
+
+Drawing lopsided(int w, int h) {
+    // A gradient plus an off-centre label: no two quarter-turns of this look alike.
+    Drawing d;
+    d.width = w;
+    d.height = h;
+    d.shape = Shape::RoundRect;
+    d.fill = Rgba{200, 40, 40, 255};
+    d.gradient = true;
+    d.label = "R7";
+    return d;
+}
+
+TEST(SurfaceOps, RotateClockwiseMovesTopLeftToTopRight) {
+    SurfacePtr src = SurfaceOps::create(3, 2);
+    ASSERT_TRUE(src);
+    SurfaceOps::set(src.get(), 0, 0, Rgba{255, 0, 0, 255});  // top-left
+    SurfaceOps::set(src.get(), 2, 0, Rgba{0, 255, 0, 255});  // top-right
+    SurfaceOps::set(src.get(), 0, 1, Rgba{0, 0, 255, 255});  // bottom-left
+    SurfacePtr out = SurfaceOps::rotateClockwise(src.get());
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->w, 2);
+    ASSERT_EQ(out->h, 3);
+    EXPECT_EQ(SurfaceOps::get(out.get(), 1, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(SurfaceOps::get(out.get(), 1, 2), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(SurfaceOps::get(out.get(), 0, 0), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(SurfaceOps::get(out.get(), 0, 2), (Rgba{0, 0, 0, 0}));
+}
+
+class SheetBuilderTest : public ::testing::Test {
+protected:
+    FontLibrary fonts;
+    Painter painter{fonts};
+};
+
+TEST_F(SheetBuilderTest, RotatedFramesAreStoredTurnedClockwiseAndFlagged) {
+    for (int format : {2, 3}) {
+        SheetEntry sheet;
+        sheet.format = format;
+        sheet.frames.push_back(SheetFrame{"banner.png", lopsided(90, 30), true});
+        sheet.frames.push_back(SheetFrame{"plain.png", lopsided(40, 20), false});
+        SheetBuilder builder(painter);
+        auto built = builder.build(sheet, "sheet.png");
+        ASSERT_TRUE(built);
+        auto frames = framesOf(built->plist);
+        ASSERT_EQ(frames.size(), 2u) << built->plist;
+        const char* rectKey = format == 3 ? "textureRect" : "frame";
+        const char* rotatedKey = format == 3 ? "textureRotated" : "rotated";
+        EXPECT_EQ(frames["banner.png"][rotatedKey], "true");
+        EXPECT_EQ(frames["plain.png"][rotatedKey], "false");
+        EXPECT_EQ(metadataValue(built->plist, "format"), std::to_string(format));
+        EXPECT_EQ(metadataValue(built->plist, "textureFileName"), "sheet.png");
+        EXPECT_EQ(metadataValue(built->plist, "size"),
+                  "{" + std::to_string(built->atlas->w) + "," + std::to_string(built->atlas->h) + "}");
+
+        for (const auto& f : sheet.frames) {
+            SurfacePtr expected = painter.paint(f.drawing);
+            ASSERT_TRUE(expected);
+            Rect r = parseRect(frames[f.name][rectKey]);
+            // The rect keeps the frame's own size; a rotated one covers h x w pixels in the atlas.
+            EXPECT_EQ(r.w, f.drawing.width) << f.name;
+            EXPECT_EQ(r.h, f.drawing.height) << f.name;
+            const int spanW = f.rotated ? r.h : r.w, spanH = f.rotated ? r.w : r.h;
+            ASSERT_LE(r.x + spanW, built->atlas->w);
+            ASSERT_LE(r.y + spanH, built->atlas->h);
+            int mismatches = 0;
+            for (int y = 0; y < f.drawing.height; ++y) {
+                for (int x = 0; x < f.drawing.width; ++x) {
+                    // Clockwise: source (x, y) lands at column (h-1-y), row x of the atlas region.
+                    int ax = f.rotated ? r.x + (f.drawing.height - 1 - y) : r.x + x;
+                    int ay = f.rotated ? r.y + x : r.y + y;
+                    mismatches += !(SurfaceOps::get(built->atlas.get(), ax, ay) == SurfaceOps::get(expected.get(), x, y));
+                }
+            }
+            EXPECT_EQ(mismatches, 0) << f.name << " (format " << format << ")";
+        }
+    }
+}
+
+TEST_F(SheetBuilderTest, TooBigForAnAtlasFailsCleanly) {
+    SheetEntry sheet;
+    for (int i = 0; i < 3; ++i) {
+        Drawing d;
+        d.width = 4000;
+        d.height = 2000;
+        d.shape = Shape::None;
+        sheet.frames.push_back(SheetFrame{"big" + std::to_string(i), d, false});
+    }
+    SheetBuilder builder(painter);
+    EXPECT_FALSE(builder.build(sheet, "x.png"));
+}
+
+TEST(Painter, ShapesCoverWhatTheirNameSays) {
+    struct Case {
+        Shape shape;
+        float px, py;  // a probe point, pixel centre coordinates in a 64x64 box
+        bool inside;
+    };
+    const Case cases[] = {
+        {Shape::Rect, 0.5f, 0.5f, true},       {Shape::Circle, 32.f, 32.f, true},
+        {Shape::Circle, 3.f, 3.f, false},      {Shape::RoundRect, 1.5f, 1.5f, false},
+        {Shape::RoundRect, 32.f, 2.f, true},   {Shape::Diamond, 6.f, 6.f, false},
+        {Shape::Diamond, 32.f, 4.f, true},     {Shape::Triangle, 6.f, 10.f, false},
+        {Shape::Triangle, 32.f, 60.f, true},   {Shape::Triangle, 4.f, 60.f, true},
+        {Shape::Star, 32.f, 32.f, true},       {Shape::Star, 32.f, 58.f, false},
+        {Shape::Star, 32.f, 3.f, true},        {Shape::Hexagon, 32.f, 3.f, true},
+        {Shape::Hexagon, 3.f, 3.f, false},     {Shape::SquareGem, 3.f, 3.f, true},
+        {Shape::Octagon, 2.f, 2.f, false},     {Shape::Pentagon, 32.f, 3.f, true},
+        {Shape::Ellipse, 32.f, 32.f, true},    {Shape::None, 32.f, 32.f, false},
+    };
+    for (const auto& c : cases) {
+        Drawing d;
+        d.width = d.height = 64;
+        d.shape = c.shape;
+        float dist = Painter::distance(d, c.px, c.py);
+        EXPECT_EQ(dist < 0.f, c.inside) << "shape " << static_cast<int>(c.shape) << " at " << c.px << "," << c.py
+                                        << " distance " << dist;
+    }
+}
+
+TEST(Painter, FullRectFillsEveryPixelAndLabelsAreVisible) {
+    FontLibrary fonts;
+    Painter painter(fonts);
+    Drawing black;
+    black.width = black.height = 32;
+    black.fill = Rgba{0, 0, 0, 255};
+    SurfacePtr s = painter.paint(black);
+    ASSERT_TRUE(s);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(SurfaceOps::get(s.get(), x, y), (Rgba{0, 0, 0, 255})) << x << "," << y;
+    }
+
+    Drawing labelled = black;
+    labelled.width = 128;
+    labelled.label = "TARSK";
+    SurfacePtr l = painter.paint(labelled);
+    ASSERT_TRUE(l);
+    int light = 0;
+    for (int y = 0; y < l->h; ++y) {
+        for (int x = 0; x < l->w; ++x) light += SurfaceOps::get(l.get(), x, y).r > 200;
+    }
+    EXPECT_GT(light, 100) << "a dark fill gets a light label";
+
+    Drawing yellow = labelled;
+    yellow.fill = Rgba{250, 220, 20, 255};
+    SurfacePtr yl = painter.paint(yellow);
+    ASSERT_TRUE(yl);
+    int dark = 0;
+    for (int y = 0; y < yl->h; ++y) {
+        for (int x = 0; x < yl->w; ++x) dark += SurfaceOps::get(yl.get(), x, y).r < 60;
+    }
+    EXPECT_GT(dark, 100) << "a light fill gets a dark label";
+}
+
+}  // namespace
+}  // namespace tools::assets
