@@ -7,10 +7,10 @@
 class DemoScene : public engine::Scene {
 public:
     static DemoScene* create();
+    DemoScene() = default;
     bool init() override;
 
 private:
-    DemoScene() = default;
     void spawnAt(const engine::Vec2& p);
     int spawned_ = 0;
 };

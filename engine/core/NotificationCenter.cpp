@@ -54,12 +54,15 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
     std::vector<std::shared_ptr<Observer>> snapshot;
     for (const auto& o : observers_)
         if (o->name == name && !expired(*o)) snapshot.push_back(o);
-    // Keep the object alive through delivery even if an observer drops the last other reference.
-    RefPtr<Ref> keep(object);
+    // Keep the object and each target alive through their call, unless they are already being
+    // destroyed (a destructor may post): those have no reference left to take.
+    auto alive = [](Ref* r) { return r && r->getReferenceCount() > 0; };
+    RefPtr<Ref> keepObject(alive(object) ? object : nullptr);
     for (const auto& o : snapshot) {
         if (expired(*o)) continue;
-        RefPtr<Ref> target(o->hasTarget ? o->target.get() : nullptr);
-        if (o->hasTarget && !target) continue;
+        Ref* t = o->hasTarget ? o->target.get() : nullptr;
+        if (o->hasTarget && !alive(t)) continue;
+        RefPtr<Ref> keepTarget(t);
         o->callback(object);
     }
 }

@@ -37,7 +37,9 @@ bool isRegularFile(const std::string& path) {
     return fs::is_regular_file(fs::path(path), ec);
 }
 
-std::string defaultWritablePath() {
+}  // namespace
+
+std::string FileUtils::defaultWritablePath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/') return asFolder(std::string(xdg) + "/duvovo");
     const char* home = std::getenv("HOME");
@@ -46,6 +48,8 @@ std::string defaultWritablePath() {
     std::error_code ec;
     return asFolder((fs::temp_directory_path(ec) / "duvovo").string());
 }
+
+namespace {
 
 bool writeAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {

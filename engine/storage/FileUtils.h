@@ -56,6 +56,9 @@ public:
     std::string getWritablePath();
     /// \brief Moves the writable directory (created if needed).
     void setWritablePath(const std::string& path);
+    /// \brief Where the writable directory goes when none is set, from the environment now:
+    /// $XDG_DATA_HOME/duvovo/, else $HOME/.local/share/duvovo/, else under the temporary directory.
+    static std::string defaultWritablePath();
 
     /// \brief In strict mode every missing resource also goes to the missing-resource handler.
     void setStrictResources(bool strict) { strict_ = strict; }

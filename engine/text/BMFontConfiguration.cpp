@@ -220,11 +220,6 @@ bool BMFontConfiguration::parse(const std::string& contents, const std::string& 
                 bad(lineNo);
                 continue;
             }
-            // A glyph reaching past the declared page size would sample outside the picture.
-            if (w > 0 && h > 0 && ((scaleW_ > 0 && x + w > scaleW_) || (scaleH_ > 0 && y + h > scaleH_))) {
-                bad(lineNo);
-                continue;
-            }
             g.id = uint32_t(id);
             g.rect = Rect(float(x), float(y), float(w), float(h));
             glyphs_[g.id] = g;
@@ -256,19 +251,26 @@ bool BMFontConfiguration::parse(const std::string& contents, const std::string& 
     if (declaredPages >= 0 && size_t(declaredPages) != pages_.size()) {
         ENGINE_LOG_WARN("BMFont: '%s' says %d page(s) but lists %zu", who, declaredPages, pages_.size());
     }
-    // Glyphs that draw something need a page that was actually given.
-    size_t dropped = 0;
+    // Glyphs that draw something need a page that was actually given, and must stay inside the page
+    // size the file declares (checked once every line is in, whatever their order).
+    size_t noPage = 0, outside = 0;
     for (auto it = glyphs_.begin(); it != glyphs_.end();) {
         const BMFontGlyph& g = it->second;
-        bool draws = g.rect.size.width > 0.f && g.rect.size.height > 0.f;
+        const bool draws = g.rect.size.width > 0.f && g.rect.size.height > 0.f;
+        const bool pastPage = (scaleW_ > 0 && g.rect.getMaxX() > float(scaleW_)) ||
+                              (scaleH_ > 0 && g.rect.getMaxY() > float(scaleH_));
         if (draws && getPagePath(g.page).empty()) {
             it = glyphs_.erase(it);
-            ++dropped;
+            ++noPage;
+        } else if (draws && pastPage) {
+            it = glyphs_.erase(it);
+            ++outside;
         } else {
             ++it;
         }
     }
-    if (dropped > 0) ENGINE_LOG_ERROR("BMFont: '%s': %zu glyph(s) on a missing page dropped", who, dropped);
+    if (noPage > 0) ENGINE_LOG_ERROR("BMFont: '%s': %zu glyph(s) on a missing page dropped", who, noPage);
+    if (outside > 0) ENGINE_LOG_ERROR("BMFont: '%s': %zu glyph(s) outside the page dropped", who, outside);
     if (glyphs_.empty()) {
         ENGINE_LOG_ERROR("BMFont: '%s' has no usable glyph", who);
         return false;

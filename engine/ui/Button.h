@@ -66,7 +66,7 @@ public:
 protected:
     Button();
     template <typename T, typename Init>
-    friend T* createAutoreleased(Init&& init);
+    friend T* ::engine::createAutoreleased(Init&& init);
 
     void updateLook() override;
     void onSizeChanged() override;

@@ -53,7 +53,7 @@ public:
 protected:
     CheckBox() = default;
     template <typename T, typename Init>
-    friend T* createAutoreleased(Init&& init);
+    friend T* ::engine::createAutoreleased(Init&& init);
 
     void releaseUpEvent() override;
     void updateLook() override;

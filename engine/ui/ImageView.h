@@ -30,7 +30,7 @@ public:
 protected:
     ImageView() = default;
     template <typename T, typename Init>
-    friend T* createAutoreleased(Init&& init);
+    friend T* ::engine::createAutoreleased(Init&& init);
 
     void onSizeChanged() override;
     void updateLook() override;

@@ -47,7 +47,7 @@ public:
 protected:
     Layout();
     template <typename T, typename Init>
-    friend T* createAutoreleased(Init&& init);
+    friend T* ::engine::createAutoreleased(Init&& init);
 
     bool clipsChildren() const override { return clipping_; }
     void onSizeChanged() override;

@@ -39,7 +39,7 @@ public:
 protected:
     LoadingBar() = default;
     template <typename T, typename Init>
-    friend T* createAutoreleased(Init&& init);
+    friend T* ::engine::createAutoreleased(Init&& init);
 
     void onSizeChanged() override;
     void updateLook() override;

@@ -54,7 +54,7 @@ public:
 protected:
     Text() = default;
     template <typename T, typename Init>
-    friend T* createAutoreleased(Init&& init);
+    friend T* ::engine::createAutoreleased(Init&& init);
 
     void onSizeChanged() override;
     void updateLook() override;

@@ -119,7 +119,7 @@ public:
 protected:
     Widget();
     template <typename T, typename Init>
-    friend T* createAutoreleased(Init&& init);
+    friend T* ::engine::createAutoreleased(Init&& init);
 
     /// \brief Redraws the look from the enabled/highlighted/bright states (subclasses override).
     virtual void updateLook() {}

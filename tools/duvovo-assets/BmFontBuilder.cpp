@@ -30,7 +30,8 @@ std::optional<BuiltFont> BmFontBuilder::build(const BmFontEntry& entry, const st
     int missing = 0;
     for (uint32_t ch : entry.chars) {
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-        if (!TTF_GlyphIsProvided32(font, ch) || TTF_GlyphMetrics32(font, ch, &minx, &maxx, &miny, &maxy, &advance)) {
+        if (!TTF_GlyphIsProvided32(font, ch) ||
+            TTF_GlyphMetrics32(font, ch, &minx, &maxx, &miny, &maxy, &advance)) {
             ++missing;
             continue;
         }
@@ -83,8 +84,8 @@ std::optional<BuiltFont> BmFontBuilder::build(const BmFontEntry& entry, const st
     }
     auto packed = ShelfPacker::pack(sizes);
     if (!packed) {
-        ENGINE_LOG_ERROR("duvovo-assets: glyphs of %s at %d px don't fit one 4096x4096 page", entry.face.c_str(),
-                         entry.size);
+        ENGINE_LOG_ERROR("duvovo-assets: glyphs of %s at %d px don't fit one 4096x4096 page",
+                         entry.face.c_str(), entry.size);
         return std::nullopt;
     }
     BuiltFont out;
@@ -106,7 +107,8 @@ std::optional<BuiltFont> BmFontBuilder::build(const BmFontEntry& entry, const st
         const Cropped& c = glyphs[i];
         const PackedRect& r = where[i];
         if (c.pixels) SurfaceOps::copyInto(out.page.get(), c.pixels.get(), r.x, r.y);
-        info.glyphs.push_back(BmGlyph{c.id, r.x, r.y, r.width, r.height, c.xoffset, c.yoffset, c.xadvance, 0});
+        info.glyphs.push_back(
+            BmGlyph{c.id, r.x, r.y, r.width, r.height, c.xoffset, c.yoffset, c.xadvance, 0});
     }
     if (glyphs.size() <= kMaxKernedGlyphs) {
         for (const auto& a : glyphs) {

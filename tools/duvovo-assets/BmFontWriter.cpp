@@ -22,9 +22,9 @@ std::string BmFontWriter::write(const BmFontInfo& f) {
     o << "page id=0 file=" << quoted(f.pageFile) << "\n";
     o << "chars count=" << f.glyphs.size() << "\n";
     for (const auto& g : f.glyphs) {
-        o << "char id=" << g.id << " x=" << g.x << " y=" << g.y << " width=" << g.width << " height=" << g.height
-          << " xoffset=" << g.xoffset << " yoffset=" << g.yoffset << " xadvance=" << g.xadvance
-          << " page=" << g.page << " chnl=15\n";
+        o << "char id=" << g.id << " x=" << g.x << " y=" << g.y << " width=" << g.width
+          << " height=" << g.height << " xoffset=" << g.xoffset << " yoffset=" << g.yoffset
+          << " xadvance=" << g.xadvance << " page=" << g.page << " chnl=15\n";
     }
     if (!f.kernings.empty()) {
         o << "kernings count=" << f.kernings.size() << "\n";

@@ -13,9 +13,9 @@ struct FaceFile {
     const char* file;
 };
 constexpr FaceFile kFaces[] = {
-    {"sans", "DejaVuSans.ttf"},           {"sans-bold", "DejaVuSans-Bold.ttf"},
-    {"serif", "DejaVuSerif.ttf"},         {"serif-bold", "DejaVuSerif-Bold.ttf"},
-    {"mono", "DejaVuSansMono.ttf"},       {"mono-bold", "DejaVuSansMono-Bold.ttf"},
+    {"sans", "DejaVuSans.ttf"},     {"sans-bold", "DejaVuSans-Bold.ttf"},
+    {"serif", "DejaVuSerif.ttf"},   {"serif-bold", "DejaVuSerif-Bold.ttf"},
+    {"mono", "DejaVuSansMono.ttf"}, {"mono-bold", "DejaVuSansMono-Bold.ttf"},
 };
 }  // namespace
 
@@ -64,7 +64,8 @@ TTF_Font* FontLibrary::font(const std::string& face, int pointSize) {
         return f;
     }
     if (it->second && TTF_SetFontSize(it->second, pointSize) != 0) {
-        ENGINE_LOG_ERROR("duvovo-assets: can't size face '%s' to %d: %s", face.c_str(), pointSize, TTF_GetError());
+        ENGINE_LOG_ERROR("duvovo-assets: can't size face '%s' to %d: %s", face.c_str(), pointSize,
+                         TTF_GetError());
         return nullptr;
     }
     return it->second;

@@ -22,7 +22,9 @@ namespace tools::assets {
 
 namespace {
 
-std::string stemPng(const std::string& name) { return name.substr(0, name.rfind('.')) + ".png"; }
+std::string stemPng(const std::string& name) {
+    return name.substr(0, name.rfind('.')) + ".png";
+}
 
 std::string baseName(const std::string& path) {
     auto slash = path.rfind('/');
@@ -108,7 +110,8 @@ GeneratorSummary Generator::run() {
     std::vector<std::string> errors;
     auto manifest = ManifestReader::readFile(options_.manifestPath, errors);
     if (!manifest) {
-        for (const auto& e : errors) ENGINE_LOG_ERROR("duvovo-assets: %s: %s", options_.manifestPath.c_str(), e.c_str());
+        for (const auto& e : errors)
+            ENGINE_LOG_ERROR("duvovo-assets: %s: %s", options_.manifestPath.c_str(), e.c_str());
         GeneratorSummary s;
         s.manifestOk = false;
         return s;
@@ -132,7 +135,8 @@ GeneratorSummary Generator::run(const Manifest& manifest) {
     for (const auto& entry : manifest.entries) {
         const std::string print = fingerprint(entry);
         bool present = true;
-        for (const auto& out : outputsOf(entry)) present = present && fs::exists(options_.outDir + "/" + out, ec);
+        for (const auto& out : outputsOf(entry))
+            present = present && fs::exists(options_.outDir + "/" + out, ec);
         if (!options_.force && present && stamps.get(entry.name) == print) {
             ++summary.unchanged;
             next.set(entry.name, print);
@@ -201,8 +205,9 @@ bool Generator::build(const ManifestEntry& e) {
     }
     if (const auto* sound = std::get_if<SoundEntry>(&e.payload)) {
         if (isCompressedSoundName(e.name)) {
-            ENGINE_LOG_INFO("duvovo-assets: %s holds WAV data (no encoder here); SDL_mixer reads it by content",
-                            e.name.c_str());
+            ENGINE_LOG_INFO(
+                "duvovo-assets: %s holds WAV data (no encoder here); SDL_mixer reads it by content",
+                e.name.c_str());
         }
         return writeWhole(path, SoundSynth::encodeWav(SoundSynth::synthesize(*sound)));
     }

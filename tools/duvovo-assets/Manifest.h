@@ -17,7 +17,20 @@ struct Rgba {
 };
 
 /// \brief The silhouettes a placeholder can take.
-enum class Shape { None, Rect, RoundRect, Circle, Ellipse, Diamond, Triangle, Pentagon, Hexagon, Octagon, Star, SquareGem };
+enum class Shape {
+    None,
+    Rect,
+    RoundRect,
+    Circle,
+    Ellipse,
+    Diamond,
+    Triangle,
+    Pentagon,
+    Hexagon,
+    Octagon,
+    Star,
+    SquareGem
+};
 
 /// \brief A border drawn just inside the shape's edge.
 struct Outline {

@@ -21,7 +21,7 @@ constexpr int kMaxSide = 4096;
 
 // Collects problems for one entry (or frame) so every message starts with where it happened.
 class Problems {
-public:
+  public:
     Problems(std::vector<std::string>& out, std::string where) : out_(out), where_(std::move(where)) {}
     void add(const std::string& what) {
         out_.push_back(where_ + ": " + what);
@@ -30,7 +30,7 @@ public:
     int count() const { return count_; }
     const std::string& where() const { return where_; }
 
-private:
+  private:
     std::vector<std::string>& out_;
     std::string where_;
     int count_ = 0;
@@ -47,9 +47,9 @@ void checkKeys(const Json::Value& obj, std::initializer_list<std::initializer_li
     }
 }
 
-constexpr std::initializer_list<const char*> kDrawingKeys = {
-    "width", "height", "fill", "background", "shape", "outline", "label", "labelColor", "gradient", "soft",
-    "radius"};
+constexpr std::initializer_list<const char*> kDrawingKeys = {"width",    "height",  "fill",  "background",
+                                                             "shape",    "outline", "label", "labelColor",
+                                                             "gradient", "soft",    "radius"};
 
 bool readInt(const Json::Value& obj, const char* key, int lo, int hi, int& out, Problems& p, bool required) {
     if (!obj.isMember(key)) {
@@ -58,7 +58,8 @@ bool readInt(const Json::Value& obj, const char* key, int lo, int hi, int& out, 
     }
     const Json::Value& v = obj[key];
     if (!v.isInt() || v.asInt() < lo || v.asInt() > hi) {
-        p.add(std::string("\"") + key + "\" must be an integer " + std::to_string(lo) + ".." + std::to_string(hi));
+        p.add(std::string("\"") + key + "\" must be an integer " + std::to_string(lo) + ".." +
+              std::to_string(hi));
         return false;
     }
     out = v.asInt();
@@ -134,9 +135,10 @@ void readDrawing(const Json::Value& obj, Drawing& d, Problems& p) {
         if (s) {
             d.shape = *s;
         } else {
-            p.add("unknown shape \"" + shape +
-                  "\" (rect, roundrect, circle, ellipse, diamond, triangle, pentagon, hexagon, octagon, star, "
-                  "square-gem, none)");
+            p.add(
+                "unknown shape \"" + shape +
+                "\" (rect, roundrect, circle, ellipse, diamond, triangle, pentagon, hexagon, octagon, star, "
+                "square-gem, none)");
         }
     }
     if (obj.isMember("outline")) {
@@ -179,7 +181,8 @@ bool hasExtension(const std::string& name, std::initializer_list<const char*> ex
 
 // Output names stay inside the output folder: relative, no "..", no empty parts.
 bool isSafeRelativePath(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find_first_of("\\\"") != std::string::npos) {
+    if (name.empty() || name.front() == '/' || name.back() == '/' ||
+        name.find_first_of("\\\"") != std::string::npos) {
         return false;
     }
     for (unsigned char c : name) {
@@ -226,7 +229,8 @@ void readSheet(const Json::Value& obj, ManifestEntry& e, Problems& p, std::vecto
         std::set<std::string> seen;
         for (Json::ArrayIndex i = 0; i < frames.size(); ++i) {
             const Json::Value& f = frames[i];
-            std::string label = f.isObject() && f["name"].isString() ? f["name"].asString() : std::string("?");
+            std::string label =
+                f.isObject() && f["name"].isString() ? f["name"].asString() : std::string("?");
             Problems fp(errors, p.where() + " frame " + std::to_string(i) + " (\"" + label + "\")");
             if (!f.isObject()) {
                 fp.add("must be an object");
@@ -307,9 +311,9 @@ void readSound(const Json::Value& obj, ManifestEntry& e, Problems& p) {
     SoundEntry s;
     if (!hasExtension(e.name, {".wav", ".mp3", ".ogg"})) p.add("sound names end in .wav, .mp3 or .ogg");
     static const std::tuple<const char*, SoundKind, double, double> kTypes[] = {
-        {"click", SoundKind::Click, 0.06, 1800.0},   {"chime", SoundKind::Chime, 0.6, 880.0},
-        {"whoosh", SoundKind::Whoosh, 0.4, 600.0},   {"boom", SoundKind::Boom, 0.7, 70.0},
-        {"tone", SoundKind::Tone, 0.3, 440.0},       {"music-loop", SoundKind::MusicLoop, 4.0, 220.0},
+        {"click", SoundKind::Click, 0.06, 1800.0}, {"chime", SoundKind::Chime, 0.6, 880.0},
+        {"whoosh", SoundKind::Whoosh, 0.4, 600.0}, {"boom", SoundKind::Boom, 0.7, 70.0},
+        {"tone", SoundKind::Tone, 0.3, 440.0},     {"music-loop", SoundKind::MusicLoop, 4.0, 220.0},
     };
     std::string type;
     if (!obj.isMember("type")) {
@@ -324,7 +328,8 @@ void readSound(const Json::Value& obj, ManifestEntry& e, Problems& p) {
                 found = true;
             }
         }
-        if (!found) p.add("unknown sound type \"" + type + "\" (click, chime, whoosh, boom, tone, music-loop)");
+        if (!found)
+            p.add("unknown sound type \"" + type + "\" (click, chime, whoosh, boom, tone, music-loop)");
     }
     // Placeholders stay short; a minute is far beyond anything the sampler needs.
     readNumber(obj, "duration", 0.01, 60.0, s.duration, p);
@@ -419,7 +424,8 @@ std::optional<Manifest> ManifestReader::parse(const std::string& text, std::vect
     for (Json::ArrayIndex i = 0; i < entries.size(); ++i) {
         const Json::Value& obj = entries[i];
         ManifestEntry e;
-        std::string label = obj.isObject() && obj["name"].isString() ? obj["name"].asString() : std::string("?");
+        std::string label =
+            obj.isObject() && obj["name"].isString() ? obj["name"].asString() : std::string("?");
         Problems p(errors, "entry " + std::to_string(i) + " (\"" + label + "\")");
         if (!obj.isObject()) {
             p.add("must be an object");

@@ -9,8 +9,9 @@ namespace tools::assets {
 
 /// \brief Turns manifest JSON into a Manifest, checking every field; each problem names its entry.
 class ManifestReader {
-public:
-    /// \brief Parses manifest text. Returns nullopt when anything is wrong; `errors` then lists every problem.
+  public:
+    /// \brief Parses manifest text. Returns nullopt when anything is wrong; `errors` then lists every
+    /// problem.
     static std::optional<Manifest> parse(const std::string& text, std::vector<std::string>& errors);
     /// \brief Reads and parses a manifest file.
     static std::optional<Manifest> readFile(const std::string& path, std::vector<std::string>& errors);

@@ -55,7 +55,9 @@ std::vector<P> ngon(int n, float cx, float cy, float rx, float ry, float startDe
     return pts;
 }
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.f, 255.f)); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.f, 255.f));
+}
 
 // Positive t lightens toward white, negative darkens toward black.
 Rgba shade(Rgba c, float t) {
@@ -68,7 +70,9 @@ Rgba mix(Rgba a, Rgba b, float t) {
     return Rgba{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
 }
 
-float luminance(Rgba c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+float luminance(Rgba c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
 
 // How much of the box a label may use, and where its centre sits, per silhouette.
 struct LabelBox {

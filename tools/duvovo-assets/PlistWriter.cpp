@@ -9,7 +9,9 @@ std::string rect(int x, int y, int w, int h) {
     return "{{" + std::to_string(x) + "," + std::to_string(y) + "},{" + std::to_string(w) + "," +
            std::to_string(h) + "}}";
 }
-std::string size(int w, int h) { return "{" + std::to_string(w) + "," + std::to_string(h) + "}"; }
+std::string size(int w, int h) {
+    return "{" + std::to_string(w) + "," + std::to_string(h) + "}";
+}
 void key(std::ostringstream& o, int indent, const std::string& k) {
     o << std::string(indent, '\t') << "<key>" << PlistWriter::escape(k) << "</key>\n";
 }
@@ -27,12 +29,23 @@ std::string PlistWriter::escape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;

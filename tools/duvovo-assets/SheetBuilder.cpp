@@ -33,7 +33,8 @@ std::optional<BuiltSheet> SheetBuilder::build(const SheetEntry& sheet, const std
         // The plist records the frame's own size; the atlas region of a rotated frame is that size swapped.
         out.frames.push_back(PlistFrame{f.name, r.x, r.y, f.drawing.width, f.drawing.height, f.rotated});
     }
-    out.plist = PlistWriter::write(sheet.format, textureFile, packed->atlasWidth, packed->atlasHeight, out.frames);
+    out.plist =
+        PlistWriter::write(sheet.format, textureFile, packed->atlasWidth, packed->atlasHeight, out.frames);
     return out;
 }
 

@@ -60,8 +60,9 @@ std::optional<PackResult> ShelfPacker::pack(const std::vector<PackedRect>& sizes
         if (height <= maxSide) {
             long long a = static_cast<long long>(width) * height;
             // Smallest area wins; on a tie prefer the squarer atlas.
-            if (!best || a < bestArea || (a == bestArea && std::abs(width - height) <
-                                                              std::abs(best->atlasWidth - best->atlasHeight))) {
+            if (!best || a < bestArea ||
+                (a == bestArea &&
+                 std::abs(width - height) < std::abs(best->atlasWidth - best->atlasHeight))) {
                 best = PackResult{width, height, std::move(rects)};
                 bestArea = a;
             }

@@ -17,8 +17,7 @@ void StampFile::load(const std::string& path) {
     while (std::getline(in, line)) {
         ++lineNo;
         // "<16 hex digits> <name>"; names may hold spaces, so the name is the rest of the line.
-        if (line.size() < 18 || line[16] != ' ' ||
-            line.find_first_not_of("0123456789abcdef") < 16) {
+        if (line.size() < 18 || line[16] != ' ' || line.find_first_not_of("0123456789abcdef") < 16) {
             ENGINE_LOG_WARN("duvovo-assets: %s:%d: ignoring malformed stamp line", path.c_str(), lineNo);
             continue;
         }

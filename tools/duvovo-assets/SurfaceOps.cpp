@@ -9,11 +9,15 @@
 namespace tools::assets {
 
 namespace {
-uint8_t* at(SDL_Surface* s, int x, int y) { return static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4; }
+uint8_t* at(SDL_Surface* s, int x, int y) {
+    return static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+}
 const uint8_t* at(const SDL_Surface* s, int x, int y) {
     return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
 }
-bool inside(const SDL_Surface* s, int x, int y) { return s && x >= 0 && y >= 0 && x < s->w && y < s->h; }
+bool inside(const SDL_Surface* s, int x, int y) {
+    return s && x >= 0 && y >= 0 && x < s->w && y < s->h;
+}
 }  // namespace
 
 SurfacePtr SurfaceOps::create(int width, int height) {

@@ -1,10 +1,10 @@
 // duvovo-assets: builds the placeholder resource pack from assets/manifest.json.
+#include <SDL_image.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
-
-#include <SDL_image.h>
 
 #include "engine/core/Log.h"
 #include "tools/duvovo-assets/Generator.h"
@@ -12,13 +12,14 @@
 namespace {
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: duvovo-assets --manifest <manifest.json> --out <dir> [--source <dir>] [--fonts <dir>] "
-                 "[--force]\n"
-                 "  --source  folder that \"copy\" entries read from (default: the manifest's folder)\n"
-                 "  --fonts   folder holding the DejaVu .ttf files (default: %s)\n"
-                 "  --force   rebuild every entry even if its stamp matches\n",
-                 tools::assets::FontLibrary::kDefaultDir);
+    std::fprintf(
+        stderr,
+        "usage: duvovo-assets --manifest <manifest.json> --out <dir> [--source <dir>] [--fonts <dir>] "
+        "[--force]\n"
+        "  --source  folder that \"copy\" entries read from (default: the manifest's folder)\n"
+        "  --fonts   folder holding the DejaVu .ttf files (default: %s)\n"
+        "  --force   rebuild every entry even if its stamp matches\n",
+        tools::assets::FontLibrary::kDefaultDir);
 }
 
 int runTool(int argc, char** argv) {

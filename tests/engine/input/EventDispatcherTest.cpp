@@ -74,6 +74,8 @@ protected:
         return l;
     }
     Log take() { return std::exchange(log, {}); }
+    // One frame: also drains the autorelease pool, so the tree holds the only references to new nodes.
+    static void frame() { Director::getInstance()->mainLoop(1.f / 60); }
 
     Scene* scene = nullptr;
     Log log;
@@ -317,7 +319,10 @@ TEST_F(TouchDispatchTest, NodeRemovedInItsOwnBeganGetsNothingMoreAndLowerOnesAre
         front->removeFromParent();  // the last reference: the node dies inside its own handler
         return true;
     };
+    frame();
+    engine::WeakPtr<Node> watch(front);
     dispatcher()->touchBegan(0, Vec2(1, 1));
+    EXPECT_FALSE(watch);
     dispatcher()->touchMoved(0, Vec2(2, 2));
     dispatcher()->touchEnded(0, Vec2(2, 2));
     EXPECT_EQ(take(), (Log{"front began", "back began", "back moved", "back ended"}));
@@ -374,13 +379,18 @@ TEST_F(TouchDispatchTest, NodeRemovedOrDestroyedBetweenBeganAndEnded) {
         dispatcher()->touchEnded(0, Vec2(2, 2));
         EXPECT_EQ(take(), (Log{"n began"}));
         n->removeFromParent();
+        n->cleanup();
     }
+    EXPECT_EQ(dispatcher()->getListenerCount(), 0u);
 
     // Destroyed outright: the only reference goes away while the finger is down.
     Node* doomed = child(scene, "doomed");
     listen(doomed, true);
+    frame();
+    engine::WeakPtr<Node> watch(doomed);
     dispatcher()->touchBegan(1, Vec2(1, 1));
     doomed->removeFromParent();
+    EXPECT_FALSE(watch);
     dispatcher()->touchMoved(1, Vec2(2, 2));
     dispatcher()->touchEnded(1, Vec2(2, 2));
     EXPECT_EQ(take(), (Log{"doomed began"}));
@@ -400,6 +410,7 @@ TEST_F(TouchDispatchTest, ClaimerRemovedByAnotherClaimerDuringMoveIsNotCalled) {
         log.push_back("front ended");
         front->removeFromParent();  // dies in its own end handler
     };
+    frame();
     dispatcher()->touchBegan(0, Vec2(1, 1));
     dispatcher()->touchMoved(0, Vec2(2, 2));
     dispatcher()->touchEnded(0, Vec2(2, 2));

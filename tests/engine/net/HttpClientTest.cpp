@@ -15,7 +15,7 @@
 #include "engine/net/HttpResponse.h"
 #include "engine/scene/Director.h"
 #include "engine/testing/FakeHttpTransport.h"
-#include "net/NetTestSupport.h"
+#include "NetTestSupport.h"
 
 namespace {
 
@@ -56,16 +56,20 @@ struct Screen : engine::Ref {
 
 class HttpClientTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Director::getInstance()->reset();
-        auto fake = std::make_unique<FakeHttpTransport>();
-        net_ = fake.get();
-        HttpClient::getInstance()->setTransport(std::move(fake));
-    }
+    void SetUp() override { freshClient(); }
     void TearDown() override {
         HttpClient::getInstance()->reset();
         Director::getInstance()->reset();
         engine::AutoreleasePool::current().drain();
+    }
+
+    // A new director and a new fake network; table cases start each row with it.
+    void freshClient() {
+        Director::getInstance()->reset();
+        seen_.clear();
+        auto fake = std::make_unique<FakeHttpTransport>();
+        net_ = fake.get();
+        HttpClient::getInstance()->setTransport(std::move(fake));
     }
 
     // Sends a request whose handler appends to `seen_`.
@@ -115,8 +119,7 @@ TEST_F(HttpClientTest, AnswersReachTheHandlerOnlyInsideAFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
-        seen_.clear();
+        freshClient();
         if (c.prepare) c.prepare(*net_);
         HttpRequest* req = send("http://example.test/a", "tag-a");
         EXPECT_EQ(net_->requestedUrls(), std::vector<std::string>{"http://example.test/a"});
@@ -137,7 +140,6 @@ TEST_F(HttpClientTest, AnswersReachTheHandlerOnlyInsideAFrame) {
         EXPECT_EQ(HttpClient::getInstance()->pendingCount(), 0u);
         frame();
         EXPECT_EQ(seen_.size(), 1u) << "answered twice";
-        TearDown();
     }
 }
 
@@ -180,8 +182,7 @@ TEST_F(HttpClientTest, FailuresReachTheHandlerWithStatusAndReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
-        seen_.clear();
+        freshClient();
         LogCapture logs;
         send("http://example.test/f");
         c.answer(*net_);
@@ -192,7 +193,6 @@ TEST_F(HttpClientTest, FailuresReachTheHandlerWithStatusAndReason) {
         EXPECT_EQ(seen_[0].body, c.body);
         EXPECT_EQ(seen_[0].error, c.error);
         EXPECT_EQ(logs.contains("http://example.test/f failed"), !c.succeeded);
-        TearDown();
     }
 }
 
@@ -264,7 +264,7 @@ TEST_F(HttpClientTest, LateAnswersReachNobody) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
+        freshClient();
         std::vector<Seen> log;
         int functionCalls = 0;
         auto* screen = new Screen;
@@ -286,7 +286,9 @@ TEST_F(HttpClientTest, LateAnswersReachNobody) {
         }
         screen->release();
         EXPECT_FALSE(watch) << "the request must not keep its target alive";
-        if (c.how == Leave::DestroyTarget) EXPECT_FALSE(r->hasHandler());
+        if (c.how == Leave::DestroyTarget) {
+            EXPECT_FALSE(r->hasHandler());
+        }
 
         if (!c.answerBeforeLeaving) net_->respond(0, 200, "late");
         frame();
@@ -294,7 +296,6 @@ TEST_F(HttpClientTest, LateAnswersReachNobody) {
         EXPECT_EQ(functionCalls, 0);
         EXPECT_TRUE(log.empty());
         EXPECT_EQ(HttpClient::getInstance()->pendingCount(), 0u);
-        TearDown();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "RenderTestSupport.h"
@@ -27,8 +28,33 @@ bool haveDisplay() {
     return (x && *x) || (wayland && *wayland);
 }
 
+// Sets or clears SDL_VIDEODRIVER for one test.
+class VideoDriver {
+public:
+    explicit VideoDriver(const char* name) {
+        if (const char* old = std::getenv("SDL_VIDEODRIVER")) saved_ = old, had_ = true;
+        if (name) {
+            setenv("SDL_VIDEODRIVER", name, 1);
+        } else {
+            unsetenv("SDL_VIDEODRIVER");
+        }
+    }
+    ~VideoDriver() {
+        if (had_) {
+            setenv("SDL_VIDEODRIVER", saved_.c_str(), 1);
+        } else {
+            unsetenv("SDL_VIDEODRIVER");
+        }
+    }
+
+private:
+    std::string saved_;
+    bool had_ = false;
+};
+
 TEST(WindowRendererTest, WithoutADisplayThereIsNoWindowAndALogLine) {
     if (haveDisplay()) GTEST_SKIP() << "a display is present";
+    VideoDriver automatic(nullptr);
     render_test::LogCapture log;
     EXPECT_EQ(WindowRenderer::create("Duvovo", Size(64, 48)), nullptr);
     EXPECT_EQ(engine::View::createWindow("Duvovo", Size(64, 48)), nullptr);
@@ -36,7 +62,8 @@ TEST(WindowRendererTest, WithoutADisplayThereIsNoWindowAndALogLine) {
 }
 
 TEST(WindowRendererTest, TurnsMouseAndFingersIntoTouchesInFramePixels) {
-    if (!haveDisplay()) GTEST_SKIP() << "needs a display (run under Xvfb)";
+    // With no display, SDL's invisible driver stands in for one.
+    VideoDriver driver(haveDisplay() ? std::getenv("SDL_VIDEODRIVER") : "offscreen");
     std::unique_ptr<WindowRenderer> window = WindowRenderer::create("Duvovo test", Size(64, 48));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->getFrameSize(), Size(64, 48));

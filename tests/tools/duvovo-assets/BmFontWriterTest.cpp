@@ -1,5 +1,3 @@
-#include "tools/duvovo-assets/BmFontWriter.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "tools/duvovo-assets/BmFontBuilder.h"
+#include "tools/duvovo-assets/BmFontWriter.h"
 #include "tools/duvovo-assets/FontLibrary.h"
 
 namespace tools::assets {
@@ -68,7 +67,8 @@ TEST(BmFontWriter, TextParsesBackToTheSameFont) {
     f.scaleW = 128;
     f.scaleH = 64;
     f.pageFile = "My Font.png";
-    f.glyphs = {{32, 0, 0, 0, 0, 0, 0, 7, 0}, {65, 2, 2, 15, 17, -1, 5, 16, 0}, {0xE9, 19, 2, 10, 20, 1, 2, 12, 0}};
+    f.glyphs = {
+        {32, 0, 0, 0, 0, 0, 0, 7, 0}, {65, 2, 2, 15, 17, -1, 5, 16, 0}, {0xE9, 19, 2, 10, 20, 1, 2, 12, 0}};
     f.kernings = {{65, 86, -2}, {84, 111, -3}};
     auto lines = parseFnt(BmFontWriter::write(f));
 
@@ -101,8 +101,8 @@ TEST(BmFontWriter, TextParsesBackToTheSameFont) {
             EXPECT_EQ(l.num("chnl"), 15);
         }
         if (l.tag == "kerning") {
-            kerns.push_back(BmKerning{static_cast<uint32_t>(l.num("first")), static_cast<uint32_t>(l.num("second")),
-                                      l.num("amount")});
+            kerns.push_back(BmKerning{static_cast<uint32_t>(l.num("first")),
+                                      static_cast<uint32_t>(l.num("second")), l.num("amount")});
         }
     }
     ASSERT_EQ(back.size(), f.glyphs.size());
@@ -129,7 +129,7 @@ TEST(BmFontWriter, NoKerningSectionWhenThereAreNone) {
 }
 
 class BmFontBuilderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!std::filesystem::exists(fonts.pathForFace("sans"))) {
             GTEST_SKIP() << "DejaVu Sans is not installed (Debian package fonts-dejavu-core)";
@@ -177,7 +177,8 @@ TEST_F(BmFontBuilderTest, AsciiPageHoldsEveryGlyphWhereTheFntSays) {
         ASSERT_GT(h, 0) << "char " << id;
         EXPECT_LE(x + w, page->w);
         EXPECT_LE(y + h, page->h);
-        EXPECT_LE(c.num("yoffset") + h, common->num("lineHeight")) << "char " << id << " hangs below the line";
+        EXPECT_LE(c.num("yoffset") + h, common->num("lineHeight"))
+            << "char " << id << " hangs below the line";
         // Cropped to ink: every edge row and column of the box has some coverage.
         auto inked = [&](int px, int py) { return SurfaceOps::get(page, px, py).a > 0; };
         bool top = false, bottom = false, left = false, right = false;
@@ -199,7 +200,8 @@ TEST_F(BmFontBuilderTest, AsciiPageHoldsEveryGlyphWhereTheFntSays) {
     EXPECT_GT(chars['W'].num("width"), chars['i'].num("width"));
 
     bool avKerned = false;
-    for (const auto& k : built->info.kernings) avKerned = avKerned || (k.first == 'A' && k.second == 'V' && k.amount < 0);
+    for (const auto& k : built->info.kernings)
+        avKerned = avKerned || (k.first == 'A' && k.second == 'V' && k.amount < 0);
     EXPECT_TRUE(avKerned) << "DejaVu Sans pulls A and V together";
 }
 

@@ -1,15 +1,17 @@
-#include "tools/duvovo-assets/ManifestReader.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tools/duvovo-assets/ManifestReader.h"
+
 namespace tools::assets {
 namespace {
 
-std::string wrap(const std::string& entries) { return "{\"version\": 1, \"entries\": [" + entries + "]}"; }
+std::string wrap(const std::string& entries) {
+    return "{\"version\": 1, \"entries\": [" + entries + "]}";
+}
 
 std::string joined(const std::vector<std::string>& errors) {
     std::string all;
@@ -57,7 +59,8 @@ TEST(ManifestReader, ParsesEveryKindWithDefaults) {
     EXPECT_EQ(ascii.chars.back(), 126u);
     EXPECT_EQ(ascii.face, "sans");
     const auto& mixed = std::get<BmFontEntry>(m->entries[4].payload);
-    EXPECT_EQ(mixed.chars, (std::vector<uint32_t>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 0xE9}));
+    EXPECT_EQ(mixed.chars,
+              (std::vector<uint32_t>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 0xE9}));
 
     EXPECT_EQ(std::get<TtfEntry>(m->entries[5].payload).face, "sans-bold");
     const auto& click = std::get<SoundEntry>(m->entries[6].payload);
@@ -96,9 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"top level array", "[]", "top level must be an object"},
         BadCase{"entries not array", "{\"entries\": {}}", "\"entries\" must be an array"},
         BadCase{"wrong version", "{\"version\": 2, \"entries\": []}", "\"version\" must be 1"},
-        BadCase{"unknown kind", wrap(R"({"kind": "video", "name": "v.mp4"})"), "entry 0 (\"v.mp4\"): unknown kind \"video\""},
+        BadCase{"unknown kind", wrap(R"({"kind": "video", "name": "v.mp4"})"),
+                "entry 0 (\"v.mp4\"): unknown kind \"video\""},
         BadCase{"missing kind", wrap(R"({"name": "v.png"})"), "missing \"kind\""},
-        BadCase{"missing width", wrap(R"({"kind": "image", "name": "a.png", "height": 4})"), "missing \"width\""},
+        BadCase{"missing width", wrap(R"({"kind": "image", "name": "a.png", "height": 4})"),
+                "missing \"width\""},
         BadCase{"zero height", wrap(R"({"kind": "image", "name": "a.png", "width": 4, "height": 0})"),
                 "\"height\" must be an integer 1..4096"},
         BadCase{"huge width", wrap(R"({"kind": "image", "name": "a.png", "width": 9000, "height": 4})"),
@@ -107,20 +112,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"width\" must be an integer"},
         BadCase{"short colour", wrap("{" + kImg + R"(, "fill": "#12345"})"), "\"fill\" must be a colour"},
         BadCase{"colour not hex", wrap("{" + kImg + R"(, "fill": "#12345g"})"), "\"fill\" must be a colour"},
-        BadCase{"colour as number", wrap("{" + kImg + R"(, "background": 5})"), "\"background\" must be a colour"},
+        BadCase{"colour as number", wrap("{" + kImg + R"(, "background": 5})"),
+                "\"background\" must be a colour"},
         BadCase{"unknown shape", wrap("{" + kImg + R"(, "shape": "blob"})"), "unknown shape \"blob\""},
         BadCase{"typo field", wrap("{" + kImg + R"(, "lable": "x"})"), "unknown field \"lable\""},
-        BadCase{"outline without colour", wrap("{" + kImg + R"(, "outline": {"width": 2}})"), "\"outline\" must be"},
+        BadCase{"outline without colour", wrap("{" + kImg + R"(, "outline": {"width": 2}})"),
+                "\"outline\" must be"},
         BadCase{"outline typo", wrap("{" + kImg + R"(, "outline": {"color": "#000000", "widht": 2}})"),
                 "unknown field \"widht\""},
         BadCase{"label not utf8", wrap("{" + kImg + ", \"label\": \"\xC3\"}"), "not valid UTF-8"},
-        BadCase{"gradient not bool", wrap("{" + kImg + R"(, "gradient": 1})"), "\"gradient\" must be true or false"},
+        BadCase{"gradient not bool", wrap("{" + kImg + R"(, "gradient": 1})"),
+                "\"gradient\" must be true or false"},
         BadCase{"parent escape", wrap(R"({"kind": "image", "name": "../a.png", "width": 4, "height": 4})"),
                 "\"name\" must be a relative path"},
         BadCase{"absolute name", wrap(R"({"kind": "image", "name": "/tmp/a.png", "width": 4, "height": 4})"),
                 "\"name\" must be a relative path"},
-        BadCase{"image wrong extension", wrap(R"({"kind": "image", "name": "a.gif", "width": 4, "height": 4})"),
-                "image names end in"},
+        BadCase{"image wrong extension",
+                wrap(R"({"kind": "image", "name": "a.gif", "width": 4, "height": 4})"), "image names end in"},
         BadCase{"jpeg flag on png", wrap("{" + kImg + R"(, "jpeg": true})"), "needs a .jpg or .jpeg name"},
         BadCase{"twice the same output", wrap("{" + kImg + "}, {" + kImg + "}"), "is written twice"},
         BadCase{"sheet png collides", wrap(R"({"kind": "image", "name": "S/s.png", "width": 4, "height": 4},
@@ -129,28 +137,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"sheet no frames", wrap(R"({"kind": "sheet", "name": "s.plist", "frames": []})"),
                 "\"frames\" must be a non-empty array"},
         BadCase{"sheet format", wrap(R"({"kind": "sheet", "name": "s.plist", "format": 1,
-                "frames": [{"name": "f", "width": 2, "height": 2}]})"), "\"format\" must be an integer 2..3"},
+                "frames": [{"name": "f", "width": 2, "height": 2}]})"),
+                "\"format\" must be an integer 2..3"},
         BadCase{"sheet extension", wrap(R"({"kind": "sheet", "name": "s.xml",
-                "frames": [{"name": "f", "width": 2, "height": 2}]})"), "sheet names end in .plist"},
+                "frames": [{"name": "f", "width": 2, "height": 2}]})"),
+                "sheet names end in .plist"},
         BadCase{"duplicate frame", wrap(R"({"kind": "sheet", "name": "s.plist", "frames": [
                 {"name": "f", "width": 2, "height": 2}, {"name": "f", "width": 2, "height": 2}]})"),
                 "frame 1 (\"f\"): duplicate frame name"},
         BadCase{"frame missing size", wrap(R"({"kind": "sheet", "name": "s.plist", "frames": [
-                {"name": "g", "width": 2}]})"), "frame 0 (\"g\"): missing \"height\""},
+                {"name": "g", "width": 2}]})"),
+                "frame 0 (\"g\"): missing \"height\""},
         BadCase{"frame xml chars", wrap(R"({"kind": "sheet", "name": "s.plist", "frames": [
-                {"name": "a<b", "width": 2, "height": 2}]})"), "can't contain"},
+                {"name": "a<b", "width": 2, "height": 2}]})"),
+                "can't contain"},
         BadCase{"bmfont face", wrap(R"({"kind": "bmfont", "name": "f.fnt", "size": 10, "face": "comic"})"),
                 "unknown face \"comic\""},
         BadCase{"bmfont no size", wrap(R"({"kind": "bmfont", "name": "f.fnt"})"), "missing \"size\""},
         BadCase{"bmfont reversed range", wrap(R"({"kind": "bmfont", "name": "f.fnt", "size": 10,
-                "chars": {"first": 100, "last": 50}})"), "last < first"},
+                "chars": {"first": 100, "last": 50}})"),
+                "last < first"},
         BadCase{"bmfont empty chars", wrap(R"({"kind": "bmfont", "name": "f.fnt", "size": 10, "chars": {}})"),
                 "needs \"first\"/\"last\" or \"text\""},
         BadCase{"ttf face", wrap(R"({"kind": "ttf", "name": "f.ttf", "face": "arial"})"), "unknown face"},
         BadCase{"sound type", wrap(R"({"kind": "sound", "name": "s.wav", "type": "moo"})"),
                 "unknown sound type \"moo\""},
         BadCase{"sound no type", wrap(R"({"kind": "sound", "name": "s.wav"})"), "missing \"type\""},
-        BadCase{"sound duration", wrap(R"({"kind": "sound", "name": "s.wav", "type": "tone", "duration": -1})"),
+        BadCase{"sound duration",
+                wrap(R"({"kind": "sound", "name": "s.wav", "type": "tone", "duration": -1})"),
                 "\"duration\" must be a number"},
         BadCase{"sound extension", wrap(R"({"kind": "sound", "name": "s.aiff", "type": "tone"})"),
                 "sound names end in"},
@@ -190,9 +204,10 @@ TEST(ManifestReader, ShippedManifestIsValidAndHasTheSamplerSet) {
     ASSERT_TRUE(m) << joined(errors);
     std::vector<std::string> names;
     for (const auto& e : m->entries) names.push_back(e.name);
-    for (const char* want : {"SplashScene/TarskLogo.png", "Common/blackBG.png", "Sampler/Sampler.plist",
-                             "Sampler/Sampler2.plist", "Fonts/SamplerFont.fnt", "Fonts/arial.ttf",
-                             "Fonts/Marker Felt.ttf", "SFX/buttonPress.wav", "SFX/sampler.mp3", "Music/sampler.mp3"}) {
+    for (const char* want :
+         {"SplashScene/TarskLogo.png", "Common/blackBG.png", "Sampler/Sampler.plist",
+          "Sampler/Sampler2.plist", "Fonts/SamplerFont.fnt", "Fonts/arial.ttf", "Fonts/Marker Felt.ttf",
+          "SFX/buttonPress.wav", "SFX/sampler.mp3", "Music/sampler.mp3"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
     }
 }

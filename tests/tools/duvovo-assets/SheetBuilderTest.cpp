@@ -1,5 +1,3 @@
-#include "tools/duvovo-assets/SheetBuilder.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +6,7 @@
 
 #include "tools/duvovo-assets/FontLibrary.h"
 #include "tools/duvovo-assets/Painter.h"
+#include "tools/duvovo-assets/SheetBuilder.h"
 #include "tools/duvovo-assets/SurfaceOps.h"
 
 namespace tools::assets {
@@ -20,7 +19,8 @@ std::map<std::string, std::map<std::string, std::string>> framesOf(const std::st
     size_t framesAt = plist.find("<key>frames</key>");
     size_t metaAt = plist.find("<key>metadata</key>");
     if (framesAt == std::string::npos || metaAt == std::string::npos) return out;
-    std::string body = plist.substr(framesAt, metaAt - framesAt);
+    size_t bodyAt = plist.find("<dict>", framesAt) + 6;  // inside the frames dict
+    std::string body = plist.substr(bodyAt, metaAt - bodyAt);
     std::regex frame(R"(<key>([^<]+)</key>\s*<dict>([\s\S]*?)</dict>)");
     std::regex pair(R"(<key>([^<]+)</key>\s*(?:<string>([^<]*)</string>|<(true|false)/>|<array/>))");
     for (std::sregex_iterator f(body.begin(), body.end(), frame), end; f != end; ++f) {
@@ -79,7 +79,7 @@ TEST(SurfaceOps, RotateClockwiseMovesTopLeftToTopRight) {
 }
 
 class SheetBuilderTest : public ::testing::Test {
-protected:
+  protected:
     FontLibrary fonts;
     Painter painter{fonts};
 };
@@ -120,7 +120,8 @@ TEST_F(SheetBuilderTest, RotatedFramesAreStoredTurnedClockwiseAndFlagged) {
                     // Clockwise: source (x, y) lands at column (h-1-y), row x of the atlas region.
                     int ax = f.rotated ? r.x + (f.drawing.height - 1 - y) : r.x + x;
                     int ay = f.rotated ? r.y + x : r.y + y;
-                    mismatches += !(SurfaceOps::get(built->atlas.get(), ax, ay) == SurfaceOps::get(expected.get(), x, y));
+                    mismatches += !(SurfaceOps::get(built->atlas.get(), ax, ay) ==
+                                    SurfaceOps::get(expected.get(), x, y));
                 }
             }
             EXPECT_EQ(mismatches, 0) << f.name << " (format " << format << ")";
@@ -148,24 +149,24 @@ TEST(Painter, ShapesCoverWhatTheirNameSays) {
         bool inside;
     };
     const Case cases[] = {
-        {Shape::Rect, 0.5f, 0.5f, true},       {Shape::Circle, 32.f, 32.f, true},
-        {Shape::Circle, 3.f, 3.f, false},      {Shape::RoundRect, 1.5f, 1.5f, false},
-        {Shape::RoundRect, 32.f, 2.f, true},   {Shape::Diamond, 6.f, 6.f, false},
-        {Shape::Diamond, 32.f, 4.f, true},     {Shape::Triangle, 6.f, 10.f, false},
-        {Shape::Triangle, 32.f, 60.f, true},   {Shape::Triangle, 4.f, 60.f, true},
-        {Shape::Star, 32.f, 32.f, true},       {Shape::Star, 32.f, 58.f, false},
-        {Shape::Star, 32.f, 3.f, true},        {Shape::Hexagon, 32.f, 3.f, true},
-        {Shape::Hexagon, 3.f, 3.f, false},     {Shape::SquareGem, 3.f, 3.f, true},
-        {Shape::Octagon, 2.f, 2.f, false},     {Shape::Pentagon, 32.f, 3.f, true},
-        {Shape::Ellipse, 32.f, 32.f, true},    {Shape::None, 32.f, 32.f, false},
+        {Shape::Rect, 0.5f, 0.5f, true},     {Shape::Circle, 32.f, 32.f, true},
+        {Shape::Circle, 3.f, 3.f, false},    {Shape::RoundRect, 1.5f, 1.5f, false},
+        {Shape::RoundRect, 32.f, 2.f, true}, {Shape::Diamond, 6.f, 6.f, false},
+        {Shape::Diamond, 32.f, 4.f, true},   {Shape::Triangle, 6.f, 10.f, false},
+        {Shape::Triangle, 32.f, 60.f, true}, {Shape::Triangle, 4.f, 60.f, true},
+        {Shape::Star, 32.f, 32.f, true},     {Shape::Star, 32.f, 58.f, false},
+        {Shape::Star, 32.f, 3.f, true},      {Shape::Hexagon, 32.f, 3.f, true},
+        {Shape::Hexagon, 3.f, 3.f, false},   {Shape::SquareGem, 3.f, 3.f, true},
+        {Shape::Octagon, 2.f, 2.f, false},   {Shape::Pentagon, 32.f, 3.f, true},
+        {Shape::Ellipse, 32.f, 32.f, true},  {Shape::None, 32.f, 32.f, false},
     };
     for (const auto& c : cases) {
         Drawing d;
         d.width = d.height = 64;
         d.shape = c.shape;
         float dist = Painter::distance(d, c.px, c.py);
-        EXPECT_EQ(dist < 0.f, c.inside) << "shape " << static_cast<int>(c.shape) << " at " << c.px << "," << c.py
-                                        << " distance " << dist;
+        EXPECT_EQ(dist < 0.f, c.inside)
+            << "shape " << static_cast<int>(c.shape) << " at " << c.px << "," << c.py << " distance " << dist;
     }
 }
 
@@ -178,7 +179,8 @@ TEST(Painter, FullRectFillsEveryPixelAndLabelsAreVisible) {
     SurfacePtr s = painter.paint(black);
     ASSERT_TRUE(s);
     for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) ASSERT_EQ(SurfaceOps::get(s.get(), x, y), (Rgba{0, 0, 0, 255})) << x << "," << y;
+        for (int x = 0; x < 32; ++x)
+            ASSERT_EQ(SurfaceOps::get(s.get(), x, y), (Rgba{0, 0, 0, 255})) << x << "," << y;
     }
 
     Drawing labelled = black;

@@ -1,14 +1,16 @@
-#include "tools/duvovo-assets/ShelfPacker.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "tools/duvovo-assets/ShelfPacker.h"
+
 namespace tools::assets {
 namespace {
 
-bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+bool isPowerOfTwo(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
 
 // Checks the packing promises: sizes kept, inside the atlas with a border, and at least
 // `padding` pixels between any two rectangles.

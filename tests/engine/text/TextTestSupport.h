@@ -1,0 +1,105 @@
+#pragma once
+// Helpers shared by the text tests: a scratch folder, captured log lines and a small bitmap font
+// written from scratch (a .fnt and its page PNG).
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Image.h"
+
+namespace text_test {
+
+inline constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+/// A folder under the system temp dir, removed again at the end of the test.
+class TempDir {
+public:
+    TempDir() {
+        static int counter = 0;
+        path_ = std::filesystem::temp_directory_path() /
+                ("duvovo-text-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string path() const { return path_.string(); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::filesystem::create_directories((path_ / name).parent_path());
+        std::ofstream out(path_ / name, std::ios::binary);
+        out << text;
+        return file(name);
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+/// Collects the engine's warning and error lines while alive.
+class LogCapture {
+public:
+    LogCapture() {
+        engine::setLogSink([this](engine::LogLevel level, const std::string& line) {
+            if (level >= engine::LogLevel::Warning) lines_.push_back(line);
+        });
+    }
+    ~LogCapture() { engine::setLogSink({}); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    bool contains(const std::string& part) const {
+        for (const std::string& l : lines_)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+/// The metrics of the hand-made test font, so tests can work out widths on their own.
+///   'A' advance 10, 'B' 9, 'V' 11, ' ' 5 (no picture), kerning A→V −2, V→A −3.
+///   Line height 16, drawn at size 14, one 64×32 page.
+inline std::string testFontText(const std::string& pageFile = "testfont.png", int scaleW = 64, int scaleH = 32) {
+    return "info face=\"Test Sans\" size=14 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+           "padding=0,0,0,0 spacing=1,1\n"
+           "common lineHeight=16 base=12 scaleW=" +
+           std::to_string(scaleW) + " scaleH=" + std::to_string(scaleH) +
+           " pages=1 packed=0\n"
+           "page id=0 file=\"" +
+           pageFile +
+           "\"\n"
+           "chars count=4\n"
+           "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=15\n"
+           "char id=65 x=0 y=0 width=8 height=10 xoffset=1 yoffset=2 xadvance=10 page=0 chnl=15\n"
+           "char id=66 x=8 y=0 width=7 height=10 xoffset=1 yoffset=2 xadvance=9 page=0 chnl=15\n"
+           "char id=86 x=16 y=0 width=9 height=10 xoffset=0 yoffset=2 xadvance=11 page=0 chnl=15\n"
+           "kernings count=2\n"
+           "kerning first=65 second=86 amount=-2\n"
+           "kerning first=86 second=65 amount=-3\n";
+}
+
+/// Writes the test font (.fnt plus a white-glyph page PNG) into `dir`; returns the .fnt path.
+inline std::string writeTestFont(const TempDir& dir, const std::string& fntName = "testfont.fnt",
+                                 int pageW = 64, int pageH = 32) {
+    std::vector<uint8_t> px(size_t(pageW) * size_t(pageH) * 4, 0);
+    for (int y = 0; y < 10 && y < pageH; ++y)
+        for (int x = 0; x < 25 && x < pageW; ++x)
+            for (int c = 0; c < 4; ++c) px[(size_t(y) * size_t(pageW) + size_t(x)) * 4 + size_t(c)] = 255;
+    engine::Image::savePixelsToPNG(dir.file("testfont.png"), pageW, pageH, px.data());
+    return dir.write(fntName, testFontText());
+}
+
+}  // namespace text_test
