@@ -21,15 +21,9 @@ void NotificationCenter::addObserver(Ref* target, std::function<void(Ref*)> call
         return;
     }
     purgeExpired();
-    if (target) {
-        for (auto& o : observers_) {
-            if (o->key == target && o->name == name) {
-                // Replace by retiring the old entry: a post in progress keeps its own snapshot.
-                o->removed = true;
-            }
-        }
-        purgeExpired();
-    }
+    // A target already hearing this name keeps its first callback: screens re-register on every
+    // onEnter, and a repeat must neither double the calls nor disturb a post in progress.
+    if (target && hasObserver(target, name)) return;
     auto o = std::make_shared<Observer>();
     o->target = target;
     o->hasTarget = target != nullptr;

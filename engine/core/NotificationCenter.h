@@ -21,7 +21,7 @@ public:
     static NotificationCenter* getInstance();
 
     /// \brief Calls `callback(object)` for every post of `name`. One entry per (target, name): adding
-    /// again replaces the callback. A null target is allowed (never expires; remove it with null).
+    /// again while registered is ignored. A null target is allowed (never expires; remove it with null).
     void addObserver(Ref* target, std::function<void(Ref*)> callback, const std::string& name);
     /// \brief The selector form: calls `target->*selector(object)`.
     void addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name);

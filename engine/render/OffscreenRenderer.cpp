@@ -62,7 +62,8 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(const Size& frame) 
 
 OffscreenRenderer::OffscreenRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
     // Show the clear colour until the first frame.
-    SDL_FillRect(impl_->surface, nullptr, SDL_MapRGBA(impl_->surface->format, clear_.r, clear_.g, clear_.b, clear_.a));
+    SDL_FillRect(impl_->surface, nullptr,
+                 SDL_MapRGBA(impl_->surface->format, clear_.r, clear_.g, clear_.b, clear_.a));
 }
 
 OffscreenRenderer::~OffscreenRenderer() = default;
@@ -72,7 +73,9 @@ void OffscreenRenderer::render(const DrawList& list, const Size& designVisibleSi
     SDL_RenderPresent(impl_->renderer);
 }
 
-Size OffscreenRenderer::getFrameSize() const { return Size(float(impl_->surface->w), float(impl_->surface->h)); }
+Size OffscreenRenderer::getFrameSize() const {
+    return Size(float(impl_->surface->w), float(impl_->surface->h));
+}
 
 bool OffscreenRenderer::setFrameSize(const Size& frame) {
     int w = 0, h = 0;
@@ -81,7 +84,8 @@ bool OffscreenRenderer::setFrameSize(const Size& frame) {
     auto fresh = std::make_unique<Impl>();
     if (!fresh->make(w, h)) return false;
     impl_ = std::move(fresh);
-    SDL_FillRect(impl_->surface, nullptr, SDL_MapRGBA(impl_->surface->format, clear_.r, clear_.g, clear_.b, clear_.a));
+    SDL_FillRect(impl_->surface, nullptr,
+                 SDL_MapRGBA(impl_->surface->format, clear_.r, clear_.g, clear_.b, clear_.a));
     return true;
 }
 
@@ -97,8 +101,8 @@ std::vector<uint8_t> OffscreenRenderer::readPixels() const {
     const size_t row = size_t(s->w) * 4;
     std::vector<uint8_t> out(row * size_t(s->h));
     for (int y = 0; y < s->h; ++y)
-        std::memcpy(out.data() + row * size_t(y), static_cast<const uint8_t*>(s->pixels) + size_t(s->pitch) * size_t(y),
-                    row);
+        std::memcpy(out.data() + row * size_t(y),
+                    static_cast<const uint8_t*>(s->pixels) + size_t(s->pitch) * size_t(y), row);
     return out;
 }
 
@@ -107,6 +111,8 @@ bool OffscreenRenderer::saveToPNG(const std::string& path) const {
     return Image::savePixelsToPNG(path, impl_->surface->w, impl_->surface->h, pixels.data());
 }
 
-size_t OffscreenRenderer::getCachedTextureCount() const { return impl_->canvas->cachedTextureCount(); }
+size_t OffscreenRenderer::getCachedTextureCount() const {
+    return impl_->canvas->cachedTextureCount();
+}
 
 }  // namespace engine

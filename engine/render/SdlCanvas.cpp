@@ -11,11 +11,14 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, bool smooth) : renderer_(renderer),
     fan_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-SdlCanvas::~SdlCanvas() { dropTextures(); }
+SdlCanvas::~SdlCanvas() {
+    dropTextures();
+}
 
 void SdlCanvas::dropTextures() {
     for (const Texture2D* texture : cached_) {
-        if (auto* handle = static_cast<SDL_Texture*>(texture->getBackendHandle(this))) SDL_DestroyTexture(handle);
+        if (auto* handle = static_cast<SDL_Texture*>(texture->getBackendHandle(this)))
+            SDL_DestroyTexture(handle);
         texture->clearBackendHandle(this);
     }
     cached_.clear();
@@ -45,8 +48,8 @@ SDL_Texture* SdlCanvas::textureFor(const Texture2D* texture) {
     const Image* image = texture->pixels();
     SDL_Texture* handle = nullptr;
     if (image && !image->isEmpty()) {
-        handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image->getWidth(),
-                                   image->getHeight());
+        handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                   image->getWidth(), image->getHeight());
         if (handle && SDL_UpdateTexture(handle, nullptr, image->getData(), image->getWidth() * 4) != 0) {
             SDL_DestroyTexture(handle);
             handle = nullptr;

@@ -19,7 +19,9 @@ constexpr Size kDefaultFrame{768.f, 1136.f};
 View::View() = default;
 View::~View() = default;
 
-void View::setFactory(Factory f) { factory() = std::move(f); }
+void View::setFactory(Factory f) {
+    factory() = std::move(f);
+}
 
 View* View::createWithTitle(const std::string& title) {
     if (factory()) {
@@ -55,7 +57,9 @@ View* View::createWindow(const std::string& title, const Size& frame) {
     return createWithRenderer(title, WindowRenderer::create(title, frame));
 }
 
-Size View::getFrameSize() const { return renderer_ ? renderer_->getFrameSize() : Size::ZERO; }
+Size View::getFrameSize() const {
+    return renderer_ ? renderer_->getFrameSize() : Size::ZERO;
+}
 
 void View::setFrameSize(const Size& frame) {
     if (renderer_) renderer_->setFrameSize(frame);
@@ -73,12 +77,15 @@ bool View::pollEvents(const TouchHandler& touch) {
 }
 
 bool View::screenshot(const std::string& path) const {
-    if (auto* offscreen = dynamic_cast<OffscreenRenderer*>(renderer_.get())) return offscreen->saveToPNG(path);
+    if (auto* offscreen = dynamic_cast<OffscreenRenderer*>(renderer_.get()))
+        return offscreen->saveToPNG(path);
     ENGINE_LOG_ERROR("View '%s': screenshots need an offscreen view (wanted '%s')", title_.c_str(),
                      path.c_str());
     return false;
 }
 
-bool View::isWindow() const { return dynamic_cast<WindowRenderer*>(renderer_.get()) != nullptr; }
+bool View::isWindow() const {
+    return dynamic_cast<WindowRenderer*>(renderer_.get()) != nullptr;
+}
 
 }  // namespace engine

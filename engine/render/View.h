@@ -15,7 +15,7 @@ class Renderer;
 
 /// \brief Where frames are shown: a title, a frame size in pixels and the renderer that draws.
 class View : public Ref {
-public:
+  public:
     using Factory = std::function<View*(const std::string& title)>;
     using TouchHandler = std::function<void(int phase, int id, float x, float y)>;
 
@@ -54,12 +54,12 @@ public:
     /// \brief True when the view shows a desktop window.
     bool isWindow() const;
 
-protected:
+  protected:
     View();
     template <typename T, typename Init>
     friend T* createAutoreleased(Init&& init);
 
-private:
+  private:
     std::string title_;
     std::unique_ptr<Renderer> renderer_;
     uint64_t frames_ = 0;

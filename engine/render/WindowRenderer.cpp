@@ -64,19 +64,22 @@ std::unique_ptr<WindowRenderer> WindowRenderer::create(const std::string& title,
     // Without a display SDL falls back to its invisible drivers; that is no window for a player, so
     // only take them when someone asked for one by name (SDL_VIDEODRIVER, e.g. for headless tests).
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    const bool invisible =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (invisible && !(asked && *asked)) {
         ENGINE_LOG_ERROR("WindowRenderer: no display for '%s'", title.c_str());
         return nullptr;
     }
-    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    int(std::lround(frame.width)), int(std::lround(frame.height)), SDL_WINDOW_SHOWN);
+    impl->window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         int(std::lround(frame.width)), int(std::lround(frame.height)), SDL_WINDOW_SHOWN);
     if (!impl->window) {
         ENGINE_LOG_ERROR("WindowRenderer: cannot open window '%s': %s", title.c_str(), SDL_GetError());
         return nullptr;
     }
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, invisible ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
+    impl->renderer =
+        SDL_CreateRenderer(impl->window, -1, invisible ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer) {
         ENGINE_LOG_ERROR("WindowRenderer: no renderer for window '%s': %s", title.c_str(), SDL_GetError());
@@ -124,7 +127,9 @@ bool WindowRenderer::pollEvents(const std::function<void(int phase, int id, floa
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: d.closed = true; break;
+            case SDL_QUIT:
+                d.closed = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.windowID != ourWindow) break;
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) d.closed = true;
@@ -167,12 +172,15 @@ bool WindowRenderer::pollEvents(const std::function<void(int phase, int id, floa
                 send(2, id, e.tfinger.x * frame.width, e.tfinger.y * frame.height);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     return !d.closed;
 }
 
-size_t WindowRenderer::getCachedTextureCount() const { return impl_->canvas->cachedTextureCount(); }
+size_t WindowRenderer::getCachedTextureCount() const {
+    return impl_->canvas->cachedTextureCount();
+}
 
 }  // namespace engine

@@ -19,7 +19,9 @@ constexpr long long kMaxPixels = 8192LL * 8192LL;
 uint32_t readBE32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
-uint16_t readBE16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+uint16_t readBE16(const uint8_t* p) {
+    return uint16_t((p[0] << 8) | p[1]);
+}
 
 bool readPngSize(const uint8_t* data, size_t size, int& width, int& height) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -116,7 +118,8 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
     pixels_.resize(row * size_t(height_));
     SDL_LockSurface(rgba);
     const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-    for (int y = 0; y < height_; ++y) std::memcpy(pixels_.data() + row * size_t(y), src + size_t(rgba->pitch) * size_t(y), row);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(pixels_.data() + row * size_t(y), src + size_t(rgba->pitch) * size_t(y), row);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return true;

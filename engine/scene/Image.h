@@ -10,7 +10,7 @@ namespace engine {
 
 /// \brief Decoded RGBA8 pixels (straight alpha, rows top to bottom) and their size.
 class Image {
-public:
+  public:
     Image() = default;
 
     /// \brief Decodes PNG or JPEG bytes; false with a log line when they are not a readable image.
@@ -34,7 +34,7 @@ public:
     /// \brief One pixel (x from the left, y from the top); transparent black outside the image.
     Color4B pixelAt(int x, int y) const;
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;

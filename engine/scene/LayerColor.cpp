@@ -15,10 +15,13 @@ LayerColor* LayerColor::create(const Color4B& color) {
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    return createAutoreleased<LayerColor>([&](LayerColor* l) { return l->initWithColor(color, width, height); });
+    return createAutoreleased<LayerColor>(
+        [&](LayerColor* l) { return l->initWithColor(color, width, height); });
 }
 
-bool LayerColor::init() { return initWithColor(Color4B::TRANSPARENT); }
+bool LayerColor::init() {
+    return initWithColor(Color4B::TRANSPARENT);
+}
 
 bool LayerColor::initWithColor(const Color4B& color) {
     if (!Layer::init()) return false;
@@ -33,9 +36,15 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
     return true;
 }
 
-void LayerColor::changeWidth(float width) { setContentSize(Size(width, getContentSize().height)); }
-void LayerColor::changeHeight(float height) { setContentSize(Size(getContentSize().width, height)); }
-void LayerColor::changeWidthAndHeight(float width, float height) { setContentSize(Size(width, height)); }
+void LayerColor::changeWidth(float width) {
+    setContentSize(Size(width, getContentSize().height));
+}
+void LayerColor::changeHeight(float height) {
+    setContentSize(Size(getContentSize().width, height));
+}
+void LayerColor::changeWidthAndHeight(float width, float height) {
+    setContentSize(Size(width, height));
+}
 
 void LayerColor::draw(DrawList& list, const AffineTransform& nodeToWorld) {
     const Size& size = getContentSize();

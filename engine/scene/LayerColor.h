@@ -6,7 +6,7 @@ namespace engine {
 
 /// \brief A layer filled with one colour; the node's colour and opacity are the fill.
 class LayerColor : public Layer {
-public:
+  public:
     /// \brief A transparent layer of the visible size.
     static LayerColor* create();
     /// \brief A layer of the visible size filled with `color`.
@@ -25,7 +25,7 @@ public:
     /// \brief One untextured quad over the content rectangle.
     void draw(DrawList& list, const AffineTransform& nodeToWorld) override;
 
-protected:
+  protected:
     LayerColor();
     template <typename T, typename Init>
     friend T* createAutoreleased(Init&& init);

@@ -21,7 +21,9 @@ LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, c
         [&](LayerGradient* l) { return l->initWithColor(start, end, direction); });
 }
 
-bool LayerGradient::init() { return initWithColor(Color4B::TRANSPARENT, Color4B::TRANSPARENT); }
+bool LayerGradient::init() {
+    return initWithColor(Color4B::TRANSPARENT, Color4B::TRANSPARENT);
+}
 
 bool LayerGradient::initWithColor(const Color4B& start, const Color4B& end) {
     return initWithColor(start, end, Vec2(0.f, -1.f));
@@ -38,7 +40,8 @@ bool LayerGradient::initWithColor(const Color4B& start, const Color4B& end, cons
 }
 
 void LayerGradient::setVector(const Vec2& direction) {
-    if (direction.length() > 0.f && std::isfinite(direction.x) && std::isfinite(direction.y)) direction_ = direction;
+    if (direction.length() > 0.f && std::isfinite(direction.x) && std::isfinite(direction.y))
+        direction_ = direction;
 }
 
 void LayerGradient::draw(DrawList& list, const AffineTransform& nodeToWorld) {
@@ -65,8 +68,9 @@ void LayerGradient::draw(DrawList& list, const AffineTransform& nodeToWorld) {
     for (int i = 0; i < 4; ++i) {
         const float t = (square[i].x * u.x + square[i].y * u.y + reach) / (2.f * reach);
         cmd.uv[i] = Vec2::ZERO;
-        cmd.colors[i] = Color4B(mix(start_.r, end_.r, t, tint.r / 255.f), mix(start_.g, end_.g, t, tint.g / 255.f),
-                                mix(start_.b, end_.b, t, tint.b / 255.f), mix(start_.a, end_.a, t, opacity));
+        cmd.colors[i] =
+            Color4B(mix(start_.r, end_.r, t, tint.r / 255.f), mix(start_.g, end_.g, t, tint.g / 255.f),
+                    mix(start_.b, end_.b, t, tint.b / 255.f), mix(start_.a, end_.a, t, opacity));
     }
     cmd.additive = false;
 }

@@ -10,7 +10,7 @@ namespace engine {
 /// The direction points from the start colour to the end colour; the default (0, -1) runs from the
 /// top edge (start) to the bottom edge (end). The node's colour and opacity multiply the result.
 class LayerGradient : public LayerColor {
-public:
+  public:
     /// \brief A transparent gradient of the visible size.
     static LayerGradient* create();
     static LayerGradient* create(const Color4B& start, const Color4B& end);
@@ -35,12 +35,12 @@ public:
     /// \brief One untextured quad with a colour per corner.
     void draw(DrawList& list, const AffineTransform& nodeToWorld) override;
 
-protected:
+  protected:
     LayerGradient();
     template <typename T, typename Init>
     friend T* createAutoreleased(Init&& init);
 
-private:
+  private:
     Color4B start_ = Color4B::TRANSPARENT;
     Color4B end_ = Color4B::TRANSPARENT;
     Vec2 direction_{0.f, -1.f};

@@ -11,7 +11,9 @@
 
 namespace engine {
 
-Sprite::Sprite() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
+Sprite::Sprite() {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
 Sprite::~Sprite() = default;
 
 Sprite* Sprite::create() {
@@ -159,7 +161,9 @@ void Sprite::setTexture(const std::string& file) {
     setTexture(texture);
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     if (!texture_) {
@@ -171,8 +175,12 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     showRect(rect, rotated, Vec2::ZERO, untrimmedSize);
 }
 
-void Sprite::setFlippedX(bool flipped) { flippedX_ = flipped; }
-void Sprite::setFlippedY(bool flipped) { flippedY_ = flipped; }
+void Sprite::setFlippedX(bool flipped) {
+    flippedX_ = flipped;
+}
+void Sprite::setFlippedY(bool flipped) {
+    flippedY_ = flipped;
+}
 
 void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld) {
     const Texture2D* texture = texture_.get();

@@ -18,7 +18,7 @@ class Texture2D;
 /// rotated frames draw upright. A sprite whose art is missing still exists: it is empty and logs the
 /// name, so missing art never stops the game. Anchor defaults to the middle.
 class Sprite : public Node {
-public:
+  public:
     /// \brief An empty sprite (no texture, draws nothing).
     static Sprite* create();
     /// \brief A sprite showing a whole image file.
@@ -72,12 +72,12 @@ public:
     /// \brief One quad for the texture piece, corners in world space; nothing for an empty sprite.
     void draw(DrawList& list, const AffineTransform& nodeToWorld) override;
 
-protected:
+  protected:
     Sprite();
     template <typename T, typename Init>
     friend T* createAutoreleased(Init&& init);
 
-private:
+  private:
     void clearArt();
     void showRect(const Rect& rect, bool rotated, const Vec2& offset, const Size& untrimmed);
 

@@ -18,7 +18,8 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rota
         ENGINE_LOG_ERROR("SpriteFrame: no texture given");
         return nullptr;
     }
-    if (rect.size.width < 0.f || rect.size.height < 0.f || originalSize.width < 0.f || originalSize.height < 0.f) {
+    if (rect.size.width < 0.f || rect.size.height < 0.f || originalSize.width < 0.f ||
+        originalSize.height < 0.f) {
         ENGINE_LOG_ERROR("SpriteFrame: negative size for a frame of '%s'", texture->getPath().c_str());
         return nullptr;
     }

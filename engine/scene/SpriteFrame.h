@@ -17,7 +17,7 @@ class Texture2D;
 /// rect.width pixels of the texture. The offset (points, y up) moves the trimmed piece's centre away
 /// from the centre of the original size.
 class SpriteFrame : public Ref {
-public:
+  public:
     /// \brief A whole, unrotated, untrimmed piece of `texture`; null when `texture` is null.
     static SpriteFrame* create(Texture2D* texture, const Rect& rect);
     /// \brief A piece with every detail; null when `texture` is null.
@@ -32,12 +32,12 @@ public:
     /// \brief The untrimmed size: a sprite showing this frame has this content size.
     const Size& getOriginalSize() const { return originalSize_; }
 
-protected:
+  protected:
     SpriteFrame();
     template <typename T, typename Init>
     friend T* createAutoreleased(Init&& init);
 
-private:
+  private:
     RefPtr<Texture2D> texture_;
     Rect rect_;
     bool rotated_ = false;

@@ -1,10 +1,9 @@
 #include "engine/scene/SpriteFrameCache.h"
 
-#include <pugixml.hpp>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <pugixml.hpp>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -86,7 +85,7 @@ bool readValue(const pugi::xml_node& node, PlistValue& out, int depth) {
 
 // "{a,b}" and "{{a,b},{c,d}}", spaces allowed anywhere.
 class BraceReader {
-public:
+  public:
     explicit BraceReader(const std::string& s) {
         for (char c : s)
             if (c != ' ' && c != '\t' && c != '\n' && c != '\r') text_ += c;
@@ -106,10 +105,12 @@ public:
         out = float(v);
         return true;
     }
-    bool pair(float& a, float& b) { return expect('{') && number(a) && expect(',') && number(b) && expect('}'); }
+    bool pair(float& a, float& b) {
+        return expect('{') && number(a) && expect(',') && number(b) && expect('}');
+    }
     bool atEnd() const { return pos_ == text_.size(); }
 
-private:
+  private:
     std::string text_;
     size_t pos_ = 0;
 };
@@ -209,7 +210,8 @@ std::string readFrame(const PlistValue& frame, int format, FrameInfo& info) {
     }
     info.rotated = format >= 2 && flagOf(frame, rotatedKey);
     if (v3) {
-        if (const PlistValue* aliases = frame.find("aliases"); aliases && aliases->kind == PlistValue::Kind::Array)
+        if (const PlistValue* aliases = frame.find("aliases");
+            aliases && aliases->kind == PlistValue::Kind::Array)
             for (const PlistValue& a : aliases->array)
                 if (a.kind == PlistValue::Kind::String && !a.text.empty()) info.aliases.push_back(a.text);
     }
@@ -302,13 +304,15 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     if (metadata && numberOf(*metadata, "format", formatNumber)) format = int(formatNumber);
     if (format < 0) format = guessFormat(*frames);
     if (format > 3) {
-        ENGINE_LOG_ERROR("SpriteFrameCache: sheet '%s' has format %d, which we cannot read", plist.c_str(), format);
+        ENGINE_LOG_ERROR("SpriteFrameCache: sheet '%s' has format %d, which we cannot read", plist.c_str(),
+                         format);
         return;
     }
 
     Texture2D* texture = sheetTexture(plist, path, metadata);
     if (!texture) {
-        ENGINE_LOG_ERROR("SpriteFrameCache: sheet '%s' has no usable texture; no frames loaded", plist.c_str());
+        ENGINE_LOG_ERROR("SpriteFrameCache: sheet '%s' has no usable texture; no frames loaded",
+                         plist.c_str());
         return;
     }
     const float texW = float(texture->getPixelsWide()), texH = float(texture->getPixelsHigh());
@@ -325,8 +329,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
                 problem = "its rectangle lies outside the texture";
         }
         if (!problem.empty()) {
-            ENGINE_LOG_ERROR("SpriteFrameCache: sheet '%s', frame '%s' skipped: %s", plist.c_str(), name.c_str(),
-                             problem.c_str());
+            ENGINE_LOG_ERROR("SpriteFrameCache: sheet '%s', frame '%s' skipped: %s", plist.c_str(),
+                             name.c_str(), problem.c_str());
             continue;
         }
         SpriteFrame* sf = SpriteFrame::create(texture, info.rect, info.rotated, info.offset, info.original);
@@ -347,7 +351,8 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame || name.empty()) {
-        ENGINE_LOG_ERROR("SpriteFrameCache: refused to add %s", frame ? "a frame without a name" : "a null frame");
+        ENGINE_LOG_ERROR("SpriteFrameCache: refused to add %s",
+                         frame ? "a frame without a name" : "a null frame");
         return;
     }
     frames_[name] = frame;
@@ -369,7 +374,9 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     return nullptr;
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    frames_.erase(name);
+}
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto it = sheets_.find(plist);

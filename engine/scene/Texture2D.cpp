@@ -10,7 +10,9 @@ namespace engine {
 
 Texture2D::Texture2D() = default;
 
-Texture2D::~Texture2D() { releaseHandles(); }
+Texture2D::~Texture2D() {
+    releaseHandles();
+}
 
 Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
     return createAutoreleased<Texture2D>([&](Texture2D* t) {
@@ -32,8 +34,8 @@ Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
 Texture2D* Texture2D::createWithImageData(const uint8_t* bytes, size_t size, const std::string& name) {
     return createAutoreleased<Texture2D>([&](Texture2D* t) {
         if (!Image::readSizeFromHeader(bytes, size, t->width_, t->height_)) {
-            ENGINE_LOG_ERROR("Texture2D: image data '%s' (%zu bytes) is not a PNG or JPEG image", name.c_str(),
-                             size);
+            ENGINE_LOG_ERROR("Texture2D: image data '%s' (%zu bytes) is not a PNG or JPEG image",
+                             name.c_str(), size);
             return false;
         }
         t->source_ = Source::Bytes;
@@ -113,8 +115,9 @@ void* Texture2D::getBackendHandle(const HandleOwner* owner) const {
 }
 
 void Texture2D::clearBackendHandle(const HandleOwner* owner) const {
-    handles_.erase(std::remove_if(handles_.begin(), handles_.end(), [&](const Slot& s) { return s.owner == owner; }),
-                   handles_.end());
+    handles_.erase(
+        std::remove_if(handles_.begin(), handles_.end(), [&](const Slot& s) { return s.owner == owner; }),
+        handles_.end());
 }
 
 void Texture2D::releaseHandles() const {

@@ -19,14 +19,14 @@ class Image;
 ///
 /// Sizes are in pixels, which are points here (content scale 1).
 class Texture2D : public Ref {
-public:
+  public:
     /// \brief Told when a texture whose handle it cached goes away (or changes its pixels).
     class HandleOwner {
-    public:
+      public:
         /// \brief `handle` is what the owner stored; it must free it and forget `texture`.
         virtual void onTextureGone(const Texture2D* texture, void* handle) = 0;
 
-    protected:
+      protected:
         ~HandleOwner() = default;
     };
 
@@ -36,7 +36,8 @@ public:
     /// \brief A texture from PNG/JPEG bytes (copied); null with a log line when the header is unreadable.
     static Texture2D* createWithImageData(const uint8_t* bytes, size_t size, const std::string& name = "");
     /// \brief A texture from raw RGBA8 pixels (copied), e.g. rendered text.
-    static Texture2D* createWithPixels(int width, int height, const uint8_t* rgba, const std::string& name = "");
+    static Texture2D* createWithPixels(int width, int height, const uint8_t* rgba,
+                                       const std::string& name = "");
     /// \brief A one-pixel texture of one colour.
     static Texture2D* createWithColor(const Color4B& color);
     ~Texture2D() override;
@@ -67,12 +68,12 @@ public:
     /// \brief Number of renderers holding a handle for this texture.
     size_t getBackendHandleCount() const { return handles_.size(); }
 
-protected:
+  protected:
     Texture2D();
     template <typename T, typename Init>
     friend T* createAutoreleased(Init&& init);
 
-private:
+  private:
     enum class Source { None, File, Bytes, Pixels };
     struct Slot {
         HandleOwner* owner;

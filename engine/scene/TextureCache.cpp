@@ -57,7 +57,9 @@ void TextureCache::removeTextureForKey(const std::string& name) {
     if (Texture2D* texture = getTextureForKey(name)) removeTexture(texture);
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {

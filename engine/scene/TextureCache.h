@@ -11,7 +11,7 @@ class Texture2D;
 
 /// \brief Keeps one texture per image file, found through the search paths.
 class TextureCache {
-public:
+  public:
     /// \brief The process-wide cache.
     static TextureCache* getInstance();
 
@@ -30,7 +30,7 @@ public:
     /// \brief Number of cached textures.
     size_t getTextureCount() const { return textures_.size(); }
 
-private:
+  private:
     TextureCache() = default;
     std::map<std::string, RefPtr<Texture2D>> textures_;
 };

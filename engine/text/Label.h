@@ -108,7 +108,7 @@ public:
     /// \brief True when a font was found and opened.
     bool hasFont() const { return kind_ != Kind::None; }
     /// \brief The TrueType pixels as last made (null before the first draw, and for bitmap fonts).
-    const Texture2D* getTextTexture() const { return textTexture_.get(); }
+    Texture2D* getTextTexture() const { return textTexture_.get(); }
 
     /// \brief Quads for the text (and its outline and shadow); bitmap glyphs come precomputed.
     void draw(DrawList& list, const AffineTransform& nodeToWorld) override;

@@ -19,13 +19,15 @@ void wrapParagraph(const std::u32string& text, size_t p0, size_t p1, float maxWi
         out.push_back({p0, p1, whole});
         return;
     }
+    const size_t firstLine = out.size();
     size_t lineStart = p0, fitEnd = p0, i = p0;
     while (true) {
         size_t ws = i;
         while (ws < p1 && isBreakSpace(text[ws])) ++ws;
         if (ws == p1) {
-            // Spaces that end a wrapped paragraph are dropped with the break.
-            emit(lineStart, fitEnd);
+            // Spaces that end a wrapped paragraph are dropped with the break; a cut that used up the
+            // last word leaves nothing more to show.
+            if (fitEnd > lineStart || out.size() == firstLine) emit(lineStart, fitEnd);
             return;
         }
         size_t we = ws;

@@ -29,9 +29,8 @@ TTF_Font* TtfFontCacheImpl::get(const std::string& fullPath, int pixelSize, int 
     TTF_Font* font = TTF_OpenFont(fullPath.c_str(), pixelSize);
     if (!font) {
         ENGINE_LOG_ERROR("text: cannot open font '%s' at size %d: %s", fullPath.c_str(), pixelSize, TTF_GetError());
-    } else {
-        if (outline > 0) TTF_SetFontOutline(font, outline);
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    } else if (outline > 0) {
+        TTF_SetFontOutline(font, outline);
     }
     fonts_.emplace(std::move(key), font);
     return font;

@@ -109,7 +109,7 @@ TEST_F(AnimateTest, RepeatForeverCyclesWithoutDrift) {
 }
 
 TEST_F(AnimateTest, ReverseAndCloneShareFrames) {
-    auto* forward = Animate::create(threeFrames(0.1f));
+    RefPtr<Animate> forward = Animate::create(threeFrames(0.1f));
     sprite_->runAction(forward->reverse());
     frames(1);
     EXPECT_EQ(shown(), 2);

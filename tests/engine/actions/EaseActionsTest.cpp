@@ -21,6 +21,7 @@
 #include "engine/actions/EaseSineIn.h"
 #include "engine/actions/EaseSineInOut.h"
 #include "engine/actions/EaseSineOut.h"
+#include "engine/actions/MoveBy.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/Tween.h"
 
@@ -88,8 +89,8 @@ TEST_F(ActionsTest, EasesReshapeTheirInnerActionFrameByFrame) {
 TEST_F(ActionsTest, EasesCloneWithTheirSettings) {
     Node* a = addNode();
     Node* b = addNode();
-    auto* ease = EaseIn::create(MoveTo::create(1.f, Vec2(100, 0)), 3.f);
-    auto* spring = EaseElasticOut::create(MoveTo::create(1.f, Vec2(0, 100)), 0.6f);
+    auto* ease = EaseIn::create(MoveBy::create(1.f, Vec2(100, 0)), 3.f);
+    auto* spring = EaseElasticOut::create(MoveBy::create(1.f, Vec2(0, 100)), 0.6f);
     a->runAction(ease->clone());
     a->runAction(spring->clone());
     b->runAction(ease);

@@ -1,5 +1,3 @@
-#include "engine/scene/Image.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "engine/scene/Image.h"
 
 namespace {
 
@@ -32,8 +31,9 @@ std::vector<uint8_t> pngHeader(uint32_t w, uint32_t h) {
 
 // A frame header segment: length 17, precision 8, height, width, 3 components.
 std::vector<uint8_t> sof(uint8_t marker, uint16_t w, uint16_t h) {
-    return {0xFF, marker, 0, 17, 8, uint8_t(h >> 8), uint8_t(h), uint8_t(w >> 8), uint8_t(w), 3,
-            1,    0x22,   0, 2,  0x11, 1, 3, 0x11, 1};
+    return {
+        0xFF, marker, 0, 17,   8, uint8_t(h >> 8), uint8_t(h), uint8_t(w >> 8), uint8_t(w), 3, 1, 0x22, 0, 2,
+        0x11, 1,      3, 0x11, 1};
 }
 
 std::vector<uint8_t> cat(std::initializer_list<std::vector<uint8_t>> parts) {
@@ -66,19 +66,22 @@ TEST(ImageHeader, ReadsSizesWithoutDecoding) {
         {"png zero width", pngHeader(0, 5), false, 0, 0},
         {"png width with the top bit set", pngHeader(0x80000000u, 5), false, 0, 0},
         {"jpeg baseline after APP0", cat({kSoi, kApp0, sof(0xC0, 64, 48)}), true, 64, 48},
-        {"jpeg progressive after DHT and fill bytes", cat({kSoi, kDht, {0xFF, 0xFF}, sof(0xC2, 1000, 7)}), true,
-         1000, 7},
+        {"jpeg progressive after DHT and fill bytes", cat({kSoi, kDht, {0xFF, 0xFF}, sof(0xC2, 1000, 7)}),
+         true, 1000, 7},
         {"jpeg DHT is not a frame header", cat({kSoi, kDht}), false, 0, 0},
         {"jpeg scan before any frame", cat({kSoi, {0xFF, 0xDA, 0, 2}, sof(0xC0, 8, 8)}), false, 0, 0},
-        {"jpeg cut inside the frame header", std::vector<uint8_t>({0xFF, 0xD8, 0xFF, 0xC0, 0, 17, 8, 0}), false, 0,
-         0},
+        {"jpeg cut inside the frame header", std::vector<uint8_t>({0xFF, 0xD8, 0xFF, 0xC0, 0, 17, 8, 0}),
+         false, 0, 0},
         {"jpeg segment length zero", cat({kSoi, {0xFF, 0xE1, 0, 0}, sof(0xC0, 8, 8)}), false, 0, 0},
         {"jpeg segment running past the end", cat({kSoi, {0xFF, 0xE1, 0x7F, 0xFF, 1, 2}}), false, 0, 0},
         {"jpeg garbage between segments", cat({kSoi, {0x12, 0x34}, sof(0xC0, 8, 8)}), false, 0, 0},
         {"empty", {}, false, 0, 0},
-        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!', '!', '!', '!', '!',
-                  '!', '!', '!', '!', '!', '!'},
-         false, 0, 0},
+        {"text",
+         {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!',
+          '!', '!', '!', '!', '!', '!', '!', '!', '!', '!', '!', '!'},
+         false,
+         0,
+         0},
     };
     for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,7 +107,8 @@ TEST(ImageHeader, MatchesRealFiles) {
     EXPECT_EQ(w, 37);
     EXPECT_EQ(h, 21);
 
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), 37, 21, 32, 37 * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(px.data(), 37, 21, 32, 37 * 4, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(IMG_SaveJPG(s, dir.file("a.jpg").c_str(), 90), 0) << IMG_GetError();
     SDL_FreeSurface(s);
@@ -151,7 +155,8 @@ TEST(ImageDecode, PngRoundTripKeepsEveryChannel) {
 
 TEST(ImageDecode, BrokenBytesFailWithALogLine) {
     TempDir dir;
-    std::vector<uint8_t> png = render_test::pngBytes(dir, "b.png", 16, 16, render_test::solid(16, 16, Color4B::WHITE));
+    std::vector<uint8_t> png =
+        render_test::pngBytes(dir, "b.png", 16, 16, render_test::solid(16, 16, Color4B::WHITE));
     ASSERT_GT(png.size(), 60u);
     std::vector<uint8_t> truncated(png.begin(), png.begin() + long(png.size() / 2));
     std::vector<uint8_t> scrambled = png;
@@ -162,7 +167,8 @@ TEST(ImageDecode, BrokenBytesFailWithALogLine) {
         {"scrambled png body", scrambled},
         {"header only", pngHeader(16, 16)},
         {"absurd size", huge},
-        {"not an image", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"not an image",
+         {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"nothing", {}},
     };
     for (const auto& [what, bytes] : cases) {

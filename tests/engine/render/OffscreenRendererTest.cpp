@@ -1,5 +1,3 @@
-#include "engine/render/OffscreenRenderer.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +8,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/OffscreenRenderer.h"
 #include "engine/render/View.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Texture2D.h"
@@ -53,7 +52,7 @@ Texture2D* quadrantTexture(int side) {
 }
 
 class OffscreenRendererTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         renderer = OffscreenRenderer::create(Size(64, 64));
         ASSERT_NE(renderer, nullptr);
@@ -153,13 +152,15 @@ TEST_F(OffscreenRendererTest, SavesWhatItDrew) {
     Image image;
     ASSERT_TRUE(image.initWithImageData(bytes.data(), bytes.size()));
     ASSERT_EQ(image.getWidth(), 64);
-    for (auto [x, y] : {std::pair{0, 0}, {63, 63}, {10, 40}, {50, 20}}) EXPECT_EQ(image.pixelAt(x, y), renderer->pixelAt(x, y));
+    for (auto [x, y] : {std::pair{0, 0}, {63, 63}, {10, 40}, {50, 20}})
+        EXPECT_EQ(image.pixelAt(x, y), renderer->pixelAt(x, y));
     EXPECT_EQ(image.pixelAt(5, 60), Color4B(0, 128, 255, 255));
 }
 
 TEST_F(OffscreenRendererTest, SkipsTexturesThatCannotBeDecoded) {
     render_test::TempDir dir;
-    std::vector<uint8_t> png = render_test::pngBytes(dir, "t.png", 8, 8, render_test::solid(8, 8, Color4B::WHITE));
+    std::vector<uint8_t> png =
+        render_test::pngBytes(dir, "t.png", 8, 8, render_test::solid(8, 8, Color4B::WHITE));
     png.resize(png.size() - 30);  // header intact, data cut
     RefPtr<Texture2D> broken = Texture2D::createWithImageData(png.data(), png.size(), "cut.png");
     ASSERT_TRUE(broken);

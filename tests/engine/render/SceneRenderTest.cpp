@@ -44,7 +44,7 @@ using render_test::str;
 constexpr Color4B kBackground{0, 0, 255, 255};
 
 class SceneRenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         FileUtils* files = FileUtils::getInstance();
         savedPaths_ = files->getSearchPaths();
@@ -102,7 +102,7 @@ protected:
     DrawList list;
     const Quadrants q;
 
-private:
+  private:
     std::vector<std::string> savedPaths_;
 };
 
@@ -172,7 +172,8 @@ TEST_F(SceneRenderTest, ColourLayersAndGradients) {
     shade->setContentSize(Size(32, 32));
     shade->setPosition(0, 0);
     root->addChild(shade);
-    auto* sideways = engine::LayerGradient::create(Color4B(0, 0, 0, 255), Color4B(0, 255, 0, 255), Vec2(1, 0));
+    auto* sideways =
+        engine::LayerGradient::create(Color4B(0, 0, 0, 255), Color4B(0, 255, 0, 255), Vec2(1, 0));
     sideways->setContentSize(Size(32, 32));
     sideways->setPosition(96, 0);
     root->addChild(sideways);

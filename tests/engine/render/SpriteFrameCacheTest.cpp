@@ -1,5 +1,3 @@
-#include "engine/scene/SpriteFrameCache.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/storage/FileUtils.h"
@@ -30,24 +29,29 @@ std::string plist(const std::string& frames, const std::string& metadata) {
            "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\"><dict>\n<key>frames</key><dict>\n" +
-           frames + "</dict>\n" + (metadata.empty() ? "" : "<key>metadata</key><dict>" + metadata + "</dict>\n") +
+           frames + "</dict>\n" +
+           (metadata.empty() ? "" : "<key>metadata</key><dict>" + metadata + "</dict>\n") +
            "</dict></plist>\n";
 }
 
-std::string format2Frame(const std::string& name, const std::string& rect, bool rotated, const std::string& offset,
-                         const std::string& source) {
-    return "<key>" + name + "</key><dict><key>frame</key><string>" + rect + "</string><key>offset</key><string>" +
-           offset + "</string><key>rotated</key>" + (rotated ? "<true/>" : "<false/>") +
+std::string format2Frame(const std::string& name, const std::string& rect, bool rotated,
+                         const std::string& offset, const std::string& source) {
+    return "<key>" + name + "</key><dict><key>frame</key><string>" + rect +
+           "</string><key>offset</key><string>" + offset + "</string><key>rotated</key>" +
+           (rotated ? "<true/>" : "<false/>") +
            "<key>sourceColorRect</key><string>{{0,0},{1,1}}</string><key>sourceSize</key><string>" + source +
            "</string></dict>\n";
 }
 
-std::string format3Frame(const std::string& name, const std::string& rect, bool rotated, const std::string& offset,
-                         const std::string& source, const std::string& aliases = "") {
+std::string format3Frame(const std::string& name, const std::string& rect, bool rotated,
+                         const std::string& offset, const std::string& source,
+                         const std::string& aliases = "") {
     return "<key>" + name + "</key><dict><key>aliases</key><array>" + aliases +
-           "</array><key>spriteOffset</key><string>" + offset + "</string><key>spriteSize</key><string>{1,1}</string>"
-           "<key>spriteSourceSize</key><string>" + source + "</string><key>textureRect</key><string>" + rect +
-           "</string><key>textureRotated</key>" + (rotated ? "<true/>" : "<false/>") + "</dict>\n";
+           "</array><key>spriteOffset</key><string>" + offset +
+           "</string><key>spriteSize</key><string>{1,1}</string>"
+           "<key>spriteSourceSize</key><string>" +
+           source + "</string><key>textureRect</key><string>" + rect + "</string><key>textureRotated</key>" +
+           (rotated ? "<true/>" : "<false/>") + "</dict>\n";
 }
 
 std::string metadata(int format, const std::string& texture) {
@@ -57,7 +61,7 @@ std::string metadata(int format, const std::string& texture) {
 }
 
 class SpriteFrameCacheTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         FileUtils* files = FileUtils::getInstance();
         savedPaths_ = files->getSearchPaths();
@@ -93,7 +97,7 @@ protected:
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     std::vector<std::string> missing;
 
-private:
+  private:
     std::vector<std::string> savedPaths_;
     bool savedStrict_ = false;
 };
@@ -151,17 +155,19 @@ TEST_F(SpriteFrameCacheTest, LoadsFormat3WithAliases) {
 }
 
 TEST_F(SpriteFrameCacheTest, LoadsOlderFormats) {
-    dir.write("sheets/f0.plist",
-              plist("<key>old.png</key><dict><key>x</key><integer>32</integer><key>y</key><integer>0</integer>"
-                    "<key>width</key><integer>8</integer><key>height</key><integer>8</integer>"
-                    "<key>offsetX</key><real>1</real><key>offsetY</key><real>-2</real>"
-                    "<key>originalWidth</key><integer>10</integer><key>originalHeight</key><integer>-12</integer>"
-                    "</dict>\n",
-                    metadata(0, "gems.png")));
-    dir.write("sheets/f1.plist",
-              plist("<key>one.png</key><dict><key>frame</key><string>{{0,0},{16,8}}</string>"
-                    "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{16,8}</string></dict>\n",
-                    metadata(1, "gems.png")));
+    dir.write(
+        "sheets/f0.plist",
+        plist("<key>old.png</key><dict><key>x</key><integer>32</integer><key>y</key><integer>0</integer>"
+              "<key>width</key><integer>8</integer><key>height</key><integer>8</integer>"
+              "<key>offsetX</key><real>1</real><key>offsetY</key><real>-2</real>"
+              "<key>originalWidth</key><integer>10</integer><key>originalHeight</key><integer>-12</integer>"
+              "</dict>\n",
+              metadata(0, "gems.png")));
+    dir.write(
+        "sheets/f1.plist",
+        plist("<key>one.png</key><dict><key>frame</key><string>{{0,0},{16,8}}</string>"
+              "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{16,8}</string></dict>\n",
+              metadata(1, "gems.png")));
     cache->addSpriteFramesWithFile("sheets/f0.plist");
     cache->addSpriteFramesWithFile("sheets/f1.plist");
     expectFrames(cache, {
@@ -175,16 +181,19 @@ TEST_F(SpriteFrameCacheTest, FindsTheTextureByNameOrFromTheSheetName) {
     render_test::pngBytes(dir, "art/shared.png", 64, 32, px);
     render_test::pngBytes(dir, "sheets/plain.png", 64, 32, px);
     // Not beside the sheet: found through the search paths as given.
-    dir.write("sheets/named.plist",
-              plist(format2Frame("n.png", "{{0,0},{4,4}}", false, "{0,0}", "{4,4}"), metadata(2, "art/shared.png")));
+    dir.write("sheets/named.plist", plist(format2Frame("n.png", "{{0,0},{4,4}}", false, "{0,0}", "{4,4}"),
+                                          metadata(2, "art/shared.png")));
     // No metadata at all: the sheet's own name with .png.
-    dir.write("sheets/plain.plist", plist(format2Frame("p.png", "{{0,0},{4,4}}", false, "{0,0}", "{4,4}"), ""));
+    dir.write("sheets/plain.plist",
+              plist(format2Frame("p.png", "{{0,0},{4,4}}", false, "{0,0}", "{4,4}"), ""));
     cache->addSpriteFramesWithFile("sheets/named.plist");
     cache->addSpriteFramesWithFile("sheets/plain.plist");
     ASSERT_NE(cache->findSpriteFrame("n.png"), nullptr);
     ASSERT_NE(cache->findSpriteFrame("p.png"), nullptr);
-    EXPECT_NE(cache->findSpriteFrame("n.png")->getTexture()->getPath().find("art/shared.png"), std::string::npos);
-    EXPECT_NE(cache->findSpriteFrame("p.png")->getTexture()->getPath().find("sheets/plain.png"), std::string::npos);
+    EXPECT_NE(cache->findSpriteFrame("n.png")->getTexture()->getPath().find("art/shared.png"),
+              std::string::npos);
+    EXPECT_NE(cache->findSpriteFrame("p.png")->getTexture()->getPath().find("sheets/plain.png"),
+              std::string::npos);
 }
 
 TEST_F(SpriteFrameCacheTest, ASheetLoadedTwiceIsReadOnce) {
@@ -239,9 +248,10 @@ TEST_F(SpriteFrameCacheTest, BrokenSheetsAreLoggedAndLoadNothing) {
         {"cut.plist", format2Sheet().substr(0, 300)},
         {"no_frames.plist", "<plist><dict><key>metadata</key><dict></dict></dict></plist>"},
         {"frames_not_dict.plist", "<plist><dict><key>frames</key><string>x</string></dict></plist>"},
-        {"too_deep.plist", "<plist><dict><key>frames</key><dict><key>a</key>" + deep + "</dict></dict></plist>"},
-        {"future.plist", plist(format2Frame("f.png", "{{0,0},{4,4}}", false, "{0,0}", "{4,4}"),
-                               metadata(9, "gems.png"))},
+        {"too_deep.plist",
+         "<plist><dict><key>frames</key><dict><key>a</key>" + deep + "</dict></dict></plist>"},
+        {"future.plist",
+         plist(format2Frame("f.png", "{{0,0},{4,4}}", false, "{0,0}", "{4,4}"), metadata(9, "gems.png"))},
         {"no_texture.plist", plist(format2Frame("t.png", "{{0,0},{4,4}}", false, "{0,0}", "{4,4}"),
                                    metadata(2, "missing_texture.png"))},
     };

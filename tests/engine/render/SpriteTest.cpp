@@ -1,5 +1,3 @@
-#include "engine/scene/Sprite.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/RefPtr.h"
 #include "engine/render/DrawList.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
@@ -33,7 +32,7 @@ using engine::Vec2;
 using render_test::LogCapture;
 
 class SpriteTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         FileUtils* files = FileUtils::getInstance();
         savedPaths_ = files->getSearchPaths();
@@ -68,7 +67,7 @@ protected:
     DrawList list;
     std::vector<std::string> missing;
 
-private:
+  private:
     std::vector<std::string> savedPaths_;
     bool savedStrict_ = false;
 };

@@ -1,5 +1,3 @@
-#include "engine/scene/Texture2D.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Image.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/storage/FileUtils.h"
 
@@ -24,7 +23,7 @@ using render_test::TempDir;
 
 // Points FileUtils at a scratch folder and puts everything back afterwards.
 class TextureCacheTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         FileUtils* files = FileUtils::getInstance();
         savedPaths_ = files->getSearchPaths();
@@ -48,7 +47,7 @@ protected:
     TempDir dir;
     std::vector<std::string> missing;
 
-private:
+  private:
     std::vector<std::string> savedPaths_;
     bool savedStrict_ = false;
 };
@@ -115,7 +114,8 @@ TEST_F(TextureCacheTest, MissingAndBrokenImagesGiveNullAndALogLine) {
 }
 
 TEST_F(TextureCacheTest, AFileWithAGoodHeaderAndABadBodyFailsOnlyWhenDrawn) {
-    std::vector<uint8_t> png = render_test::pngBytes(dir, "tmp.png", 8, 8, render_test::solid(8, 8, Color4B::WHITE));
+    std::vector<uint8_t> png =
+        render_test::pngBytes(dir, "tmp.png", 8, 8, render_test::solid(8, 8, Color4B::WHITE));
     png.resize(png.size() - 20);
     dir.write("cut.png", png);
     Texture2D* texture = TextureCache::getInstance()->addImage("cut.png");
@@ -131,7 +131,8 @@ TEST_F(TextureCacheTest, AFileWithAGoodHeaderAndABadBodyFailsOnlyWhenDrawn) {
 
 TEST(Texture2DTest, MadeFromBytesPixelsAndColours) {
     TempDir dir;
-    std::vector<uint8_t> png = render_test::pngBytes(dir, "x.png", 5, 3, render_test::solid(5, 3, Color4B(9, 8, 7, 6)));
+    std::vector<uint8_t> png =
+        render_test::pngBytes(dir, "x.png", 5, 3, render_test::solid(5, 3, Color4B(9, 8, 7, 6)));
     RefPtr<Texture2D> fromBytes = Texture2D::createWithImageData(png.data(), png.size(), "x");
     ASSERT_TRUE(fromBytes);
     EXPECT_EQ(fromBytes->getPixelsWide(), 5);
@@ -153,7 +154,8 @@ TEST(Texture2DTest, MadeFromBytesPixelsAndColours) {
     EXPECT_EQ(dot->pixels()->pixelAt(0, 0), Color4B(1, 2, 3, 4));
 
     LogCapture log;
-    const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+    const uint8_t junk[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                            13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
     EXPECT_EQ(Texture2D::createWithImageData(junk, sizeof junk, "junk"), nullptr);
     EXPECT_EQ(Texture2D::createWithImageData(nullptr, 0), nullptr);
     EXPECT_EQ(Texture2D::createWithPixels(0, 3, raw.data()), nullptr);
@@ -166,7 +168,9 @@ TEST(Texture2DTest, MadeFromBytesPixelsAndColours) {
 // Stands in for a renderer: records what it was told.
 struct RecordingOwner : Texture2D::HandleOwner {
     std::vector<std::pair<const Texture2D*, void*>> gone;
-    void onTextureGone(const Texture2D* texture, void* handle) override { gone.emplace_back(texture, handle); }
+    void onTextureGone(const Texture2D* texture, void* handle) override {
+        gone.emplace_back(texture, handle);
+    }
 };
 
 TEST(Texture2DTest, TellsHandleOwnersWhenItGoesOrChanges) {

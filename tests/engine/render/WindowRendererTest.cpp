@@ -1,5 +1,3 @@
-#include "engine/render/WindowRenderer.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +9,7 @@
 #include "RenderTestSupport.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/View.h"
+#include "engine/render/WindowRenderer.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ bool haveDisplay() {
 
 // Sets or clears SDL_VIDEODRIVER for one test.
 class VideoDriver {
-public:
+  public:
     explicit VideoDriver(const char* name) {
         if (const char* old = std::getenv("SDL_VIDEODRIVER")) saved_ = old, had_ = true;
         if (name) {
@@ -47,7 +46,7 @@ public:
         }
     }
 
-private:
+  private:
     std::string saved_;
     bool had_ = false;
 };
@@ -63,7 +62,7 @@ TEST(WindowRendererTest, WithoutADisplayThereIsNoWindowAndALogLine) {
 
 TEST(WindowRendererTest, TurnsMouseAndFingersIntoTouchesInFramePixels) {
     // With no display, SDL's invisible driver stands in for one.
-    VideoDriver driver(haveDisplay() ? std::getenv("SDL_VIDEODRIVER") : "offscreen");
+    VideoDriver driver(haveDisplay() ? std::getenv("SDL_VIDEODRIVER") : "dummy");
     std::unique_ptr<WindowRenderer> window = WindowRenderer::create("Duvovo test", Size(64, 48));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->getFrameSize(), Size(64, 48));
@@ -111,7 +110,8 @@ TEST(WindowRendererTest, TurnsMouseAndFingersIntoTouchesInFramePixels) {
     EXPECT_TRUE(window->pollEvents(record));
 
     ASSERT_EQ(got.size(), 5u);
-    const TouchEvent expected[] = {{0, 0, 10, 20}, {1, 0, 12, 22}, {2, 0, 13, 23}, {0, 1, 32, 12}, {2, 1, 32, 12}};
+    const TouchEvent expected[] = {
+        {0, 0, 10, 20}, {1, 0, 12, 22}, {2, 0, 13, 23}, {0, 1, 32, 12}, {2, 1, 32, 12}};
     for (size_t i = 0; i < got.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(got[i].phase, expected[i].phase);

@@ -55,8 +55,8 @@ struct LoggingScene : Scene {
 };
 
 TEST(DirectorTest, FadeLeavesTheOldSceneAtHalfTimeAndEntersTheNewOneAtTheEnd) {
+    std::vector<std::string> log;  // outlives the app, whose teardown still logs exits
     TestApp app;
-    std::vector<std::string> log;
     app.runScene(LoggingScene::make("old", &log, &app));
     log.clear();
     auto* next = LoggingScene::make("new", &log, &app);
@@ -74,8 +74,8 @@ TEST(DirectorTest, FadeLeavesTheOldSceneAtHalfTimeAndEntersTheNewOneAtTheEnd) {
 }
 
 TEST(DirectorTest, PausingTheLoopFreezesTheFadeAndActions) {
+    std::vector<std::string> log;  // outlives the app, whose teardown still logs exits
     TestApp app;
-    std::vector<std::string> log;
     auto* first = LoggingScene::make("old", &log, &app);
     engine::Node* mover = engine::Node::create();
     first->addChild(mover);
@@ -100,8 +100,8 @@ TEST(DirectorTest, PausingTheLoopFreezesTheFadeAndActions) {
 }
 
 TEST(DirectorTest, ReplaceDuringAFadeWaitsForItsEnd) {
+    std::vector<std::string> log;  // outlives the app, whose teardown still logs exits
     TestApp app;
-    std::vector<std::string> log;
     app.runScene(LoggingScene::make("a", &log, &app));
     Director::getInstance()->replaceScene(TransitionFade::create(0.5f, LoggingScene::make("b", &log, &app)));
     app.stepFrames(10);
