@@ -9,14 +9,18 @@ Action* Action::reverse() const {
     return nullptr;
 }
 
-bool Action::isDone() const { return true; }
+bool Action::isDone() const {
+    return true;
+}
 
 void Action::startWithTarget(Node* target) {
     target_ = target;
     originalTarget_ = target;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+}
 
 void Action::step(float) {}
 

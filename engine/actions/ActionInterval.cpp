@@ -21,7 +21,9 @@ bool ActionInterval::initWithDuration(float duration) {
     return true;
 }
 
-bool ActionInterval::isDone() const { return elapsed_ + kTimeTolerance >= duration_; }
+bool ActionInterval::isDone() const {
+    return elapsed_ + kTimeTolerance >= duration_;
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);

@@ -49,10 +49,10 @@ private:
     /// \brief Deletes the elements left empty during a frame.
     void sweep();
     std::unordered_map<const Node*, Element*> targets_;
-    std::vector<Element*> order_;  // insertion order, for a stable stepping order
-    std::vector<Element*> dead_;   // scratch for sweep, kept to avoid reallocating
-    Element* current_ = nullptr;   // the element being stepped
-    Action* stepping_ = nullptr;   // the action whose step is running
+    std::vector<Element*> order_;   // insertion order, for a stable stepping order
+    std::vector<Element*> dead_;    // scratch for sweep, kept to avoid reallocating
+    Element* current_ = nullptr;    // the element being stepped
+    Action* stepping_ = nullptr;    // the action whose step is running
     bool currentSalvaged_ = false;  // `stepping_` was removed during its own step
     bool updating_ = false;
     bool sweepNeeded_ = false;

@@ -23,7 +23,9 @@ Animate* Animate::create(Animation* animation) {
 
 Animate::~Animate() = default;
 
-Animate* Animate::clone() const { return create(animation_.get()); }
+Animate* Animate::clone() const {
+    return create(animation_.get());
+}
 
 Animate* Animate::reverse() const {
     const auto& frames = animation_->getFrames();

@@ -35,7 +35,9 @@ CallFunc* CallFunc::clone() const {
     });
 }
 
-CallFunc* CallFunc::reverse() const { return clone(); }
+CallFunc* CallFunc::reverse() const {
+    return clone();
+}
 
 void CallFunc::update(float) {
     if (function_) {

@@ -35,7 +35,9 @@ CallFuncN* CallFuncN::clone() const {
     });
 }
 
-CallFuncN* CallFuncN::reverse() const { return clone(); }
+CallFuncN* CallFuncN::reverse() const {
+    return clone();
+}
 
 void CallFuncN::update(float) {
     Node* node = target_;

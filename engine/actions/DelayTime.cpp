@@ -8,9 +8,13 @@ DelayTime* DelayTime::create(float duration) {
     return createAutoreleased<DelayTime>([&](DelayTime* a) { return a->initWithDuration(duration); });
 }
 
-DelayTime* DelayTime::clone() const { return create(duration_); }
+DelayTime* DelayTime::clone() const {
+    return create(duration_);
+}
 
-DelayTime* DelayTime::reverse() const { return create(duration_); }
+DelayTime* DelayTime::reverse() const {
+    return create(duration_);
+}
 
 void DelayTime::update(float) {}
 

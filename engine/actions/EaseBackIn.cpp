@@ -7,12 +7,12 @@
 namespace engine {
 
 EaseBackIn* EaseBackIn::create(ActionInterval* action) {
-    return createAutoreleased<EaseBackIn>([&](EaseBackIn* e) {
-        return e->initWithAction(action);
-    });
+    return createAutoreleased<EaseBackIn>([&](EaseBackIn* e) { return e->initWithAction(action); });
 }
 
-EaseBackIn* EaseBackIn::clone() const { return create(inner_->clone()); }
+EaseBackIn* EaseBackIn::clone() const {
+    return create(inner_->clone());
+}
 
 ActionEase* EaseBackIn::reverse() const {
     ActionInterval* r = inner_->reverse();

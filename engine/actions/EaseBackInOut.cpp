@@ -6,12 +6,12 @@
 namespace engine {
 
 EaseBackInOut* EaseBackInOut::create(ActionInterval* action) {
-    return createAutoreleased<EaseBackInOut>([&](EaseBackInOut* e) {
-        return e->initWithAction(action);
-    });
+    return createAutoreleased<EaseBackInOut>([&](EaseBackInOut* e) { return e->initWithAction(action); });
 }
 
-EaseBackInOut* EaseBackInOut::clone() const { return create(inner_->clone()); }
+EaseBackInOut* EaseBackInOut::clone() const {
+    return create(inner_->clone());
+}
 
 ActionEase* EaseBackInOut::reverse() const {
     ActionInterval* r = inner_->reverse();

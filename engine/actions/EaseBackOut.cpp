@@ -7,12 +7,12 @@
 namespace engine {
 
 EaseBackOut* EaseBackOut::create(ActionInterval* action) {
-    return createAutoreleased<EaseBackOut>([&](EaseBackOut* e) {
-        return e->initWithAction(action);
-    });
+    return createAutoreleased<EaseBackOut>([&](EaseBackOut* e) { return e->initWithAction(action); });
 }
 
-EaseBackOut* EaseBackOut::clone() const { return create(inner_->clone()); }
+EaseBackOut* EaseBackOut::clone() const {
+    return create(inner_->clone());
+}
 
 ActionEase* EaseBackOut::reverse() const {
     ActionInterval* r = inner_->reverse();

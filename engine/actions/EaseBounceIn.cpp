@@ -7,12 +7,12 @@
 namespace engine {
 
 EaseBounceIn* EaseBounceIn::create(ActionInterval* action) {
-    return createAutoreleased<EaseBounceIn>([&](EaseBounceIn* e) {
-        return e->initWithAction(action);
-    });
+    return createAutoreleased<EaseBounceIn>([&](EaseBounceIn* e) { return e->initWithAction(action); });
 }
 
-EaseBounceIn* EaseBounceIn::clone() const { return create(inner_->clone()); }
+EaseBounceIn* EaseBounceIn::clone() const {
+    return create(inner_->clone());
+}
 
 ActionEase* EaseBounceIn::reverse() const {
     ActionInterval* r = inner_->reverse();

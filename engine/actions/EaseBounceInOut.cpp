@@ -6,12 +6,12 @@
 namespace engine {
 
 EaseBounceInOut* EaseBounceInOut::create(ActionInterval* action) {
-    return createAutoreleased<EaseBounceInOut>([&](EaseBounceInOut* e) {
-        return e->initWithAction(action);
-    });
+    return createAutoreleased<EaseBounceInOut>([&](EaseBounceInOut* e) { return e->initWithAction(action); });
 }
 
-EaseBounceInOut* EaseBounceInOut::clone() const { return create(inner_->clone()); }
+EaseBounceInOut* EaseBounceInOut::clone() const {
+    return create(inner_->clone());
+}
 
 ActionEase* EaseBounceInOut::reverse() const {
     ActionInterval* r = inner_->reverse();

@@ -7,12 +7,12 @@
 namespace engine {
 
 EaseBounceOut* EaseBounceOut::create(ActionInterval* action) {
-    return createAutoreleased<EaseBounceOut>([&](EaseBounceOut* e) {
-        return e->initWithAction(action);
-    });
+    return createAutoreleased<EaseBounceOut>([&](EaseBounceOut* e) { return e->initWithAction(action); });
 }
 
-EaseBounceOut* EaseBounceOut::clone() const { return create(inner_->clone()); }
+EaseBounceOut* EaseBounceOut::clone() const {
+    return create(inner_->clone());
+}
 
 ActionEase* EaseBounceOut::reverse() const {
     ActionInterval* r = inner_->reverse();

@@ -18,7 +18,9 @@ EaseElasticIn* EaseElasticIn::create(ActionInterval* action, float period) {
     });
 }
 
-EaseElasticIn* EaseElasticIn::clone() const { return create(inner_->clone(), period_); }
+EaseElasticIn* EaseElasticIn::clone() const {
+    return create(inner_->clone(), period_);
+}
 
 ActionEase* EaseElasticIn::reverse() const {
     ActionInterval* r = inner_->reverse();

@@ -17,7 +17,9 @@ EaseElasticInOut* EaseElasticInOut::create(ActionInterval* action, float period)
     });
 }
 
-EaseElasticInOut* EaseElasticInOut::clone() const { return create(inner_->clone(), period_); }
+EaseElasticInOut* EaseElasticInOut::clone() const {
+    return create(inner_->clone(), period_);
+}
 
 ActionEase* EaseElasticInOut::reverse() const {
     ActionInterval* r = inner_->reverse();

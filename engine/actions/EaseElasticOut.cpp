@@ -18,7 +18,9 @@ EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
     });
 }
 
-EaseElasticOut* EaseElasticOut::clone() const { return create(inner_->clone(), period_); }
+EaseElasticOut* EaseElasticOut::clone() const {
+    return create(inner_->clone(), period_);
+}
 
 ActionEase* EaseElasticOut::reverse() const {
     ActionInterval* r = inner_->reverse();

@@ -7,12 +7,13 @@
 namespace engine {
 
 EaseExponentialIn* EaseExponentialIn::create(ActionInterval* action) {
-    return createAutoreleased<EaseExponentialIn>([&](EaseExponentialIn* e) {
-        return e->initWithAction(action);
-    });
+    return createAutoreleased<EaseExponentialIn>(
+        [&](EaseExponentialIn* e) { return e->initWithAction(action); });
 }
 
-EaseExponentialIn* EaseExponentialIn::clone() const { return create(inner_->clone()); }
+EaseExponentialIn* EaseExponentialIn::clone() const {
+    return create(inner_->clone());
+}
 
 ActionEase* EaseExponentialIn::reverse() const {
     ActionInterval* r = inner_->reverse();

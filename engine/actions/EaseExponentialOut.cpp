@@ -7,12 +7,13 @@
 namespace engine {
 
 EaseExponentialOut* EaseExponentialOut::create(ActionInterval* action) {
-    return createAutoreleased<EaseExponentialOut>([&](EaseExponentialOut* e) {
-        return e->initWithAction(action);
-    });
+    return createAutoreleased<EaseExponentialOut>(
+        [&](EaseExponentialOut* e) { return e->initWithAction(action); });
 }
 
-EaseExponentialOut* EaseExponentialOut::clone() const { return create(inner_->clone()); }
+EaseExponentialOut* EaseExponentialOut::clone() const {
+    return create(inner_->clone());
+}
 
 ActionEase* EaseExponentialOut::reverse() const {
     ActionInterval* r = inner_->reverse();

@@ -18,7 +18,9 @@ EaseIn* EaseIn::create(ActionInterval* action, float rate) {
     });
 }
 
-EaseIn* EaseIn::clone() const { return create(inner_->clone(), rate_); }
+EaseIn* EaseIn::clone() const {
+    return create(inner_->clone(), rate_);
+}
 
 ActionEase* EaseIn::reverse() const {
     ActionInterval* r = inner_->reverse();

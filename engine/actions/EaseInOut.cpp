@@ -17,7 +17,9 @@ EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
     });
 }
 
-EaseInOut* EaseInOut::clone() const { return create(inner_->clone(), rate_); }
+EaseInOut* EaseInOut::clone() const {
+    return create(inner_->clone(), rate_);
+}
 
 ActionEase* EaseInOut::reverse() const {
     ActionInterval* r = inner_->reverse();

@@ -18,7 +18,9 @@ EaseOut* EaseOut::create(ActionInterval* action, float rate) {
     });
 }
 
-EaseOut* EaseOut::clone() const { return create(inner_->clone(), rate_); }
+EaseOut* EaseOut::clone() const {
+    return create(inner_->clone(), rate_);
+}
 
 ActionEase* EaseOut::reverse() const {
     ActionInterval* r = inner_->reverse();

@@ -7,12 +7,12 @@
 namespace engine {
 
 EaseSineIn* EaseSineIn::create(ActionInterval* action) {
-    return createAutoreleased<EaseSineIn>([&](EaseSineIn* e) {
-        return e->initWithAction(action);
-    });
+    return createAutoreleased<EaseSineIn>([&](EaseSineIn* e) { return e->initWithAction(action); });
 }
 
-EaseSineIn* EaseSineIn::clone() const { return create(inner_->clone()); }
+EaseSineIn* EaseSineIn::clone() const {
+    return create(inner_->clone());
+}
 
 ActionEase* EaseSineIn::reverse() const {
     ActionInterval* r = inner_->reverse();

@@ -6,12 +6,12 @@
 namespace engine {
 
 EaseSineInOut* EaseSineInOut::create(ActionInterval* action) {
-    return createAutoreleased<EaseSineInOut>([&](EaseSineInOut* e) {
-        return e->initWithAction(action);
-    });
+    return createAutoreleased<EaseSineInOut>([&](EaseSineInOut* e) { return e->initWithAction(action); });
 }
 
-EaseSineInOut* EaseSineInOut::clone() const { return create(inner_->clone()); }
+EaseSineInOut* EaseSineInOut::clone() const {
+    return create(inner_->clone());
+}
 
 ActionEase* EaseSineInOut::reverse() const {
     ActionInterval* r = inner_->reverse();

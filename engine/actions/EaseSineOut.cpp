@@ -7,12 +7,12 @@
 namespace engine {
 
 EaseSineOut* EaseSineOut::create(ActionInterval* action) {
-    return createAutoreleased<EaseSineOut>([&](EaseSineOut* e) {
-        return e->initWithAction(action);
-    });
+    return createAutoreleased<EaseSineOut>([&](EaseSineOut* e) { return e->initWithAction(action); });
 }
 
-EaseSineOut* EaseSineOut::clone() const { return create(inner_->clone()); }
+EaseSineOut* EaseSineOut::clone() const {
+    return create(inner_->clone());
+}
 
 ActionEase* EaseSineOut::reverse() const {
     ActionInterval* r = inner_->reverse();

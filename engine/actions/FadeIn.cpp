@@ -9,8 +9,12 @@ FadeIn* FadeIn::create(float duration) {
     return createAutoreleased<FadeIn>([&](FadeIn* a) { return a->initWithOpacity(duration, 255); });
 }
 
-FadeIn* FadeIn::clone() const { return create(duration_); }
+FadeIn* FadeIn::clone() const {
+    return create(duration_);
+}
 
-FadeTo* FadeIn::reverse() const { return FadeOut::create(duration_); }
+FadeTo* FadeIn::reverse() const {
+    return FadeOut::create(duration_);
+}
 
 }  // namespace engine

@@ -9,8 +9,12 @@ FadeOut* FadeOut::create(float duration) {
     return createAutoreleased<FadeOut>([&](FadeOut* a) { return a->initWithOpacity(duration, 0); });
 }
 
-FadeOut* FadeOut::clone() const { return create(duration_); }
+FadeOut* FadeOut::clone() const {
+    return create(duration_);
+}
 
-FadeTo* FadeOut::reverse() const { return FadeIn::create(duration_); }
+FadeTo* FadeOut::reverse() const {
+    return FadeIn::create(duration_);
+}
 
 }  // namespace engine

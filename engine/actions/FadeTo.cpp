@@ -17,7 +17,9 @@ bool FadeTo::initWithOpacity(float duration, uint8_t opacity) {
     return initWithDuration(duration);
 }
 
-FadeTo* FadeTo::clone() const { return create(duration_, end_); }
+FadeTo* FadeTo::clone() const {
+    return create(duration_, end_);
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

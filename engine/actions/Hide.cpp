@@ -10,9 +10,13 @@ Hide* Hide::create() {
     return createAutoreleased<Hide>([](Hide*) { return true; });
 }
 
-Hide* Hide::clone() const { return create(); }
+Hide* Hide::clone() const {
+    return create();
+}
 
-ActionInstant* Hide::reverse() const { return Show::create(); }
+ActionInstant* Hide::reverse() const {
+    return Show::create();
+}
 
 void Hide::update(float) {
     if (target_) target_->setVisible(false);

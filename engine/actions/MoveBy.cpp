@@ -12,9 +12,13 @@ MoveBy* MoveBy::create(float duration, const Vec2& delta) {
     });
 }
 
-MoveBy* MoveBy::clone() const { return create(duration_, delta_); }
+MoveBy* MoveBy::clone() const {
+    return create(duration_, delta_);
+}
 
-MoveBy* MoveBy::reverse() const { return create(duration_, -delta_); }
+MoveBy* MoveBy::reverse() const {
+    return create(duration_, -delta_);
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

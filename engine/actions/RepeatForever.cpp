@@ -24,7 +24,9 @@ RepeatForever::~RepeatForever() {
     if (inner_) inner_->release();
 }
 
-RepeatForever* RepeatForever::clone() const { return create(inner_->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return create(inner_->clone());
+}
 
 RepeatForever* RepeatForever::reverse() const {
     ActionInterval* r = inner_->reverse();

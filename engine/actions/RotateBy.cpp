@@ -12,9 +12,13 @@ RotateBy* RotateBy::create(float duration, float deltaDegrees) {
     });
 }
 
-RotateBy* RotateBy::clone() const { return create(duration_, delta_); }
+RotateBy* RotateBy::clone() const {
+    return create(duration_, delta_);
+}
 
-RotateBy* RotateBy::reverse() const { return create(duration_, -delta_); }
+RotateBy* RotateBy::reverse() const {
+    return create(duration_, -delta_);
+}
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

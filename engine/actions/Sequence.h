@@ -48,7 +48,7 @@ private:
     std::vector<FiniteTimeAction*> actions_;  // retained
     std::vector<double> ends_;                // cumulative end time of each entry
     int current_ = -1;
-    bool running_ = false;    // the current entry has been started and not stopped
+    bool running_ = false;     // the current entry has been started and not stopped
     bool instantRan_ = false;  // the current entry is zero-length and has run
 };
 

@@ -10,9 +10,13 @@ Show* Show::create() {
     return createAutoreleased<Show>([](Show*) { return true; });
 }
 
-Show* Show::clone() const { return create(); }
+Show* Show::clone() const {
+    return create();
+}
 
-ActionInstant* Show::reverse() const { return Hide::create(); }
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
 
 void Show::update(float) {
     if (target_) target_->setVisible(true);

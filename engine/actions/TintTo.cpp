@@ -26,7 +26,9 @@ TintTo* TintTo::create(float duration, const Color3B& color) {
     });
 }
 
-TintTo* TintTo::clone() const { return create(duration_, end_); }
+TintTo* TintTo::clone() const {
+    return create(duration_, end_);
+}
 
 void TintTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -24,12 +24,18 @@ double bounce(double t) {
     return k * t * t + 0.984375;
 }
 
-double back(double t, double s) { return t * t * ((s + 1.0) * t - s); }
+double back(double t, double s) {
+    return t * t * ((s + 1.0) * t - s);
+}
 
-double period(float p) { return p > 0.f ? static_cast<double>(p) : static_cast<double>(kElasticPeriod); }
+double period(float p) {
+    return p > 0.f ? static_cast<double>(p) : static_cast<double>(kElasticPeriod);
+}
 }  // namespace
 
-float easeIn(float t, float rate) { return static_cast<float>(std::pow(static_cast<double>(t), rate)); }
+float easeIn(float t, float rate) {
+    return static_cast<float>(std::pow(static_cast<double>(t), rate));
+}
 
 float easeOut(float t, float rate) {
     return static_cast<float>(std::pow(static_cast<double>(t), 1.0 / static_cast<double>(rate)));
@@ -41,11 +47,19 @@ float easeInOut(float t, float rate) {
     return static_cast<float>(1.0 - 0.5 * std::pow(2.0 - u, rate));
 }
 
-float sineIn(float t) { return static_cast<float>(1.0 - std::cos(t * kPi / 2.0)); }
-float sineOut(float t) { return static_cast<float>(std::sin(t * kPi / 2.0)); }
-float sineInOut(float t) { return static_cast<float>(-0.5 * (std::cos(kPi * t) - 1.0)); }
+float sineIn(float t) {
+    return static_cast<float>(1.0 - std::cos(t * kPi / 2.0));
+}
+float sineOut(float t) {
+    return static_cast<float>(std::sin(t * kPi / 2.0));
+}
+float sineInOut(float t) {
+    return static_cast<float>(-0.5 * (std::cos(kPi * t) - 1.0));
+}
 
-float backIn(float t) { return static_cast<float>(back(t, kBackOvershoot)); }
+float backIn(float t) {
+    return static_cast<float>(back(t, kBackOvershoot));
+}
 
 float backOut(float t) {
     double u = static_cast<double>(t) - 1.0;
@@ -61,8 +75,12 @@ float backInOut(float t) {
     return static_cast<float>((u * u * ((s + 1.0) * u + s)) / 2.0 + 1.0);
 }
 
-float bounceOut(float t) { return static_cast<float>(bounce(t)); }
-float bounceIn(float t) { return static_cast<float>(1.0 - bounce(1.0 - t)); }
+float bounceOut(float t) {
+    return static_cast<float>(bounce(t));
+}
+float bounceIn(float t) {
+    return static_cast<float>(1.0 - bounce(1.0 - t));
+}
 
 float bounceInOut(float t) {
     double u = 2.0 * t;

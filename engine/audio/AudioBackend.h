@@ -9,7 +9,7 @@ namespace engine {
 /// game asked for; backends that do not care keep the defaults, which drop it. A backend starts with
 /// both volumes at 1.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
 
     /// \brief Starts the music at `path` (replacing any), once or looping.

@@ -50,10 +50,18 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     backend_->playMusicNamed(file, path, loop);
 }
 
-void AudioEngine::stopBackgroundMusic(bool) { backend_->stopMusic(); }
-void AudioEngine::pauseBackgroundMusic() { backend_->pauseMusic(); }
-void AudioEngine::resumeBackgroundMusic() { backend_->resumeMusic(); }
-bool AudioEngine::isBackgroundMusicPlaying() const { return backend_->isMusicPlaying(); }
+void AudioEngine::stopBackgroundMusic(bool) {
+    backend_->stopMusic();
+}
+void AudioEngine::pauseBackgroundMusic() {
+    backend_->pauseMusic();
+}
+void AudioEngine::resumeBackgroundMusic() {
+    backend_->resumeMusic();
+}
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return backend_->isMusicPlaying();
+}
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     std::string path = resolve(file, "playEffect");
@@ -64,7 +72,9 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
 void AudioEngine::stopEffect(unsigned id) {
     if (id != 0) backend_->stopEffect(id);
 }
-void AudioEngine::stopAllEffects() { backend_->stopAllEffects(); }
+void AudioEngine::stopAllEffects() {
+    backend_->stopAllEffects();
+}
 
 void AudioEngine::preloadEffect(const std::string& file) {
     std::string path = resolve(file, "preloadEffect");

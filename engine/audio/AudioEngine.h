@@ -12,7 +12,7 @@ namespace engine {
 /// plays. Volumes are kept here (0..1) and handed to the backend. Without a backend set, nothing is
 /// heard (`NullAudioBackend`); the desktop host installs the SDL_mixer one.
 class AudioEngine {
-public:
+  public:
     /// \brief The process-wide instance.
     static AudioEngine* getInstance();
     ~AudioEngine();
@@ -49,7 +49,7 @@ public:
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return effectsVolume_; }
 
-private:
+  private:
     AudioEngine();
     std::string resolve(const std::string& file, const char* what) const;
 

@@ -13,8 +13,12 @@ void NullAudioBackend::stopMusic() {
 void NullAudioBackend::pauseMusic() {
     if (hasMusic_) paused_ = true;
 }
-void NullAudioBackend::resumeMusic() { paused_ = false; }
-bool NullAudioBackend::isMusicPlaying() const { return hasMusic_ && !paused_; }
+void NullAudioBackend::resumeMusic() {
+    paused_ = false;
+}
+bool NullAudioBackend::isMusicPlaying() const {
+    return hasMusic_ && !paused_;
+}
 unsigned NullAudioBackend::playEffect(const std::string&, bool) {
     if (++nextEffect_ == 0) ++nextEffect_;  // 0 means "nothing played"
     return nextEffect_;

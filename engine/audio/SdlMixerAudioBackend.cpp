@@ -17,7 +17,9 @@ namespace {
 constexpr int kChannels = 32;
 bool g_reportedNoDevice = false;
 
-int mixVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+int mixVolume(float v) {
+    return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+}
 }  // namespace
 
 struct SdlMixerAudioBackend::Impl {
@@ -60,7 +62,8 @@ SdlMixerAudioBackend::SdlMixerAudioBackend() : impl_(std::make_unique<Impl>()) {
         return;
     }
     int wanted = MIX_INIT_OGG | MIX_INIT_MP3;
-    if ((Mix_Init(wanted) & wanted) != wanted) ENGINE_LOG_WARN("some sound formats are unavailable: %s", Mix_GetError());
+    if ((Mix_Init(wanted) & wanted) != wanted)
+        ENGINE_LOG_WARN("some sound formats are unavailable: %s", Mix_GetError());
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         noDevice("opening the device");
         Mix_Quit();
@@ -83,7 +86,9 @@ SdlMixerAudioBackend::~SdlMixerAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlMixerAudioBackend::isDeviceOpen() const { return impl_->open; }
+bool SdlMixerAudioBackend::isDeviceOpen() const {
+    return impl_->open;
+}
 
 void SdlMixerAudioBackend::playMusic(const std::string& path, bool loop) {
     if (!impl_->open) return impl_->silent.playMusic(path, loop);

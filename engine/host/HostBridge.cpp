@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 
-const char* safe(const char* s) { return s ? s : ""; }
+const char* safe(const char* s) {
+    return s ? s : "";
+}
 
 // Lossless widening of an answer towards the declared return type.
 HostValue widen(const HostSignature::Type& ret, HostValue v) {
@@ -20,36 +22,56 @@ HostValue widen(const HostSignature::Type& ret, HostValue v) {
     return v;
 }
 
-HostValue fallbackFor(const HostSignature::Type& ret) { return ret.isReference() ? HostValue::null() : HostValue(); }
+HostValue fallbackFor(const HostSignature::Type& ret) {
+    return ret.isReference() ? HostValue::null() : HostValue();
+}
 
 }  // namespace
 
 bool HostBridge::expectMatches(Expect expect, const HostSignature::Type& ret) {
     switch (expect) {
-        case Expect::Any: return true;
-        case Expect::Void: return ret.is('V');
-        case Expect::Bool: return ret.is('Z');
-        case Expect::Int: return ret.is('I') || ret.is('B') || ret.is('S') || ret.is('C');
-        case Expect::Long: return ret.is('J');
-        case Expect::Float: return ret.is('F');
-        case Expect::Double: return ret.is('D');
-        case Expect::String: return ret.isString();
-        case Expect::Reference: return ret.isReference();
+        case Expect::Any:
+            return true;
+        case Expect::Void:
+            return ret.is('V');
+        case Expect::Bool:
+            return ret.is('Z');
+        case Expect::Int:
+            return ret.is('I') || ret.is('B') || ret.is('S') || ret.is('C');
+        case Expect::Long:
+            return ret.is('J');
+        case Expect::Float:
+            return ret.is('F');
+        case Expect::Double:
+            return ret.is('D');
+        case Expect::String:
+            return ret.isString();
+        case Expect::Reference:
+            return ret.isReference();
     }
     return false;
 }
 
 const char* HostBridge::expectName(Expect expect) {
     switch (expect) {
-        case Expect::Any: return "any";
-        case Expect::Void: return "void";
-        case Expect::Bool: return "boolean";
-        case Expect::Int: return "int";
-        case Expect::Long: return "long";
-        case Expect::Float: return "float";
-        case Expect::Double: return "double";
-        case Expect::String: return "string";
-        case Expect::Reference: return "object";
+        case Expect::Any:
+            return "any";
+        case Expect::Void:
+            return "void";
+        case Expect::Bool:
+            return "boolean";
+        case Expect::Int:
+            return "int";
+        case Expect::Long:
+            return "long";
+        case Expect::Float:
+            return "float";
+        case Expect::Double:
+            return "double";
+        case Expect::String:
+            return "string";
+        case Expect::Reference:
+            return "object";
     }
     return "?";
 }
@@ -69,7 +91,9 @@ void HostBridge::registerClass(std::shared_ptr<HostClass> cls) {
     classes_[name] = std::move(cls);
 }
 
-bool HostBridge::unregisterClass(const std::string& name) { return classes_.erase(name) != 0; }
+bool HostBridge::unregisterClass(const std::string& name) {
+    return classes_.erase(name) != 0;
+}
 
 std::shared_ptr<HostClass> HostBridge::findClass(const std::string& name) const {
     auto it = classes_.find(name);
@@ -85,7 +109,8 @@ bool HostBridge::getStaticMethodInfo(HostMethodInfo& out, const char* className,
     info.signature = safe(signature);
     std::string error;
     if (!HostSignature::parse(info.signature, info.parsed, error)) {
-        ENGINE_LOG_ERROR("host method not found: %s (bad signature: %s)", info.describe().c_str(), error.c_str());
+        ENGINE_LOG_ERROR("host method not found: %s (bad signature: %s)", info.describe().c_str(),
+                         error.c_str());
         return false;
     }
     std::shared_ptr<HostClass> cls = findClass(info.className);
@@ -114,7 +139,8 @@ HostCallResult HostBridge::invoke(const HostMethodInfo& info, Expect expect, std
 
     const HostSignature& sig = info.parsed;
     if (!expectMatches(expect, sig.returnType())) {
-        return fail(stringFormat("called as a %s method, returns %s", expectName(expect), sig.returnType().text().c_str()));
+        return fail(stringFormat("called as a %s method, returns %s", expectName(expect),
+                                 sig.returnType().text().c_str()));
     }
     if (args.size() != sig.params().size()) {
         return fail(stringFormat("%zu argument(s) given, %zu expected", args.size(), sig.params().size()));
@@ -159,7 +185,8 @@ std::vector<std::string> HostBridge::stringsFromList(const HostValue& list) {
     HostValue array;
     object->call("toArray", {}, array);
     if (!array.is(HostValue::Kind::Array)) {
-        ENGINE_LOG_ERROR("host list %s: toArray gave %s", object->getClassName().c_str(), array.describe().c_str());
+        ENGINE_LOG_ERROR("host list %s: toArray gave %s", object->getClassName().c_str(),
+                         array.describe().c_str());
         return out;
     }
     size_t skipped = 0;
@@ -170,12 +197,14 @@ std::vector<std::string> HostBridge::stringsFromList(const HostValue& list) {
             ++skipped;
         }
     }
-    if (skipped) ENGINE_LOG_ERROR("host list %s: %zu entries that are not strings skipped",
-                                  object->getClassName().c_str(), skipped);
+    if (skipped)
+        ENGINE_LOG_ERROR("host list %s: %zu entries that are not strings skipped",
+                         object->getClassName().c_str(), skipped);
     return out;
 }
 
-void HostBridge::registerNative(const std::string& name, std::function<void(const std::vector<HostValue>&)> fn) {
+void HostBridge::registerNative(const std::string& name,
+                                std::function<void(const std::vector<HostValue>&)> fn) {
     if (name.empty() || !fn) {
         ENGINE_LOG_ERROR("host bridge: native '%s' without a name or function refused", name.c_str());
         return;
@@ -183,7 +212,9 @@ void HostBridge::registerNative(const std::string& name, std::function<void(cons
     natives_[name] = std::move(fn);
 }
 
-bool HostBridge::unregisterNative(const std::string& name) { return natives_.erase(name) != 0; }
+bool HostBridge::unregisterNative(const std::string& name) {
+    return natives_.erase(name) != 0;
+}
 
 bool HostBridge::invokeNative(const std::string& name, const std::vector<HostValue>& args) {
     auto it = natives_.find(name);

@@ -9,8 +9,8 @@ bool HostClass::addStaticMethod(const std::string& method, const std::string& si
     HostSignature parsed;
     std::string error;
     if (!HostSignature::parse(signature, parsed, error)) {
-        ENGINE_LOG_ERROR("host class %s: method %s has a bad signature '%s': %s", name_.c_str(), method.c_str(),
-                         signature.c_str(), error.c_str());
+        ENGINE_LOG_ERROR("host class %s: method %s has a bad signature '%s': %s", name_.c_str(),
+                         method.c_str(), signature.c_str(), error.c_str());
         return false;
     }
     if (method.empty() || !fn) {
@@ -25,7 +25,8 @@ bool HostClass::removeStaticMethod(const std::string& method, const std::string&
     return methods_.erase({method, signature}) != 0;
 }
 
-const HostClass::Method* HostClass::findStaticMethod(const std::string& method, const std::string& signature) const {
+const HostClass::Method* HostClass::findStaticMethod(const std::string& method,
+                                                     const std::string& signature) const {
     auto it = methods_.find({method, signature});
     return it == methods_.end() ? nullptr : &it->second;
 }

@@ -14,6 +14,7 @@ class HostClass {
 public:
     using Method = std::function<HostValue(const std::vector<HostValue>& args)>;
 
+    /// \brief An empty class named like the host's (e.g. "ParseManager").
     explicit HostClass(std::string name) : name_(std::move(name)) {}
 
     const std::string& getName() const { return name_; }

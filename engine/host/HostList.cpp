@@ -17,7 +17,8 @@ bool HostList::initWithItems(std::vector<HostValue> items) {
     items_ = std::move(items);
     // The methods live in this object's own table, so capturing `this` cannot outlive it.
     setMethod("toArray", [this](const std::vector<HostValue>&) { return HostValue(items_); });
-    setMethod("size", [this](const std::vector<HostValue>&) { return HostValue(static_cast<int>(items_.size())); });
+    setMethod("size",
+              [this](const std::vector<HostValue>&) { return HostValue(static_cast<int>(items_.size())); });
     setMethod("get", [this](const std::vector<HostValue>& args) {
         if (args.size() != 1 || !args[0].is(HostValue::Kind::Int)) {
             ENGINE_LOG_ERROR("host list get: expects one int");

@@ -22,9 +22,13 @@ void HostObject::setMethod(const std::string& name, Method method) {
     methods_[name] = std::move(method);
 }
 
-void HostObject::removeMethod(const std::string& name) { methods_.erase(name); }
+void HostObject::removeMethod(const std::string& name) {
+    methods_.erase(name);
+}
 
-bool HostObject::hasMethod(const std::string& name) const { return methods_.count(name) != 0; }
+bool HostObject::hasMethod(const std::string& name) const {
+    return methods_.count(name) != 0;
+}
 
 bool HostObject::call(const std::string& name, const std::vector<HostValue>& args, HostValue& out) {
     auto it = methods_.find(name);

@@ -17,13 +17,16 @@ bool isPrimitive(char c) {
         case 'I':
         case 'J':
         case 'F':
-        case 'D': return true;
-        default: return false;
+        case 'D':
+            return true;
+        default:
+            return false;
     }
 }
 
 // Reads one type at `pos`; void only where the caller allows it.
-bool parseType(const std::string& s, size_t& pos, bool allowVoid, HostSignature::Type& out, std::string& error) {
+bool parseType(const std::string& s, size_t& pos, bool allowVoid, HostSignature::Type& out,
+               std::string& error) {
     out = {};
     while (pos < s.size() && s[pos] == '[') {
         ++out.arrayDepth;
@@ -70,20 +73,32 @@ bool parseType(const std::string& s, size_t& pos, bool allowVoid, HostSignature:
 const char* typeWord(const HostSignature::Type& t) {
     if (t.arrayDepth > 0) return "array";
     switch (t.code) {
-        case 'Z': return "bool";
-        case 'B': return "byte";
-        case 'C': return "char";
-        case 'S': return "short";
-        case 'I': return "int";
-        case 'J': return "long";
-        case 'F': return "float";
-        case 'D': return "double";
-        case 'V': return "void";
-        default: return t.className == "java/lang/String" ? "string" : "object";
+        case 'Z':
+            return "bool";
+        case 'B':
+            return "byte";
+        case 'C':
+            return "char";
+        case 'S':
+            return "short";
+        case 'I':
+            return "int";
+        case 'J':
+            return "long";
+        case 'F':
+            return "float";
+        case 'D':
+            return "double";
+        case 'V':
+            return "void";
+        default:
+            return t.className == "java/lang/String" ? "string" : "object";
     }
 }
 
-bool inRange(const HostValue& v, int64_t lo, int64_t hi) { return v.asInt() >= lo && v.asInt() <= hi; }
+bool inRange(const HostValue& v, int64_t lo, int64_t hi) {
+    return v.asInt() >= lo && v.asInt() <= hi;
+}
 
 }  // namespace
 
@@ -154,16 +169,26 @@ bool HostSignature::accepts(const Type& type, const HostValue& value, std::strin
         return refuse();
     }
     switch (type.code) {
-        case 'Z': return value.is(K::Bool) ? true : refuse();
-        case 'I': return value.is(K::Int) ? true : refuse();
-        case 'J': return value.is(K::Long) ? true : refuse();
-        case 'F': return value.is(K::Float) ? true : refuse();
-        case 'D': return value.is(K::Double) ? true : refuse();
-        case 'B': return value.is(K::Int) && inRange(value, INT8_MIN, INT8_MAX) ? true : refuse();
-        case 'S': return value.is(K::Int) && inRange(value, INT16_MIN, INT16_MAX) ? true : refuse();
-        case 'C': return value.is(K::Int) && inRange(value, 0, UINT16_MAX) ? true : refuse();
-        case 'V': return value.isVoid() ? true : refuse();
-        default: return refuse();
+        case 'Z':
+            return value.is(K::Bool) ? true : refuse();
+        case 'I':
+            return value.is(K::Int) ? true : refuse();
+        case 'J':
+            return value.is(K::Long) ? true : refuse();
+        case 'F':
+            return value.is(K::Float) ? true : refuse();
+        case 'D':
+            return value.is(K::Double) ? true : refuse();
+        case 'B':
+            return value.is(K::Int) && inRange(value, INT8_MIN, INT8_MAX) ? true : refuse();
+        case 'S':
+            return value.is(K::Int) && inRange(value, INT16_MIN, INT16_MAX) ? true : refuse();
+        case 'C':
+            return value.is(K::Int) && inRange(value, 0, UINT16_MAX) ? true : refuse();
+        case 'V':
+            return value.isVoid() ? true : refuse();
+        default:
+            return refuse();
     }
 }
 

@@ -39,31 +39,49 @@ const std::vector<HostValue>& HostValue::asArray() const {
 
 const char* HostValue::kindName(Kind kind) {
     switch (kind) {
-        case Kind::Void: return "void";
-        case Kind::Null: return "null";
-        case Kind::Bool: return "bool";
-        case Kind::Int: return "int";
-        case Kind::Long: return "long";
-        case Kind::Float: return "float";
-        case Kind::Double: return "double";
-        case Kind::String: return "string";
-        case Kind::Object: return "object";
-        case Kind::Array: return "array";
+        case Kind::Void:
+            return "void";
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return "bool";
+        case Kind::Int:
+            return "int";
+        case Kind::Long:
+            return "long";
+        case Kind::Float:
+            return "float";
+        case Kind::Double:
+            return "double";
+        case Kind::String:
+            return "string";
+        case Kind::Object:
+            return "object";
+        case Kind::Array:
+            return "array";
     }
     return "?";
 }
 
 std::string HostValue::describe() const {
     switch (kind_) {
-        case Kind::Bool: return int_ ? "bool true" : "bool false";
+        case Kind::Bool:
+            return int_ ? "bool true" : "bool false";
         case Kind::Int:
-        case Kind::Long: return stringFormat("%s %lld", kindName(kind_), static_cast<long long>(int_));
-        case Kind::Float: return stringFormat("float %g", static_cast<double>(float_));
-        case Kind::Double: return stringFormat("double %g", double_);
-        case Kind::String: return "string \"" + string_ + "\"";
-        case Kind::Object: return "object " + asObject()->getClassName();
-        case Kind::Array: return stringFormat("array[%zu]", array_.size());
-        default: return kindName(kind_);
+        case Kind::Long:
+            return stringFormat("%s %lld", kindName(kind_), static_cast<long long>(int_));
+        case Kind::Float:
+            return stringFormat("float %g", static_cast<double>(float_));
+        case Kind::Double:
+            return stringFormat("double %g", double_);
+        case Kind::String:
+            return "string \"" + string_ + "\"";
+        case Kind::Object:
+            return "object " + asObject()->getClassName();
+        case Kind::Array:
+            return stringFormat("array[%zu]", array_.size());
+        default:
+            return kindName(kind_);
     }
 }
 
@@ -71,15 +89,22 @@ bool HostValue::operator==(const HostValue& o) const {
     if (kind_ != o.kind_) return false;
     switch (kind_) {
         case Kind::Void:
-        case Kind::Null: return true;
+        case Kind::Null:
+            return true;
         case Kind::Bool:
         case Kind::Int:
-        case Kind::Long: return int_ == o.int_;
-        case Kind::Float: return float_ == o.float_;
-        case Kind::Double: return double_ == o.double_;
-        case Kind::String: return string_ == o.string_;
-        case Kind::Object: return object_.get() == o.object_.get();
-        case Kind::Array: return array_ == o.array_;
+        case Kind::Long:
+            return int_ == o.int_;
+        case Kind::Float:
+            return float_ == o.float_;
+        case Kind::Double:
+            return double_ == o.double_;
+        case Kind::String:
+            return string_ == o.string_;
+        case Kind::Object:
+            return object_.get() == o.object_.get();
+        case Kind::Array:
+            return array_ == o.array_;
     }
     return false;
 }

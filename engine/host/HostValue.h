@@ -20,6 +20,7 @@ class HostObject;
 /// as sent. A backend that talks to a real VM must do its own conversion at its edge.
 ///
 /// Reading a value as the wrong kind gives that kind's default (0, false, "", null, empty array).
+/// Unsigned integers do not convert on purpose: cast them to the width the signature asks for.
 class HostValue {
 public:
     enum class Kind { Void, Null, Bool, Int, Long, Float, Double, String, Object, Array };
@@ -47,11 +48,13 @@ public:
 
     static HostValue null() { return HostValue(nullptr); }
 
+    /// \brief What the value holds.
     Kind kind() const { return kind_; }
     bool isVoid() const { return kind_ == Kind::Void; }
     bool isNull() const { return kind_ == Kind::Null; }
     bool is(Kind k) const { return kind_ == k; }
 
+    /// \brief The value when it has that kind, else the kind's default.
     bool asBool() const { return kind_ == Kind::Bool && int_ != 0; }
     int32_t asInt() const { return kind_ == Kind::Int ? static_cast<int32_t>(int_) : 0; }
     int64_t asLong() const { return kind_ == Kind::Long ? int_ : 0; }

@@ -20,7 +20,8 @@ void collectDrawOrder(Node* node, DrawOrder& order, uint32_t& counter) {
     node->sortAllChildren();
     const std::vector<Node*>& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectDrawOrder(children[i], order, counter);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collectDrawOrder(children[i], order, counter);
     order[node] = ++counter;
     for (; i < children.size(); ++i) collectDrawOrder(children[i], order, counter);
 }
@@ -63,7 +64,8 @@ bool EventDispatcher::adopt(EventListenerTouchOneByOne* listener, const char* wh
     return true;
 }
 
-void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node) {
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener,
+                                                             Node* node) {
     if (!node) {
         ENGINE_LOG_ERROR("addEventListenerWithSceneGraphPriority: null node refused");
         return;
@@ -75,7 +77,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchO
     listener->paused_ = node->isPaused();
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(EventListenerTouchOneByOne* listener, int fixedPriority) {
+void EventDispatcher::addEventListenerWithFixedPriority(EventListenerTouchOneByOne* listener,
+                                                        int fixedPriority) {
     if (fixedPriority == 0) {
         ENGINE_LOG_ERROR("addEventListenerWithFixedPriority: priority 0 belongs to scene-graph listeners");
         return;
@@ -147,9 +150,9 @@ bool EventDispatcher::canBegin(const EventListenerTouchOneByOne* listener) const
 
 std::vector<EventDispatcher::ListenerPtr> EventDispatcher::beganOrder() const {
     struct Candidate {
-        int band;        // 0: fixed below zero, 1: scene graph, 2: fixed above zero
-        int64_t rank;    // fixed priority, or minus the draw order (front-most first)
-        uint64_t serial; // order of registration breaks ties
+        int band;         // 0: fixed below zero, 1: scene graph, 2: fixed above zero
+        int64_t rank;     // fixed priority, or minus the draw order (front-most first)
+        uint64_t serial;  // order of registration breaks ties
         EventListenerTouchOneByOne* listener;
     };
     DrawOrder order;
@@ -250,9 +253,13 @@ void EventDispatcher::finishTouch(int id, Vec2 designPoint, Phase phase) {
     }
 }
 
-void EventDispatcher::touchEnded(int id, Vec2 designPoint) { finishTouch(id, designPoint, Phase::Ended); }
+void EventDispatcher::touchEnded(int id, Vec2 designPoint) {
+    finishTouch(id, designPoint, Phase::Ended);
+}
 
-void EventDispatcher::touchCancelled(int id, Vec2 designPoint) { finishTouch(id, designPoint, Phase::Cancelled); }
+void EventDispatcher::touchCancelled(int id, Vec2 designPoint) {
+    finishTouch(id, designPoint, Phase::Cancelled);
+}
 
 void EventDispatcher::cancelAllTouches() {
     std::vector<std::pair<int, Vec2>> down;

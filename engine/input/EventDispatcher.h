@@ -27,7 +27,7 @@ class Node;
 /// removed listener is never called again and a new one starts with the next finger. The director owns
 /// the dispatcher; nodes unregister, pause and resume their listeners themselves.
 class EventDispatcher {
-public:
+  public:
     EventDispatcher();
     ~EventDispatcher();
     EventDispatcher(const EventDispatcher&) = delete;
@@ -40,7 +40,8 @@ public:
     void addEventListenerWithFixedPriority(EventListenerTouchOneByOne* listener, int fixedPriority);
     /// \brief Unregisters and releases `listener`; it is not called again, even for fingers it claimed.
     void removeEventListener(EventListenerTouchOneByOne* listener);
-    /// \brief Unregisters every scene-graph listener of `node` (nodes call this when cleaned up or destroyed).
+    /// \brief Unregisters every scene-graph listener of `node` (nodes call this when cleaned up or
+    /// destroyed).
     void removeEventListenersForTarget(Node* node);
     /// \brief Unregisters every listener.
     void removeAllEventListeners();
@@ -64,7 +65,7 @@ public:
     /// \brief Number of fingers down that some listener claimed.
     size_t getActiveTouchCount() const { return touches_.size(); }
 
-private:
+  private:
     using ListenerPtr = RefPtr<EventListenerTouchOneByOne>;
     struct ActiveTouch {
         RefPtr<Touch> touch;

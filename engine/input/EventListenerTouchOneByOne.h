@@ -16,7 +16,7 @@ class Touch;
 /// Register it with the director's `EventDispatcher`, either tied to a node (front-most node first) or
 /// with a fixed priority. A listener can be registered once at a time.
 class EventListenerTouchOneByOne : public Ref {
-public:
+  public:
     /// \brief A listener with no handlers, enabled, not swallowing.
     static EventListenerTouchOneByOne* create();
 
@@ -45,7 +45,7 @@ public:
     /// \brief True while paused through its node (`Node::pause`, or the node left the running scene).
     bool isPaused() const { return paused_; }
 
-private:
+  private:
     EventListenerTouchOneByOne() = default;
     template <typename T, typename Init>
     friend T* createAutoreleased(Init&& init);

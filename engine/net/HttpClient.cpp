@@ -11,7 +11,9 @@ namespace engine {
 // Runs on whatever thread the transport answers on: touch no engine object here, only the queue.
 void HttpClient::postToMainThread(uint64_t id, HttpTransport::Result result) {
     Director::getInstance()->getScheduler()->performFunctionInMainThread(
-        [id, result = std::move(result)]() mutable { HttpClient::getInstance()->deliver(id, std::move(result)); });
+        [id, result = std::move(result)]() mutable {
+            HttpClient::getInstance()->deliver(id, std::move(result));
+        });
 }
 
 HttpClient* HttpClient::getInstance() {
@@ -40,7 +42,9 @@ void HttpClient::setTransport(std::unique_ptr<HttpTransport> transport) {
     transport_ = std::move(transport);
 }
 
-void HttpClient::reset() { setTransport(nullptr); }
+void HttpClient::reset() {
+    setTransport(nullptr);
+}
 
 void HttpClient::send(HttpRequest* request) {
     if (!request) {
@@ -56,7 +60,8 @@ void HttpClient::send(HttpRequest* request) {
         postToMainThread(id, std::move(r));
         return;
     }
-    getTransport()->start(request->getUrl(), [id](HttpTransport::Result r) { postToMainThread(id, std::move(r)); });
+    getTransport()->start(request->getUrl(),
+                          [id](HttpTransport::Result r) { postToMainThread(id, std::move(r)); });
 }
 
 void HttpClient::deliver(uint64_t id, HttpTransport::Result result) {
@@ -77,7 +82,8 @@ void HttpClient::deliver(uint64_t id, HttpTransport::Result result) {
         response->setErrorBuffer(stringFormat("HTTP status %ld", result.status));
     }
     if (!success) {
-        ENGINE_LOG_WARN("http: GET %s failed: %s", request->getUrl().c_str(), response->getErrorBuffer().c_str());
+        ENGINE_LOG_WARN("http: GET %s failed: %s", request->getUrl().c_str(),
+                        response->getErrorBuffer().c_str());
     }
     request->dispatch(this, response.get());
 }

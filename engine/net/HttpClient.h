@@ -14,7 +14,8 @@ namespace engine {
 ///
 /// An answer is queued on the scheduler's main-thread queue, so a handler only ever runs at the start
 /// of a frame, never inside the transport. A request stays retained until its answer is handled.
-/// Main thread only.
+/// Main thread only. Reset the client before the director while real requests may be in flight: the
+/// network thread posts its answers to the director's scheduler.
 class HttpClient {
 public:
     /// \brief The process-wide client.

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-HttpRequest* HttpRequest::create() { return create({}, {}); }
+HttpRequest* HttpRequest::create() {
+    return create({}, {});
+}
 
 HttpRequest* HttpRequest::create(const std::string& url, const std::string& tag) {
     return createAutoreleased<HttpRequest>([&](HttpRequest* r) { return r->init(url, tag); });
@@ -31,7 +33,9 @@ void HttpRequest::detach() {
     target_.clear();
 }
 
-bool HttpRequest::hasHandler() const { return handler_ != nullptr || target_.isSet(); }
+bool HttpRequest::hasHandler() const {
+    return handler_ != nullptr || target_.isSet();
+}
 
 bool HttpRequest::dispatch(HttpClient* client, HttpResponse* response) {
     if (handler_) {

@@ -29,8 +29,10 @@ public:
     /// \brief A request for `url` (autoreleased).
     static HttpRequest* create(const std::string& url, const std::string& tag = {});
 
+    /// \brief Where the GET goes (http:// or https://).
     void setUrl(const std::string& url) { url_ = url; }
     const std::string& getUrl() const { return url_; }
+    /// \brief A name the caller recognises the answer by; copied onto the response.
     void setTag(const std::string& tag) { tag_ = tag; }
     const std::string& getTag() const { return tag_; }
 

@@ -18,10 +18,13 @@ public:
     /// \brief An empty answer to `request` (autoreleased); the request is retained.
     static HttpResponse* create(HttpRequest* request);
 
+    /// \brief A response with a 2xx status arrived.
     bool isSucceed() const { return succeeded_; }
     void setSucceed(bool succeeded) { succeeded_ = succeeded; }
+    /// \brief The HTTP status; 0 when no response arrived.
     long getResponseCode() const { return status_; }
     void setResponseCode(long status) { status_ = status; }
+    /// \brief The body bytes as received (kept for error statuses too).
     const std::vector<uint8_t>& getResponseData() const { return body_; }
     void setResponseData(std::vector<uint8_t> body) { body_ = std::move(body); }
     /// \brief The body as bytes in a string (no decoding).
@@ -30,6 +33,7 @@ public:
     const std::string& getErrorBuffer() const { return error_; }
     void setErrorBuffer(const std::string& error) { error_ = error; }
 
+    /// \brief The request this answers (retained by the response).
     HttpRequest* getHttpRequest() const { return request_.get(); }
     /// \brief The request's tag (empty without a request).
     const std::string& getTag() const;

@@ -92,7 +92,9 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     for (const std::string& p : paths) addSearchPath(p);
 }
 
-void FileUtils::setOverrideFolder(const std::string& path) { overrideFolder_ = asFolder(path); }
+void FileUtils::setOverrideFolder(const std::string& path) {
+    overrideFolder_ = asFolder(path);
+}
 
 std::string FileUtils::resolve(const std::string& name, bool* rejected) const {
     *rejected = false;
@@ -105,7 +107,8 @@ std::string FileUtils::resolve(const std::string& name, bool* rejected) const {
         return {};
     }
     std::string relative = normal.string();
-    if (!overrideFolder_.empty() && isRegularFile(overrideFolder_ + relative)) return overrideFolder_ + relative;
+    if (!overrideFolder_.empty() && isRegularFile(overrideFolder_ + relative))
+        return overrideFolder_ + relative;
     if (searchPaths_.empty()) {
         std::string here = asFolder(".");
         return isRegularFile(here + relative) ? here + relative : std::string();
@@ -234,7 +237,9 @@ std::string FileUtils::getWritablePath() {
         writable_ = defaultWritablePath();
         std::error_code ec;
         fs::create_directories(fs::path(writable_), ec);
-        if (ec) ENGINE_LOG_ERROR("cannot create writable directory '%s': %s", writable_.c_str(), ec.message().c_str());
+        if (ec)
+            ENGINE_LOG_ERROR("cannot create writable directory '%s': %s", writable_.c_str(),
+                             ec.message().c_str());
     }
     return writable_;
 }
@@ -247,7 +252,9 @@ void FileUtils::setWritablePath(const std::string& path) {
     writable_ = asFolder(path);
     std::error_code ec;
     fs::create_directories(fs::path(writable_), ec);
-    if (ec) ENGINE_LOG_ERROR("cannot create writable directory '%s': %s", writable_.c_str(), ec.message().c_str());
+    if (ec)
+        ENGINE_LOG_ERROR("cannot create writable directory '%s': %s", writable_.c_str(),
+                         ec.message().c_str());
 }
 
 // ---- missing resources ----------------------------------------------------------------------------

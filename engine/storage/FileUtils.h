@@ -13,7 +13,7 @@ namespace engine {
 /// Names that climb out of a root with ".." are refused. An absolute name is used as it is.
 /// The writable directory holds what the game saves (stored settings, cached pictures).
 class FileUtils {
-public:
+  public:
     /// \brief The process-wide instance.
     static FileUtils* getInstance();
 
@@ -68,7 +68,7 @@ public:
     /// \brief Logs an error naming the resource and, in strict mode, calls the handler.
     void reportMissingResource(const std::string& name);
 
-private:
+  private:
     FileUtils() = default;
     std::string resolve(const std::string& name, bool* rejected) const;
     std::string inWritable(const std::string& path);

@@ -26,7 +26,9 @@ struct StoredSettings::Impl {
     std::string loadedFrom;
     bool loaded = false;
 
-    const Json::Value* find(const std::string& key) const { return root.find(key.data(), key.data() + key.size()); }
+    const Json::Value* find(const std::string& key) const {
+        return root.find(key.data(), key.data() + key.size());
+    }
 };
 
 StoredSettings* StoredSettings::getInstance() {
@@ -37,7 +39,9 @@ StoredSettings* StoredSettings::getInstance() {
 StoredSettings::StoredSettings() : impl_(std::make_unique<Impl>()) {}
 StoredSettings::~StoredSettings() = default;
 
-std::string StoredSettings::getFilePath() const { return FileUtils::getInstance()->getWritablePath() + kFileName; }
+std::string StoredSettings::getFilePath() const {
+    return FileUtils::getInstance()->getWritablePath() + kFileName;
+}
 
 void StoredSettings::ensureLoaded() {
     if (!impl_->loaded || impl_->loadedFrom != FileUtils::getInstance()->getWritablePath()) reload();
@@ -89,8 +93,9 @@ void StoredSettings::reload() {
     const std::string aside = path + kCorruptSuffix;
     fs::rename(fs::path(path), fs::path(aside), ec);
     if (ec) {
-        ENGINE_LOG_ERROR("stored settings '%s' are corrupt (%s) and could not be moved aside (%s); starting empty",
-                         path.c_str(), errors.c_str(), ec.message().c_str());
+        ENGINE_LOG_ERROR(
+            "stored settings '%s' are corrupt (%s) and could not be moved aside (%s); starting empty",
+            path.c_str(), errors.c_str(), ec.message().c_str());
     } else {
         ENGINE_LOG_ERROR("stored settings '%s' are corrupt (%s); kept as '%s', starting empty", path.c_str(),
                          errors.c_str(), aside.c_str());
@@ -105,7 +110,8 @@ void StoredSettings::save() {
     text.push_back('\n');
     const std::string path = impl_->loadedFrom + kFileName;
     if (!FileUtils::getInstance()->writeStringToFile(text, path)) {
-        ENGINE_LOG_ERROR("stored settings not saved to '%s'; the change lives until the game ends", path.c_str());
+        ENGINE_LOG_ERROR("stored settings not saved to '%s'; the change lives until the game ends",
+                         path.c_str());
     }
 }
 

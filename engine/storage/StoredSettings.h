@@ -11,7 +11,7 @@ namespace engine {
 /// aside as "settings.json.corrupt" (logged) and the store starts empty. Reading a key stored with
 /// another type gives the default.
 class StoredSettings {
-public:
+  public:
     /// \brief The process-wide store; loads lazily from the current writable directory.
     static StoredSettings* getInstance();
     ~StoredSettings();
@@ -38,7 +38,7 @@ public:
     /// \brief Full path of the settings file in the current writable directory.
     std::string getFilePath() const;
 
-private:
+  private:
     StoredSettings();
     struct Impl;
     void ensureLoaded();

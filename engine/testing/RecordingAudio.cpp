@@ -33,10 +33,18 @@ std::string RecordingAudio::Call::describe() const {
 }
 
 // The plain forms are what a caller without names reaches; the path stands in for the name.
-void RecordingAudio::playMusic(const std::string& path, bool loop) { playMusicNamed(path, path, loop); }
-unsigned RecordingAudio::playEffect(const std::string& path, bool loop) { return playEffectNamed(path, path, loop); }
-void RecordingAudio::preloadEffect(const std::string& path) { preloadEffectNamed(path, path); }
-void RecordingAudio::unloadEffect(const std::string& path) { unloadEffectNamed(path, path); }
+void RecordingAudio::playMusic(const std::string& path, bool loop) {
+    playMusicNamed(path, path, loop);
+}
+unsigned RecordingAudio::playEffect(const std::string& path, bool loop) {
+    return playEffectNamed(path, path, loop);
+}
+void RecordingAudio::preloadEffect(const std::string& path) {
+    preloadEffectNamed(path, path);
+}
+void RecordingAudio::unloadEffect(const std::string& path) {
+    unloadEffectNamed(path, path);
+}
 
 void RecordingAudio::playMusicNamed(const std::string& name, const std::string& path, bool loop) {
     calls_.push_back({Kind::PlayMusic, name, path, loop, 0, 0.f});

@@ -10,7 +10,7 @@ namespace engine::testing {
 
 /// \brief A silent audio backend that writes down every call, in order, for tests to read back.
 class RecordingAudio : public AudioBackend {
-public:
+  public:
     /// \brief The kinds of call.
     enum class Kind {
         PlayMusic,
@@ -80,7 +80,7 @@ public:
     /// \brief Ids of effects still playing: looping ones not stopped yet (one-shot effects end at once here).
     const std::set<unsigned>& loopingEffects() const { return looping_; }
 
-private:
+  private:
     std::vector<Call> calls_;
     std::string currentMusic_;
     bool hasMusic_ = false, musicPaused_ = false, musicLoop_ = false;

@@ -17,12 +17,18 @@ HostValue defaultAnswer(const std::string& signature) {
     if (ret.isString()) return HostValue(std::string());
     if (ret.isReference()) return HostValue::null();
     switch (ret.code) {
-        case 'Z': return HostValue(false);
-        case 'J': return HostValue(int64_t{0});
-        case 'F': return HostValue(0.f);
-        case 'D': return HostValue(0.0);
-        case 'V': return {};
-        default: return HostValue(0);
+        case 'Z':
+            return HostValue(false);
+        case 'J':
+            return HostValue(int64_t{0});
+        case 'F':
+            return HostValue(0.f);
+        case 'D':
+            return HostValue(0.0);
+        case 'V':
+            return {};
+        default:
+            return HostValue(0);
     }
 }
 
@@ -37,22 +43,27 @@ TestHost::~TestHost() {
     HostBridge* bridge = HostBridge::getInstance();
     if (bridge->findClass(className_) == class_) bridge->unregisterClass(className_);
     // Whoever still holds the class must not reach a dead recorder.
-    for (const auto& [method, signature] : class_->methodKeys()) class_->removeStaticMethod(method, signature);
+    for (const auto& [method, signature] : class_->methodKeys())
+        class_->removeStaticMethod(method, signature);
 }
 
-void TestHost::registerOnBridge() { HostBridge::getInstance()->registerClass(class_); }
+void TestHost::registerOnBridge() {
+    HostBridge::getInstance()->registerClass(class_);
+}
 
 void TestHost::install(const Key& key) {
     // The class entry only records and forwards, so answers can change without re-registering.
-    bool added = class_->addStaticMethod(key.first, key.second, [this, key](const std::vector<HostValue>& args) {
-        calls_.push_back({key.first, key.second, args});
-        auto it = answers_.find(key);
-        if (it == answers_.end() || !it->second) return HostValue();
-        Answer answer = it->second;
-        return answer(args);
-    });
-    if (!added) ENGINE_LOG_ERROR("test host %s: method %s %s not added", className_.c_str(), key.first.c_str(),
-                                 key.second.c_str());
+    bool added =
+        class_->addStaticMethod(key.first, key.second, [this, key](const std::vector<HostValue>& args) {
+            calls_.push_back({key.first, key.second, args});
+            auto it = answers_.find(key);
+            if (it == answers_.end() || !it->second) return HostValue();
+            Answer answer = it->second;
+            return answer(args);
+        });
+    if (!added)
+        ENGINE_LOG_ERROR("test host %s: method %s %s not added", className_.c_str(), key.first.c_str(),
+                         key.second.c_str());
 }
 
 void TestHost::addMethod(const std::string& method, const std::string& signature) {

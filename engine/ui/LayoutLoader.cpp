@@ -14,6 +14,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
@@ -33,6 +34,7 @@ namespace {
 constexpr float kMaxScale = 1000.f;
 constexpr float kMaxFontSize = 512.f;
 constexpr int kFormatVersion = 1;
+constexpr unsigned kMaxSheets = 64;
 
 enum class Kind {
     Node,
@@ -624,8 +626,25 @@ Node* LayoutLoader::createNodeFromString(const std::string& text, const std::str
         return nullptr;
     }
     for (const std::string& key : doc.getMemberNames()) {
-        if (key != "version" && key != "root") {
+        if (key != "version" && key != "root" && key != "sheets") {
             ENGINE_LOG_WARN("layout '%s': unknown top-level field '%s' ignored", name.c_str(), key.c_str());
+        }
+    }
+    // Sheets the layout's frames come from, loaded before any node asks for a frame.
+    if (doc.isMember("sheets")) {
+        const Json::Value& sheets = doc["sheets"];
+        if (!sheets.isArray() || sheets.size() > kMaxSheets) {
+            ENGINE_LOG_ERROR("layout '%s': \"sheets\" should be an array of at most %u sheet names", name.c_str(),
+                             kMaxSheets);
+        } else {
+            for (const Json::Value& sheet : sheets) {
+                if (sheet.isString() && !sheet.asString().empty()) {
+                    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet.asString());
+                } else {
+                    ENGINE_LOG_ERROR("layout '%s': \"sheets\" holds %s instead of a sheet name", name.c_str(),
+                                     describe(sheet).c_str());
+                }
+            }
         }
     }
     try {

@@ -1,5 +1,3 @@
-#include "engine/actions/ActionManager.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "ActionTestSupport.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
@@ -31,8 +30,8 @@ TEST_F(ActionsTest, StoppedActionsNeverStepAgain) {
         SCOPED_TRACE(static_cast<int>(how));
         Node* n = addNode();
         bool reachedEnd = false;
-        Action* a = Sequence::create(MoveBy::create(1.f, Vec2(60, 0)), CallFunc::create([&] { reachedEnd = true; }),
-                                     nullptr);
+        Action* a = Sequence::create(MoveBy::create(1.f, Vec2(60, 0)),
+                                     CallFunc::create([&] { reachedEnd = true; }), nullptr);
         a->setTag(7);
         n->runAction(a);
         frames(20);
@@ -99,9 +98,9 @@ TEST_F(ActionsTest, CallbackStoppingItsOwnNodeStopsEverythingAtOnce) {
     Node* n = addNode();
     bool after = false;
     n->runAction(MoveBy::create(1.f, Vec2(60, 0)));  // stepped before the sequence this frame
-    n->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.25f),
-                                                        CallFunc::create([n] { n->stopAllActions(); }),
-                                                        CallFunc::create([&after] { after = true; }), nullptr)));
+    n->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(0.25f), CallFunc::create([n] { n->stopAllActions(); }),
+                         CallFunc::create([&after] { after = true; }), nullptr)));
     n->runAction(ScaleTo::create(1.f, 3.f));  // after it: must not step on that frame
     frames(14);
     const float scale = n->getScale();
@@ -141,8 +140,8 @@ TEST_F(ActionsTest, CallbackRemovingNodesFromTheSceneIsSafe) {
 TEST_F(ActionsTest, CallbackStoppingALaterNodeKeepsThatNodeStill) {
     Node* first = addNode();
     Node* later = addNode();
-    first->runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([later] { later->stopAllActions(); }),
-                                      nullptr));
+    first->runAction(Sequence::create(DelayTime::create(0.25f),
+                                      CallFunc::create([later] { later->stopAllActions(); }), nullptr));
     later->runAction(MoveBy::create(1.f, Vec2(60, 0)));
     frames(15);
     EXPECT_NEAR(later->getPositionX(), 14.f, 1e-3);
@@ -211,9 +210,10 @@ TEST_F(ActionsTest, RunningScenesFreeEverythingWhenReplaced) {
     const long before = liveRefCount();
     for (int i = 0; i < 50; ++i) {
         Node* n = addNode();
-        n->runAction(RepeatForever::create(Sequence::create(
-            MoveBy::create(0.2f, Vec2(5, 0)), Spawn::create(ScaleTo::create(0.1f, 2.f), DelayTime::create(0.2f), nullptr),
-            CallFunc::create([] {}), nullptr)));
+        n->runAction(RepeatForever::create(
+            Sequence::create(MoveBy::create(0.2f, Vec2(5, 0)),
+                             Spawn::create(ScaleTo::create(0.1f, 2.f), DelayTime::create(0.2f), nullptr),
+                             CallFunc::create([] {}), nullptr)));
         n->addChild(Node::create());
         n->getChildren()[0]->runAction(MoveBy::create(5.f, Vec2(1, 1)));
     }

@@ -1,10 +1,9 @@
-#include "engine/actions/Animate.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "ActionTestSupport.h"
+#include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/core/RefPtr.h"
@@ -39,7 +38,8 @@ protected:
     }
     /// Frames 0..2 of the set, `delay` each.
     Animation* threeFrames(float delay, unsigned int loops = 1) {
-        return Animation::createWithSpriteFrames({frames_[0].get(), frames_[1].get(), frames_[2].get()}, delay, loops);
+        return Animation::createWithSpriteFrames({frames_[0].get(), frames_[1].get(), frames_[2].get()},
+                                                 delay, loops);
     }
     /// Which of our frames the sprite shows (-1 for none of them).
     int shown() const {

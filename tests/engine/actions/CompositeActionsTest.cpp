@@ -38,7 +38,8 @@ protected:
 TEST_F(CompositeActionsTest, SequenceHandsLeftoverTimeToTheNextStep) {
     Node* n = addNode();
     // 0.51 s ends 0.6 of a frame into frame 31; the rest of that frame belongs to the second move.
-    n->runAction(Sequence::create(MoveBy::create(0.51f, Vec2(50, 0)), MoveBy::create(0.49f, Vec2(0, 50)), nullptr));
+    n->runAction(
+        Sequence::create(MoveBy::create(0.51f, Vec2(50, 0)), MoveBy::create(0.49f, Vec2(0, 50)), nullptr));
     frames(30);
     EXPECT_NEAR(n->getPositionX(), 50.f * (30.f / 60.f) / 0.51f, 1e-3);
     EXPECT_EQ(n->getPositionY(), 0.f);
@@ -54,7 +55,8 @@ TEST_F(CompositeActionsTest, SequenceHandsLeftoverTimeToTheNextStep) {
 
 TEST_F(CompositeActionsTest, TwoHalfSecondMovesEndOnFrameSixty) {
     Node* n = addNode();
-    n->runAction(Sequence::create(MoveTo::create(0.5f, Vec2(30, 0)), MoveTo::create(0.5f, Vec2(30, 30)), nullptr));
+    n->runAction(
+        Sequence::create(MoveTo::create(0.5f, Vec2(30, 0)), MoveTo::create(0.5f, Vec2(30, 30)), nullptr));
     frames(59);
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
     EXPECT_LT(n->getPositionY(), 30.f);
@@ -95,9 +97,10 @@ TEST_F(CompositeActionsTest, SequencesOfInstantsOrNothingFinishInOneFrame) {
 
 TEST_F(CompositeActionsTest, NestedSequencesKeepFrameExactTiming) {
     Node* n = addNode();
-    auto* inner = Sequence::create(MoveBy::create(0.25f, Vec2(10, 0)), noteFrame(), MoveBy::create(0.25f, Vec2(10, 0)),
-                                   nullptr);
-    n->runAction(Sequence::create(inner, noteFrame(), MoveBy::create(0.5f, Vec2(0, 10)), noteFrame(), nullptr));
+    auto* inner = Sequence::create(MoveBy::create(0.25f, Vec2(10, 0)), noteFrame(),
+                                   MoveBy::create(0.25f, Vec2(10, 0)), nullptr);
+    n->runAction(
+        Sequence::create(inner, noteFrame(), MoveBy::create(0.5f, Vec2(0, 10)), noteFrame(), nullptr));
     frames(59);
     EXPECT_EQ(calls, (std::vector<int>{15, 30}));
     frames(1);
@@ -149,7 +152,8 @@ TEST_F(CompositeActionsTest, SpawnRunsSideBySideForTheLongestLength) {
 
 TEST_F(CompositeActionsTest, RepeatRunsTheActionAndItsInstantsExactlyNTimes) {
     Node* n = addNode();
-    n->runAction(Repeat::create(Sequence::create(MoveBy::create(0.25f, Vec2(10, 0)), noteFrame(), nullptr), 3));
+    n->runAction(
+        Repeat::create(Sequence::create(MoveBy::create(0.25f, Vec2(10, 0)), noteFrame(), nullptr), 3));
     frames(44);
     EXPECT_EQ(calls, (std::vector<int>{15, 30}));
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
@@ -178,8 +182,8 @@ TEST_F(CompositeActionsTest, RepeatForeverCarriesOvershootWithoutDrift) {
     Node* n = addNode();
     // 0.3125 s is 18.75 frames: every run ends mid-frame, so a lost remainder would add up fast.
     const double period = 0.3125;
-    n->runAction(
-        RepeatForever::create(Sequence::create(Place::create(Vec2::ZERO), MoveBy::create(0.3125f, Vec2(100, 0)), nullptr)));
+    n->runAction(RepeatForever::create(
+        Sequence::create(Place::create(Vec2::ZERO), MoveBy::create(0.3125f, Vec2(100, 0)), nullptr)));
     int done = 0;
     for (int target : {1, 18, 19, 20, 100, 317, 601, 1000}) {
         frames(target - done);

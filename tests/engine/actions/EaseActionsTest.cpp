@@ -63,7 +63,8 @@ TEST_F(ActionsTest, EasesReshapeTheirInnerActionFrameByFrame) {
          [](float t) { return tween::elasticOut(t, 0.45f); }},
         {"EaseElasticInOut", [](ActionInterval* a) { return EaseElasticInOut::create(a); },
          [](float t) { return tween::elasticInOut(t); }},
-        {"EaseExponentialIn", [](ActionInterval* a) { return EaseExponentialIn::create(a); }, tween::exponentialIn},
+        {"EaseExponentialIn", [](ActionInterval* a) { return EaseExponentialIn::create(a); },
+         tween::exponentialIn},
         {"EaseExponentialOut", [](ActionInterval* a) { return EaseExponentialOut::create(a); },
          tween::exponentialOut},
     };

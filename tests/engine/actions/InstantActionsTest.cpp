@@ -56,7 +56,8 @@ TEST_F(ActionsTest, SelectorOfADestroyedTargetIsSkipped) {
     int after = 0;
     {
         RefPtr<Listener> gone = Listener::make();
-        n->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create(gone.get(), callfunc_selector(Listener::hit)),
+        n->runAction(Sequence::create(DelayTime::create(0.1f),
+                                      CallFunc::create(gone.get(), callfunc_selector(Listener::hit)),
                                       CallFuncN::create(gone.get(), callfuncN_selector(Listener::hitNode)),
                                       CallFunc::create([&after] { ++after; }), nullptr));
         AutoreleasePool::current().drain();
@@ -114,8 +115,8 @@ TEST_F(ActionsTest, RemoveSelfTakesTheNodeOutAndFreesIt) {
     Node* n = addNode();
     weak = n;
     n->runAction(MoveBy::create(2.f, Vec2(100, 0)));
-    n->runAction(Sequence::create(DelayTime::create(0.5f), RemoveSelf::create(), MoveBy::create(1.f, Vec2(0, 9)),
-                                  nullptr));
+    n->runAction(Sequence::create(DelayTime::create(0.5f), RemoveSelf::create(),
+                                  MoveBy::create(1.f, Vec2(0, 9)), nullptr));
     frames(29);
     EXPECT_EQ(scene_->getChildrenCount(), 1u);
     frames(1);

@@ -45,8 +45,8 @@ TEST_F(ActionsTest, OneSecondActionsEndOnExactlyTheSixtiethFrame) {
          [](Node* n) { return n->getPositionX(); }, 60.f, 120.f, 1e-3f},
         {"MoveBy", [](Node* n) { n->setPosition(10, 10); }, [] { return MoveBy::create(1.f, Vec2(0, -60)); },
          [](Node* n) { return n->getPositionY(); }, -20.f, -50.f, 1e-3f},
-        {"ScaleTo", none, [] { return ScaleTo::create(1.f, 3.f); }, [](Node* n) { return n->getScaleX(); }, 2.f,
-         3.f, 1e-5f},
+        {"ScaleTo", none, [] { return ScaleTo::create(1.f, 3.f); }, [](Node* n) { return n->getScaleX(); },
+         2.f, 3.f, 1e-5f},
         {"ScaleToXY", none, [] { return ScaleTo::create(1.f, 2.f, 4.f); },
          [](Node* n) { return n->getScaleY(); }, 2.5f, 4.f, 1e-5f},
         {"ScaleBy", [](Node* n) { n->setScale(2.f); }, [] { return ScaleBy::create(1.f, 0.5f); },
@@ -61,11 +61,11 @@ TEST_F(ActionsTest, OneSecondActionsEndOnExactlyTheSixtiethFrame) {
          [](Node* n) { return static_cast<float>(n->getColor().r); }, 155.f, 55.f, 0.f},
         {"TintToColor", none, [] { return TintTo::create(1.f, Color3B(0, 55, 255)); },
          [](Node* n) { return static_cast<float>(n->getColor().g); }, 155.f, 55.f, 0.f},
-        {"RotateBy", none, [] { return RotateBy::create(1.f, 90.f); }, [](Node* n) { return n->getRotation(); },
-         45.f, 90.f, 1e-3f},
+        {"RotateBy", none, [] { return RotateBy::create(1.f, 90.f); },
+         [](Node* n) { return n->getRotation(); }, 45.f, 90.f, 1e-3f},
         // 0 to 270 is a quarter turn back, not three quarters forward.
-        {"RotateTo", none, [] { return RotateTo::create(1.f, 270.f); }, [](Node* n) { return n->getRotation(); },
-         315.f, 270.f, 1e-3f},
+        {"RotateTo", none, [] { return RotateTo::create(1.f, 270.f); },
+         [](Node* n) { return n->getRotation(); }, 315.f, 270.f, 1e-3f},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +108,8 @@ TEST_F(ActionsTest, RotateToTakesTheShortWayAndLandsOnTheAngle) {
     struct Case {
         float from, to, mid;
     };
-    for (const Case& c : {Case{350, 10, 0}, Case{10, 350, 360}, Case{0, 90, 45}, Case{-720, 30, 15},
-                          Case{45, 45, 45}}) {
+    for (const Case& c :
+         {Case{350, 10, 0}, Case{10, 350, 360}, Case{0, 90, 45}, Case{-720, 30, 15}, Case{45, 45, 45}}) {
         SCOPED_TRACE(c.from);
         Node* n = addNode();
         n->setRotation(c.from);
@@ -156,7 +156,8 @@ TEST_F(ActionsTest, ReversedActionsUndoTheOriginal) {
 
 TEST_F(ActionsTest, ReverseOfASequenceRunsTheReversedStepsBackwards) {
     Node* n = addNode(Vec2(10, 20));
-    auto* there = Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(0, 20)), nullptr);
+    auto* there =
+        Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(0, 20)), nullptr);
     n->runAction(there->reverse());
     frames(30);
     EXPECT_TRUE(n->getPosition().fuzzyEquals(Vec2(10, 0), 1e-3f));
@@ -187,7 +188,8 @@ TEST_F(ActionsTest, ActionsWithoutAReverseSayNull) {
     LogCatcher log;
     RefPtr<MoveTo> to = MoveTo::create(1.f, Vec2(1, 1));
     RefPtr<ScaleBy> flat = ScaleBy::create(1.f, 0.f);
-    RefPtr<Sequence> seq = Sequence::create(MoveBy::create(1.f, Vec2(1, 1)), Place::create(Vec2::ZERO), nullptr);
+    RefPtr<Sequence> seq =
+        Sequence::create(MoveBy::create(1.f, Vec2(1, 1)), Place::create(Vec2::ZERO), nullptr);
     EXPECT_EQ(to->reverse(), nullptr);
     EXPECT_EQ(flat->reverse(), nullptr);
     EXPECT_EQ(seq->reverse(), nullptr);

@@ -1,5 +1,3 @@
-#include "engine/actions/Tween.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,8 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "engine/actions/Tween.h"
 
 namespace {
 
@@ -21,7 +21,9 @@ double refBounceOut(double t) {
     if (t < 2.5 / 2.75) return 7.5625 * (t - 2.25 / 2.75) * (t - 2.25 / 2.75) + 0.9375;
     return 7.5625 * (t - 2.625 / 2.75) * (t - 2.625 / 2.75) + 0.984375;
 }
-double refElasticOut(double t, double p) { return std::pow(2, -10 * t) * std::sin((t - p / 4) * 2 * kPi / p) + 1; }
+double refElasticOut(double t, double p) {
+    return std::pow(2, -10 * t) * std::sin((t - p / 4) * 2 * kPi / p) + 1;
+}
 double refElasticIn(double t, double p) {
     return -std::pow(2, 10 * (t - 1)) * std::sin((t - 1 - p / 4) * 2 * kPi / p);
 }
@@ -42,7 +44,8 @@ std::vector<Curve> curves() {
         {"sineOut", tween::sineOut, [](double t) { return std::sin(t * kPi / 2); }},
         {"sineInOut", tween::sineInOut, [](double t) { return -(std::cos(kPi * t) - 1) / 2; }},
         {"backIn", tween::backIn, [](double t) { return t * t * ((kS + 1) * t - kS); }},
-        {"backOut", tween::backOut, [](double t) { return 1 - (1 - t) * (1 - t) * ((kS + 1) * (1 - t) - kS); }},
+        {"backOut", tween::backOut,
+         [](double t) { return 1 - (1 - t) * (1 - t) * ((kS + 1) * (1 - t) - kS); }},
         {"backInOut", tween::backInOut,
          [](double t) {
              const double s = kS * 1.525;
@@ -53,9 +56,13 @@ std::vector<Curve> curves() {
         {"bounceIn", tween::bounceIn, [](double t) { return 1 - refBounceOut(1 - t); }},
         {"bounceOut", tween::bounceOut, refBounceOut},
         {"bounceInOut", tween::bounceInOut,
-         [](double t) { return t < 0.5 ? (1 - refBounceOut(1 - 2 * t)) / 2 : refBounceOut(2 * t - 1) / 2 + 0.5; }},
-        {"elasticIn", [](float t) { return tween::elasticIn(t); }, [](double t) { return refElasticIn(t, 0.3); }},
-        {"elasticOut", [](float t) { return tween::elasticOut(t); }, [](double t) { return refElasticOut(t, 0.3); }},
+         [](double t) {
+             return t < 0.5 ? (1 - refBounceOut(1 - 2 * t)) / 2 : refBounceOut(2 * t - 1) / 2 + 0.5;
+         }},
+        {"elasticIn", [](float t) { return tween::elasticIn(t); },
+         [](double t) { return refElasticIn(t, 0.3); }},
+        {"elasticOut", [](float t) { return tween::elasticOut(t); },
+         [](double t) { return refElasticOut(t, 0.3); }},
         {"elasticOutP45", [](float t) { return tween::elasticOut(t, 0.45f); },
          [](double t) { return refElasticOut(t, 0.45); }},
         {"elasticInOut", [](float t) { return tween::elasticInOut(t); },
@@ -91,8 +98,8 @@ TEST(TweenTest, KnownValues) {
 TEST(TweenTest, BounceSegmentsJoinUp) {
     for (double edge : {1 / 2.75, 2 / 2.75, 2.5 / 2.75}) {
         SCOPED_TRACE(edge);
-        EXPECT_NEAR(tween::bounceOut(static_cast<float>(edge - 1e-4)), tween::bounceOut(static_cast<float>(edge + 1e-4)),
-                    2e-3);
+        EXPECT_NEAR(tween::bounceOut(static_cast<float>(edge - 1e-4)),
+                    tween::bounceOut(static_cast<float>(edge + 1e-4)), 2e-3);
         EXPECT_NEAR(tween::bounceOut(static_cast<float>(edge)), 1.0, 1e-5);
     }
 }

@@ -1,5 +1,3 @@
-#include "engine/audio/AudioEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/StorageTestSupport.h"
@@ -23,7 +22,7 @@ using storage_test::FileUtilsState;
 using storage_test::TempDir;
 
 class AudioEngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
         dir.write("res/SFX/menuLoop.wav", "music");
@@ -122,7 +121,8 @@ TEST_F(AudioEngineTest, MissingSoundsAreReportedAndNothingPlays) {
     audio->stopEffect(0);
     EXPECT_TRUE(rec->calls().empty());
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
-    EXPECT_EQ(missing, (std::vector<std::string>{"SFX/noSuchLoop.wav", "SFX/noSuchBlip.wav", "SFX/noSuchBlip.wav"}));
+    EXPECT_EQ(missing,
+              (std::vector<std::string>{"SFX/noSuchLoop.wav", "SFX/noSuchBlip.wav", "SFX/noSuchBlip.wav"}));
 }
 
 TEST_F(AudioEngineTest, VolumesAreClampedAndKept) {
@@ -143,7 +143,7 @@ TEST_F(AudioEngineTest, VolumesAreClampedAndKept) {
 
 // Writes what happens to it into a log the test keeps after the backend is gone.
 class WatchedBackend : public engine::NullAudioBackend {
-public:
+  public:
     explicit WatchedBackend(std::vector<std::string>* log) : log_(log) {}
     ~WatchedBackend() override { log_->push_back("destroyed"); }
     void stopMusic() override {
@@ -152,7 +152,7 @@ public:
     }
     void stopAllEffects() override { log_->push_back("stopAllEffects"); }
 
-private:
+  private:
     std::vector<std::string>* log_;
 };
 

@@ -1,11 +1,10 @@
-#include "engine/audio/SdlMixerAudioBackend.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdint>
 #include <string>
 
+#include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/storage/StorageTestSupport.h"
 
 namespace {
@@ -16,7 +15,7 @@ using storage_test::TempDir;
 
 // Picks SDL's audio driver for the test's lifetime (SDL reads it when the audio subsystem starts).
 class AudioDriver {
-public:
+  public:
     explicit AudioDriver(const char* name) {
         if (const char* v = ::getenv("SDL_AUDIODRIVER")) {
             saved_ = v;
@@ -32,7 +31,7 @@ public:
         }
     }
 
-private:
+  private:
     std::string saved_;
     bool had_ = false;
 };
@@ -121,8 +120,8 @@ TEST(SdlMixerAudioBackendTest, PlaysMusicAndEffectsOnTheDummyDevice) {
     EXPECT_NE(b, 0u);
     EXPECT_NE(a, b);
     backend.stopEffect(a);
-    backend.stopEffect(a);  // twice is harmless
-    backend.unloadEffect(blip);  // stops b and frees the sound
+    backend.stopEffect(a);                           // twice is harmless
+    backend.unloadEffect(blip);                      // stops b and frees the sound
     EXPECT_NE(backend.playEffect(blip, false), 0u);  // decoded again on demand
     backend.stopAllEffects();
 

@@ -60,7 +60,8 @@ protected:
     }
     HostMethodInfo lookup(const char* cls, const char* method, const char* sig) {
         HostMethodInfo info;
-        EXPECT_TRUE(bridge->getStaticMethodInfo(info, cls, method, sig)) << cls << "." << method << " " << sig;
+        EXPECT_TRUE(bridge->getStaticMethodInfo(info, cls, method, sig))
+            << cls << "." << method << " " << sig;
         return info;
     }
 
@@ -74,10 +75,13 @@ TEST_F(HostBridgeTest, MissingClassOrMethodIsNotFound) {
         const char *cls, *method, *sig, *logged;
     };
     const Case cases[] = {
-        {"NoSuchManager", "getUserID", kUserId, "host method not found: NoSuchManager.getUserID ()Ljava/lang/String;"},
-        {"ParseManager", "getUserId", kUserId, "host method not found: ParseManager.getUserId ()Ljava/lang/String;"},
+        {"NoSuchManager", "getUserID", kUserId,
+         "host method not found: NoSuchManager.getUserID ()Ljava/lang/String;"},
+        {"ParseManager", "getUserId", kUserId,
+         "host method not found: ParseManager.getUserId ()Ljava/lang/String;"},
         {"ParseManager", "getUserID", "()I", "host method not found: ParseManager.getUserID ()I"},
-        {"ParseManager", "getUserID", "(I)Ljava/lang/String;", "host method not found: ParseManager.getUserID (I)"},
+        {"ParseManager", "getUserID", "(I)Ljava/lang/String;",
+         "host method not found: ParseManager.getUserID (I)"},
         {"ParseManager", "getUserID", "()Ljava/lang/String", "bad signature"},
         {nullptr, nullptr, nullptr, "host method not found"},
     };
@@ -100,15 +104,16 @@ TEST_F(HostBridgeTest, MissingClassOrMethodIsNotFound) {
 
 TEST_F(HostBridgeTest, EveryArgumentKindIsConverted) {
     TestHost host("Kinds");
-    const char* sig = "(Ljava/lang/String;Ljava/lang/String;IZFDJ[Ljava/lang/String;Ljava/util/ArrayList;"
-                      "Ljava/lang/String;)V";
+    const char* sig =
+        "(Ljava/lang/String;Ljava/lang/String;IZFDJ[Ljava/lang/String;Ljava/util/ArrayList;"
+        "Ljava/lang/String;)V";
     host.addMethod("take", sig);
     HostMethodInfo info = lookup("Kinds", "take", sig);
     const std::string owned = "owned";
     engine::RefPtr<HostList> list(HostList::createWithStrings({"x"}));
     const int64_t big = int64_t{1} << 40;
-    bridge->callStaticVoidMethod(info, owned, "literal", 7, true, 1.5f, 2.25, big, std::vector<std::string>{"a", "b"},
-                                 list, static_cast<const char*>(nullptr));
+    bridge->callStaticVoidMethod(info, owned, "literal", 7, true, 1.5f, 2.25, big,
+                                 std::vector<std::string>{"a", "b"}, list, static_cast<const char*>(nullptr));
     ASSERT_EQ(host.calls().size(), 1u);
     const auto& call = host.calls()[0];
     EXPECT_EQ(call.method, "take");
@@ -116,7 +121,8 @@ TEST_F(HostBridgeTest, EveryArgumentKindIsConverted) {
     ASSERT_EQ(call.args.size(), 10u);
     const K kinds[] = {K::String, K::String, K::Int,   K::Bool,   K::Float,
                        K::Double, K::Long,   K::Array, K::Object, K::Null};
-    for (size_t i = 0; i < call.args.size(); ++i) EXPECT_EQ(call.args[i].kind(), kinds[i]) << "argument " << i;
+    for (size_t i = 0; i < call.args.size(); ++i)
+        EXPECT_EQ(call.args[i].kind(), kinds[i]) << "argument " << i;
     EXPECT_EQ(call.args[0].asString(), "owned");
     EXPECT_EQ(call.args[1].asString(), "literal");
     EXPECT_EQ(call.args[2].asInt(), 7);
@@ -147,7 +153,8 @@ TEST_F(HostBridgeTest, TypedCallsReturnTheAnswerInTheirType) {
     EXPECT_EQ(bridge->callStaticDoubleMethod(lookup("Answers", "d", "()D")), 1e300);
     EXPECT_EQ(bridge->callStaticLongMethod(lookup("Answers", "j", "()J")), int64_t{-1} << 50);
     EXPECT_EQ(bridge->callStaticStringMethod(lookup("Answers", "s", kUserId)), "text");
-    EXPECT_EQ(bridge->callStaticObjectMethod(lookup("Answers", "o", "()Ljava/util/ArrayList;")).asObject(), list.get());
+    EXPECT_EQ(bridge->callStaticObjectMethod(lookup("Answers", "o", "()Ljava/util/ArrayList;")).asObject(),
+              list.get());
     EXPECT_EQ(bridge->callStaticStringMethod(lookup("Answers", "nul", kUserId)), "");
     HostCallResult v = bridge->callStaticMethod(lookup("Answers", "v", "()V"));
     EXPECT_TRUE(v.ok);
@@ -167,16 +174,29 @@ TEST_F(HostBridgeTest, MismatchedCallsMakeNoCall) {
         const char* logged;
     };
     const Case cases[] = {
-        {"too few", [&] { return bridge->callStaticIntMethod(submit, "a", 1); }, "2 argument(s) given, 3 expected"},
-        {"too many", [&] { return bridge->callStaticIntMethod(submit, "a", 1, int64_t{2}, 3); }, "4 argument(s) given"},
-        {"int for long", [&] { return bridge->callStaticIntMethod(submit, "a", 1, 2); }, "argument 3: int 2 given"},
-        {"string for int", [&] { return bridge->callStaticIntMethod(submit, "a", "1", int64_t{2}); }, "argument 2"},
-        {"bool for int", [&] { return bridge->callStaticIntMethod(submit, "a", true, int64_t{2}); }, "argument 2"},
-        {"int for string", [&] { return bridge->callStaticIntMethod(submit, 5, 1, int64_t{2}); }, "argument 1"},
-        {"called as boolean", [&] { return int(bridge->callStaticBooleanMethod(submit, "a", 1, int64_t{2})); },
+        {"too few", [&] { return bridge->callStaticIntMethod(submit, "a", 1); },
+         "2 argument(s) given, 3 expected"},
+        {"too many", [&] { return bridge->callStaticIntMethod(submit, "a", 1, int64_t{2}, 3); },
+         "4 argument(s) given"},
+        {"int for long", [&] { return bridge->callStaticIntMethod(submit, "a", 1, 2); },
+         "argument 3: int 2 given"},
+        {"string for int", [&] { return bridge->callStaticIntMethod(submit, "a", "1", int64_t{2}); },
+         "argument 2"},
+        {"bool for int", [&] { return bridge->callStaticIntMethod(submit, "a", true, int64_t{2}); },
+         "argument 2"},
+        {"int for string", [&] { return bridge->callStaticIntMethod(submit, 5, 1, int64_t{2}); },
+         "argument 1"},
+        {"called as boolean",
+         [&] { return int(bridge->callStaticBooleanMethod(submit, "a", 1, int64_t{2})); },
          "called as a boolean method, returns I"},
-        {"called as string", [&] { return int(bridge->callStaticStringMethod(flag).size()); }, "called as a string"},
-        {"called as void", [&] { bridge->callStaticVoidMethod(flag); return 0; }, "called as a void method"},
+        {"called as string", [&] { return int(bridge->callStaticStringMethod(flag).size()); },
+         "called as a string"},
+        {"called as void",
+         [&] {
+             bridge->callStaticVoidMethod(flag);
+             return 0;
+         },
+         "called as a void method"},
         {"called as int", [&] { return bridge->callStaticIntMethod(flag); }, "called as a int method"},
         {"never looked up", [&] { return bridge->callStaticIntMethod(HostMethodInfo{}); }, "never looked up"},
     };
@@ -225,14 +245,14 @@ TEST_F(HostBridgeTest, StringsRoundTripByteForByte) {
     const std::string samples[] = {
         "",
         "plain ascii",
-        "caf\xc3\xa9",                        // two-byte
+        "caf\xc3\xa9",                           // two-byte
         "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",  // three-byte
-        "dice \xf0\x9f\x8e\xb2",              // four-byte (outside the BMP)
-        std::string("nul\0inside", 10),       // embedded NUL
-        "\xff\xfe bad lead bytes",            // invalid
-        "cut \xe2\x82",                       // truncated sequence
-        "\xc0\xaf overlong",                  // overlong form
-        "\xed\xa0\x80 lone surrogate",        // encoded surrogate
+        "dice \xf0\x9f\x8e\xb2",                 // four-byte (outside the BMP)
+        std::string("nul\0inside", 10),          // embedded NUL
+        "\xff\xfe bad lead bytes",               // invalid
+        "cut \xe2\x82",                          // truncated sequence
+        "\xc0\xaf overlong",                     // overlong form
+        "\xed\xa0\x80 lone surrogate",           // encoded surrogate
     };
     for (const std::string& s : samples) {
         host.clearCalls();
@@ -258,10 +278,16 @@ TEST_F(HostBridgeTest, ListsAreReadThroughToArray) {
         const char* logged;
     };
     const Case cases[] = {
-        {"mixed entries", [] { return HostValue(HostList::create({"a", 1, HostValue::null(), "b"})); }, {"a", "b"},
+        {"mixed entries",
+         [] {
+             return HostValue(HostList::create({"a", 1, HostValue::null(), "b"}));
+         },
+         {"a", "b"},
          "2 entries that are not strings skipped"},
         {"empty list", [] { return HostValue(HostList::create({})); }, {}, nullptr},
-        {"object without toArray", [] { return HostValue(HostObject::create("java/lang/Thread")); }, {},
+        {"object without toArray",
+         [] { return HostValue(HostObject::create("java/lang/Thread")); },
+         {},
          "java/lang/Thread is not a list (no toArray)"},
         {"toArray gives no array",
          [] {
@@ -269,7 +295,8 @@ TEST_F(HostBridgeTest, ListsAreReadThroughToArray) {
              o->setMethod("toArray", [](const std::vector<HostValue>&) { return HostValue(3); });
              return HostValue(o);
          },
-         {}, "toArray gave int 3"},
+         {},
+         "toArray gave int 3"},
         {"a string", [] { return HostValue("a,b"); }, {}, "host list expected, got string"},
         {"an int", [] { return HostValue(4); }, {}, "host list expected, got int"},
         {"null", [] { return HostValue::null(); }, {}, "host list expected, got null"},

@@ -44,8 +44,21 @@ TEST(HostSignatureTest, ParsesParametersAndReturnType) {
 
 TEST(HostSignatureTest, RefusesMalformedText) {
     const char* bad[] = {
-        "",      "V",     "(I",       "()",     "(V)V",          "()VV",  "(Q)V", "([)V",
-        "()[V",  "(L;)V", "(Lfoo)V",  ")V",     "(Ljava/lang/String)V", "(I)V ", "I()V",
+        "",
+        "V",
+        "(I",
+        "()",
+        "(V)V",
+        "()VV",
+        "(Q)V",
+        "([)V",
+        "()[V",
+        "(L;)V",
+        "(Lfoo)V",
+        ")V",
+        "(Ljava/lang/String)V",
+        "(I)V ",
+        "I()V",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);

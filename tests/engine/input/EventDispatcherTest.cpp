@@ -1,5 +1,3 @@
-#include "engine/input/EventDispatcher.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +7,7 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
@@ -28,7 +27,7 @@ using engine::Vec2;
 using Log = std::vector<std::string>;
 
 class TouchDispatchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director::getInstance()->reset();
         scene = Scene::create();
@@ -161,10 +160,10 @@ TEST_F(TouchDispatchTest, TouchCarriesStartPreviousAndDelta) {
     std::vector<std::string> seen;
     EventListenerTouchOneByOne* l = EventListenerTouchOneByOne::create();
     auto note = [&](const char* phase, Touch* t) {
-        seen.push_back(engine::stringFormat("%s id%d at %g,%g prev %g,%g start %g,%g delta %g,%g", phase, t->getId(),
-                                            t->getLocation().x, t->getLocation().y, t->getPreviousLocation().x,
-                                            t->getPreviousLocation().y, t->getStartLocation().x,
-                                            t->getStartLocation().y, t->getDelta().x, t->getDelta().y));
+        seen.push_back(engine::stringFormat(
+            "%s id%d at %g,%g prev %g,%g start %g,%g delta %g,%g", phase, t->getId(), t->getLocation().x,
+            t->getLocation().y, t->getPreviousLocation().x, t->getPreviousLocation().y,
+            t->getStartLocation().x, t->getStartLocation().y, t->getDelta().x, t->getDelta().y));
     };
     l->onTouchBegan = [&](Touch* t) {
         note("began", t);

@@ -37,8 +37,9 @@ using Clock = std::chrono::steady_clock;
 using Routes = std::map<std::string, std::string>;
 
 std::string reply(int status, const char* reason, const std::string& body, const std::string& headers = {}) {
-    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n" + headers + "\r\n" + body;
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" + headers +
+           "\r\n" + body;
 }
 
 // A one-thread HTTP server on 127.0.0.1 that answers canned responses by path. It stops by itself
@@ -71,7 +72,9 @@ public:
     }
 
     bool ok() const { return port_ != 0; }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     std::vector<std::string> paths() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return seen_;
@@ -258,8 +261,8 @@ TEST_F(CurlTransportTest, LimitsTurnIntoFailures) {
 
 TEST_F(CurlTransportTest, OnlyHttpAndHttpsAreFetched) {
     LogCapture logs;
-    const char* refused[] = {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "127.0.0.1/x",
-                             "httpx://127.0.0.1/", "javascript:alert(1)"};
+    const char* refused[] = {"file:///etc/passwd", "ftp://127.0.0.1/x",  "gopher://127.0.0.1/",
+                             "127.0.0.1/x",        "httpx://127.0.0.1/", "javascript:alert(1)"};
     std::vector<std::shared_ptr<Answer>> answers;
     for (const char* url : refused) answers.push_back(get(url));
     for (const auto& a : answers) EXPECT_FALSE(a->done) << "even a refusal waits for the frame";
@@ -290,7 +293,8 @@ TEST_F(CurlTransportTest, ShutdownAbandonsARequestInFlight) {
         });
         // Wait until the server holds the connection, so the transfer is really in flight.
         auto until = Clock::now() + std::chrono::seconds(10);
-        while (server.paths().empty() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (server.paths().empty() && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_EQ(server.paths().size(), 1u);
     }  // joins the worker
     std::lock_guard<std::mutex> lock(m);

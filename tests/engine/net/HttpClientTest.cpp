@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "NetTestSupport.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Scheduler.h"
@@ -15,7 +16,6 @@
 #include "engine/net/HttpResponse.h"
 #include "engine/scene/Director.h"
 #include "engine/testing/FakeHttpTransport.h"
-#include "NetTestSupport.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ struct Seen {
 };
 
 Seen see(HttpResponse* r) {
-    return {r->isSucceed(),        r->getResponseCode(), r->getResponseDataString(), r->getErrorBuffer(),
-            r->getTag(),           r->getHttpRequest(),  std::this_thread::get_id()};
+    return {r->isSucceed(), r->getResponseCode(), r->getResponseDataString(), r->getErrorBuffer(),
+            r->getTag(),    r->getHttpRequest(),  std::this_thread::get_id()};
 }
 
 // A screen that asks for data and may be gone when the answer comes.
@@ -109,8 +109,7 @@ TEST_F(HttpClientTest, AnswersReachTheHandlerOnlyInsideAFrame) {
              });
          },
          nullptr, viaFrame},
-        {"answered from another thread",
-         nullptr,
+        {"answered from another thread", nullptr,
          [](FakeHttpTransport& n) {
              std::thread t([&n] { n.respond(0, 200, "hello"); });
              t.join();
@@ -173,8 +172,10 @@ TEST_F(HttpClientTest, FailuresReachTheHandlerWithStatusAndReason) {
     const Case cases[] = {
         {"network down", [](FakeHttpTransport& n) { n.failNetwork(0, "could not connect"); }, false, 0, "",
          "could not connect"},
-        {"not found", [](FakeHttpTransport& n) { n.respond(0, 404, "nope"); }, false, 404, "nope", "HTTP status 404"},
-        {"server error", [](FakeHttpTransport& n) { n.respond(0, 500, ""); }, false, 500, "", "HTTP status 500"},
+        {"not found", [](FakeHttpTransport& n) { n.respond(0, 404, "nope"); }, false, 404, "nope",
+         "HTTP status 404"},
+        {"server error", [](FakeHttpTransport& n) { n.respond(0, 500, ""); }, false, 500, "",
+         "HTTP status 500"},
         {"redirect not followed", [](FakeHttpTransport& n) { n.respond(0, 302, ""); }, false, 302, "",
          "HTTP status 302"},
         {"no content is a success", [](FakeHttpTransport& n) { n.respond(0, 204, ""); }, true, 204, "", ""},

@@ -41,7 +41,9 @@ private:
     std::vector<std::string> lines_;
 };
 
-inline void frame() { engine::Director::getInstance()->mainLoop(kFrame); }
+inline void frame() {
+    engine::Director::getInstance()->mainLoop(kFrame);
+}
 
 /// Runs frames until `done()` holds or `limit` of wall time passed; true when it held.
 template <typename Pred>

@@ -1,5 +1,3 @@
-#include "engine/storage/FileUtils.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/FileUtils.h"
 #include "engine/storage/StorageTestSupport.h"
 
 namespace {
@@ -18,7 +17,7 @@ using storage_test::LogCapture;
 using storage_test::TempDir;
 
 class FileUtilsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
         files->setSearchPaths({});
@@ -98,7 +97,8 @@ TEST_F(FileUtilsTest, NamesThatClimbOutOfARootAreRefused) {
     files->setMissingResourceHandler([&](const std::string& name) { reported.push_back(name); });
 
     // The last one would land on a real file from the override folder's point of view.
-    for (const char* name : {"../secret.txt", "sub/../../secret.txt", "..", "../res/sub/inner.txt", "../sub/inner.txt"}) {
+    for (const char* name :
+         {"../secret.txt", "sub/../../secret.txt", "..", "../res/sub/inner.txt", "../sub/inner.txt"}) {
         SCOPED_TRACE(name);
         LogCapture logs;
         EXPECT_EQ(files->fullPathForFilename(name), "");

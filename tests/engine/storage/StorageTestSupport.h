@@ -18,7 +18,7 @@ namespace storage_test {
 
 /// A fresh folder under the system temp dir (with a trailing '/'), removed at the end of the test.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "duvovo-io-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path_ = pattern + "/";
@@ -47,18 +47,19 @@ public:
     /// Names of the entries directly in the folder.
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(path_))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-private:
+  private:
     std::string path_;
 };
 
 /// Collects log lines while alive.
 class LogCapture {
-public:
+  public:
     LogCapture() {
         engine::setLogSink([this](engine::LogLevel level, const std::string& line) {
             lines.push_back(line);
@@ -77,9 +78,11 @@ public:
 
 /// Restores search paths, override folder and strict mode at the end of a test.
 class FileUtilsState {
-public:
-    FileUtilsState() : paths_(files()->getSearchPaths()), override_(files()->getOverrideFolder()),
-                       strict_(files()->isStrictResources()) {}
+  public:
+    FileUtilsState()
+        : paths_(files()->getSearchPaths()),
+          override_(files()->getOverrideFolder()),
+          strict_(files()->isStrictResources()) {}
     ~FileUtilsState() {
         files()->setSearchPaths(paths_);
         files()->setOverrideFolder(override_);
@@ -88,7 +91,7 @@ public:
     }
     static engine::FileUtils* files() { return engine::FileUtils::getInstance(); }
 
-private:
+  private:
     std::vector<std::string> paths_;
     std::string override_;
     bool strict_;

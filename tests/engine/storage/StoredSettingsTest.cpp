@@ -1,5 +1,3 @@
-#include "engine/storage/StoredSettings.h"
-
 #include <gtest/gtest.h>
 #include <json/json.h>
 
@@ -12,6 +10,7 @@
 
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/StorageTestSupport.h"
+#include "engine/storage/StoredSettings.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ using storage_test::LogCapture;
 using storage_test::TempDir;
 
 class StoredSettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
         FileUtils::getInstance()->setWritablePath(dir.path());
@@ -86,9 +85,9 @@ TEST_F(StoredSettingsTest, MissingKeysAndWrongTypesGiveTheDefault) {
     };
     // Defaults are -1, false and "d"; only a value of the asked type comes through.
     const Case cases[] = {
-        {"int", 7, false, "d"},       {"bool", -1, true, "d"},      {"string", -1, false, "12"},
-        {"real", -1, false, "d"},     {"huge", -1, false, "d"},     {"null", -1, false, "d"},
-        {"list", -1, false, "d"},     {"object", -1, false, "d"},   {"absent", -1, false, "d"},
+        {"int", 7, false, "d"},   {"bool", -1, true, "d"},    {"string", -1, false, "12"},
+        {"real", -1, false, "d"}, {"huge", -1, false, "d"},   {"null", -1, false, "d"},
+        {"list", -1, false, "d"}, {"object", -1, false, "d"}, {"absent", -1, false, "d"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -133,12 +132,12 @@ TEST_F(StoredSettingsTest, AWriteThatCrashedHalfwayLeavesTheOldValues) {
 
 TEST_F(StoredSettingsTest, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     const char* contents[] = {
-        "{\"coins\": 12",            // cut short
-        "",                          // empty file
-        "not json at all",           //
-        "[1, 2, 3]",                 // valid JSON, wrong shape
-        "{\"coins\": 1} {\"x\": 2}", // trailing garbage
-        "\"just a string\"",         //
+        "{\"coins\": 12",             // cut short
+        "",                           // empty file
+        "not json at all",            //
+        "[1, 2, 3]",                  // valid JSON, wrong shape
+        "{\"coins\": 1} {\"x\": 2}",  // trailing garbage
+        "\"just a string\"",          //
     };
     for (const char* text : contents) {
         SCOPED_TRACE(text);

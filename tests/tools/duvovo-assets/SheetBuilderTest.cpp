@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
-#include <regex>
 #include <string>
 
 #include "tools/duvovo-assets/FontLibrary.h"
@@ -13,32 +13,55 @@ namespace tools::assets {
 namespace {
 
 // Reads the per-frame "key -> value" pairs out of a sheet plist without an XML library: each frame dict is
-// flat, so <key>k</key> followed by <string>v</string>, <true/> or <false/> is all we need.
-std::map<std::string, std::map<std::string, std::string>> framesOf(const std::string& plist) {
-    std::map<std::string, std::map<std::string, std::string>> out;
+// flat, so <key>k</key> followed by <string>v</string>, <true/>, <false/> or <array/> is all we need.
+using Pairs = std::map<std::string, std::string>;
+
+Pairs pairsIn(const std::string& dict) {
+    Pairs out;
+    size_t pos = 0;
+    while ((pos = dict.find("<key>", pos)) != std::string::npos) {
+        size_t keyEnd = dict.find("</key>", pos);
+        if (keyEnd == std::string::npos) break;
+        std::string key = dict.substr(pos + 5, keyEnd - pos - 5);
+        size_t v = dict.find('<', keyEnd + 6);
+        if (v == std::string::npos) break;
+        std::string value;
+        for (const char* open : {"<string>", "<integer>"}) {
+            if (dict.compare(v, std::strlen(open), open) == 0) {
+                size_t close = dict.find("</", v);
+                value = dict.substr(v + std::strlen(open), close - v - std::strlen(open));
+            }
+        }
+        if (dict.compare(v, 7, "<true/>") == 0) value = "true";
+        if (dict.compare(v, 8, "<false/>") == 0) value = "false";
+        out[key] = value;
+        pos = v;
+    }
+    return out;
+}
+
+std::map<std::string, Pairs> framesOf(const std::string& plist) {
+    std::map<std::string, Pairs> out;
     size_t framesAt = plist.find("<key>frames</key>");
     size_t metaAt = plist.find("<key>metadata</key>");
     if (framesAt == std::string::npos || metaAt == std::string::npos) return out;
-    size_t bodyAt = plist.find("<dict>", framesAt) + 6;  // inside the frames dict
-    std::string body = plist.substr(bodyAt, metaAt - bodyAt);
-    std::regex frame(R"(<key>([^<]+)</key>\s*<dict>([\s\S]*?)</dict>)");
-    std::regex pair(R"(<key>([^<]+)</key>\s*(?:<string>([^<]*)</string>|<(true|false)/>|<array/>))");
-    for (std::sregex_iterator f(body.begin(), body.end(), frame), end; f != end; ++f) {
-        std::string inner = (*f)[2];
-        auto& values = out[(*f)[1]];
-        for (std::sregex_iterator p(inner.begin(), inner.end(), pair); p != end; ++p) {
-            values[(*p)[1]] = (*p)[2].matched ? std::string((*p)[2]) : std::string((*p)[3]);
-        }
+    size_t pos = plist.find("<dict>", framesAt) + 6;  // inside the frames dict
+    while ((pos = plist.find("<key>", pos)) != std::string::npos && pos < metaAt) {
+        size_t keyEnd = plist.find("</key>", pos);
+        size_t open = plist.find("<dict>", keyEnd);
+        size_t close = plist.find("</dict>", open);
+        if (keyEnd == std::string::npos || open == std::string::npos || close == std::string::npos) break;
+        out[plist.substr(pos + 5, keyEnd - pos - 5)] = pairsIn(plist.substr(open + 6, close - open - 6));
+        pos = close;
     }
     return out;
 }
 
 std::string metadataValue(const std::string& plist, const std::string& key) {
-    std::smatch m;
-    std::regex re("<key>" + key + R"(</key>\s*<(?:string|integer)>([^<]*)</)");
     size_t metaAt = plist.find("<key>metadata</key>");
-    std::string meta = metaAt == std::string::npos ? "" : plist.substr(metaAt);
-    return std::regex_search(meta, m, re) ? std::string(m[1]) : std::string();
+    if (metaAt == std::string::npos) return {};
+    Pairs meta = pairsIn(plist.substr(metaAt + 19));
+    return meta.count(key) ? meta[key] : std::string();
 }
 
 struct Rect {
