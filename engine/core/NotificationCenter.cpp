@@ -7,7 +7,8 @@
 namespace engine {
 
 NotificationCenter* NotificationCenter::getInstance() {
-    static auto* center = new NotificationCenter;  // never destroyed: observers may leave during static teardown
+    static auto* center =
+        new NotificationCenter;  // never destroyed: observers may leave during static teardown
     return center;
 }
 
@@ -15,7 +16,8 @@ void NotificationCenter::purgeExpired() {
     std::erase_if(observers_, [this](const std::shared_ptr<Observer>& o) { return expired(*o); });
 }
 
-void NotificationCenter::addObserver(Ref* target, std::function<void(Ref*)> callback, const std::string& name) {
+void NotificationCenter::addObserver(Ref* target, std::function<void(Ref*)> callback,
+                                     const std::string& name) {
     if (!callback) {
         ENGINE_LOG_WARN("NotificationCenter: empty callback for '%s' ignored", name.c_str());
         return;
@@ -41,7 +43,8 @@ void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const 
     }
     // The weak pair turns a call after the target's death into nothing, whatever path got us there.
     CallbackPair<SEL_CallFuncO> pair(target, selector);
-    addObserver(target, [pair](Ref* object) { pair.run(object); }, name);
+    addObserver(
+        target, [pair](Ref* object) { pair.run(object); }, name);
 }
 
 void NotificationCenter::postNotification(const std::string& name, Ref* object) {
@@ -86,9 +89,10 @@ bool NotificationCenter::hasObserver(Ref* target, const std::string& name) const
 }
 
 size_t NotificationCenter::getObserverCount(const std::string& name) const {
-    return size_t(std::count_if(observers_.begin(), observers_.end(), [&](const std::shared_ptr<Observer>& o) {
-        return (name.empty() || o->name == name) && !expired(*o);
-    }));
+    return size_t(
+        std::count_if(observers_.begin(), observers_.end(), [&](const std::shared_ptr<Observer>& o) {
+            return (name.empty() || o->name == name) && !expired(*o);
+        }));
 }
 
 void NotificationCenter::clear() {

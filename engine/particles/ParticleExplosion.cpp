@@ -2,14 +2,18 @@
 
 namespace engine {
 
-ParticleExplosion* ParticleExplosion::create() { return createWithTotalParticles(200); }
+ParticleExplosion* ParticleExplosion::create() {
+    return createWithTotalParticles(200);
+}
 
 ParticleExplosion* ParticleExplosion::createWithTotalParticles(int count) {
     return createAutoreleased<ParticleExplosion>(
         [&](ParticleExplosion* p) { return p->initWithTotalParticles(count); });
 }
 
-bool ParticleExplosion::init() { return initWithTotalParticles(200); }
+bool ParticleExplosion::init() {
+    return initWithTotalParticles(200);
+}
 
 bool ParticleExplosion::initWithTotalParticles(int count) {
     if (!ParticleSystem::initWithTotalParticles(count)) return false;

@@ -2,13 +2,18 @@
 
 namespace engine {
 
-ParticleFire* ParticleFire::create() { return createWithTotalParticles(150); }
-
-ParticleFire* ParticleFire::createWithTotalParticles(int count) {
-    return createAutoreleased<ParticleFire>([&](ParticleFire* p) { return p->initWithTotalParticles(count); });
+ParticleFire* ParticleFire::create() {
+    return createWithTotalParticles(150);
 }
 
-bool ParticleFire::init() { return initWithTotalParticles(150); }
+ParticleFire* ParticleFire::createWithTotalParticles(int count) {
+    return createAutoreleased<ParticleFire>(
+        [&](ParticleFire* p) { return p->initWithTotalParticles(count); });
+}
+
+bool ParticleFire::init() {
+    return initWithTotalParticles(150);
+}
 
 bool ParticleFire::initWithTotalParticles(int count) {
     if (!ParticleSystem::initWithTotalParticles(count)) return false;

@@ -17,7 +17,9 @@ std::atomic<uint64_t> g_nextSeed{0x5DEECE66Dull};
 
 }  // namespace
 
-ParticleRandom::ParticleRandom() { reseed(g_nextSeed.fetch_add(1)); }
+ParticleRandom::ParticleRandom() {
+    reseed(g_nextSeed.fetch_add(1));
+}
 
 void ParticleRandom::reseed(uint64_t seed) {
     // xorshift must never sit at zero; splitmix spreads nearby seeds apart too.

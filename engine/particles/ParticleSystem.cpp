@@ -33,20 +33,27 @@ Texture2D* softDot() {
     return t;
 }
 
-uint8_t toByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+uint8_t toByte(float v) {
+    return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
 
 }  // namespace
 
 ParticleSystem::ParticleSystem() = default;
 ParticleSystem::~ParticleSystem() = default;
 
-ParticleSystem* ParticleSystem::create() { return createWithTotalParticles(100); }
-
-ParticleSystem* ParticleSystem::createWithTotalParticles(int count) {
-    return createAutoreleased<ParticleSystem>([&](ParticleSystem* p) { return p->initWithTotalParticles(count); });
+ParticleSystem* ParticleSystem::create() {
+    return createWithTotalParticles(100);
 }
 
-bool ParticleSystem::init() { return initWithTotalParticles(100); }
+ParticleSystem* ParticleSystem::createWithTotalParticles(int count) {
+    return createAutoreleased<ParticleSystem>(
+        [&](ParticleSystem* p) { return p->initWithTotalParticles(count); });
+}
+
+bool ParticleSystem::init() {
+    return initWithTotalParticles(100);
+}
 
 bool ParticleSystem::initWithTotalParticles(int count) {
     if (!Node::init()) return false;
@@ -80,9 +87,13 @@ float ParticleSystem::getEmissionRate() const {
     return float(total_) / span;
 }
 
-void ParticleSystem::setDuration(float seconds) { duration_ = seconds < 0.f ? DURATION_INFINITY : seconds; }
+void ParticleSystem::setDuration(float seconds) {
+    duration_ = seconds < 0.f ? DURATION_INFINITY : seconds;
+}
 
-void ParticleSystem::setTexture(Texture2D* texture) { texture_ = texture ? texture : softDot(); }
+void ParticleSystem::setTexture(Texture2D* texture) {
+    texture_ = texture ? texture : softDot();
+}
 
 void ParticleSystem::stopSystem() {
     active_ = false;

@@ -8,7 +8,8 @@ namespace engine {
 
 /// \brief Draws nothing and never decodes a texture; counts what it was given (headless runs, tests).
 class NullRenderer : public Renderer {
-  public:
+public:
+    /// \brief A renderer reporting `frame` as its size.
     explicit NullRenderer(const Size& frame = Size(768.f, 1136.f)) : frame_(frame) {}
 
     void render(const DrawList& list, const Size& designVisibleSize) override;
@@ -24,7 +25,7 @@ class NullRenderer : public Renderer {
     /// \brief Design size of the last frame.
     const Size& getLastVisibleSize() const { return lastVisible_; }
 
-  private:
+private:
     Size frame_;
     Size lastVisible_;
     size_t lastCommands_ = 0;

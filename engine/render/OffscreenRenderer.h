@@ -15,7 +15,7 @@ namespace engine {
 /// Straight alpha blending, per-corner colour modulation, additive quads. Design y-up is flipped to
 /// image y-down and scaled from the visible design size to the frame.
 class OffscreenRenderer : public Renderer {
-  public:
+public:
     /// \brief A renderer for a `frame`-sized image; null with a log line when it cannot be made.
     static std::unique_ptr<OffscreenRenderer> create(const Size& frame);
     ~OffscreenRenderer() override;
@@ -36,7 +36,7 @@ class OffscreenRenderer : public Renderer {
     /// \brief Textures this renderer holds a converted copy of.
     size_t getCachedTextureCount() const;
 
-  private:
+private:
     struct Impl;
     explicit OffscreenRenderer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

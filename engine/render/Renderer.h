@@ -7,7 +7,7 @@ class DrawList;
 
 /// \brief Turns a frame's draw list into pixels somewhere (or nowhere).
 class Renderer {
-  public:
+public:
     virtual ~Renderer() = default;
 
     /// \brief Draws one frame; `designVisibleSize` is the design area that fills the frame.

@@ -17,7 +17,7 @@ class DrawList;
 
 /// \brief Draw-list painter on top of an SDL_Renderer (not owned).
 class SdlCanvas : public Texture2D::HandleOwner {
-  public:
+public:
     /// \brief `smooth` picks linear texture filtering (windows); otherwise nearest.
     SdlCanvas(SDL_Renderer* renderer, bool smooth);
     ~SdlCanvas();
@@ -32,7 +32,7 @@ class SdlCanvas : public Texture2D::HandleOwner {
 
     void onTextureGone(const Texture2D* texture, void* handle) override;
 
-  private:
+private:
     SDL_Texture* textureFor(const Texture2D* texture);
     SDL_Texture* whiteTexture();
     void flush();

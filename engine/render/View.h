@@ -15,8 +15,10 @@ class Renderer;
 
 /// \brief Where frames are shown: a title, a frame size in pixels and the renderer that draws.
 class View : public Ref {
-  public:
+public:
+    /// \brief Makes a view for a window title (the desktop host installs one).
     using Factory = std::function<View*(const std::string& title)>;
+    /// \brief Receives one touch: phase (0 began, 1 moved, 2 ended, 3 cancelled), id, frame pixels.
     using TouchHandler = std::function<void(int phase, int id, float x, float y)>;
 
     /// \brief Sets how `createWithTitle` makes views (the desktop host installs a window factory);
@@ -34,6 +36,7 @@ class View : public Ref {
     static View* createWindow(const std::string& title, const Size& frame);
     ~View() override;
 
+    /// \brief The title given at creation.
     const std::string& getTitle() const { return title_; }
     /// \brief The frame size in pixels.
     Size getFrameSize() const;
@@ -50,16 +53,17 @@ class View : public Ref {
     /// \brief For an offscreen view: writes the last frame as PNG. False with a log line otherwise.
     bool screenshot(const std::string& path) const;
 
+    /// \brief The renderer that draws this view's frames.
     Renderer* getRenderer() const { return renderer_.get(); }
     /// \brief True when the view shows a desktop window.
     bool isWindow() const;
 
-  protected:
+protected:
     View();
     template <typename T, typename Init>
     friend T* createAutoreleased(Init&& init);
 
-  private:
+private:
     std::string title_;
     std::unique_ptr<Renderer> renderer_;
     uint64_t frames_ = 0;

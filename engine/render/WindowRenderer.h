@@ -11,7 +11,7 @@ namespace engine {
 
 /// \brief Draws into a desktop window and turns its mouse and finger input into touches.
 class WindowRenderer : public Renderer {
-  public:
+public:
     /// \brief Opens a window of `frame` pixels; null with a log line when there is no display.
     static std::unique_ptr<WindowRenderer> create(const std::string& title, const Size& frame);
     ~WindowRenderer() override;
@@ -22,6 +22,7 @@ class WindowRenderer : public Renderer {
     /// \brief The drawable size in pixels.
     Size getFrameSize() const override;
     bool setFrameSize(const Size& frame) override;
+    /// \brief Colour behind everything (opaque black by default).
     void setClearColor(const Color4B& color) { clear_ = color; }
 
     /// \brief Handles pending window events: mouse and fingers become touches in frame pixels from the
@@ -30,7 +31,7 @@ class WindowRenderer : public Renderer {
     /// \brief Textures this renderer has uploaded.
     size_t getCachedTextureCount() const;
 
-  private:
+private:
     struct Impl;
     explicit WindowRenderer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

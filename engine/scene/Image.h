@@ -10,7 +10,8 @@ namespace engine {
 
 /// \brief Decoded RGBA8 pixels (straight alpha, rows top to bottom) and their size.
 class Image {
-  public:
+public:
+    /// \brief An empty image; fill it with one of the init methods.
     Image() = default;
 
     /// \brief Decodes PNG or JPEG bytes; false with a log line when they are not a readable image.
@@ -25,16 +26,20 @@ class Image {
     /// \brief Writes this image as a PNG file.
     bool saveToPNG(const std::string& path) const;
 
+    /// \brief Width in pixels.
     int getWidth() const { return width_; }
+    /// \brief Height in pixels.
     int getHeight() const { return height_; }
+    /// \brief True until pixels were decoded or copied in.
     bool isEmpty() const { return pixels_.empty(); }
     /// \brief The pixels, 4 bytes each, `getWidth() * 4` bytes per row.
     const uint8_t* getData() const { return pixels_.data(); }
+    /// \brief Size of the pixel data in bytes.
     size_t getDataLength() const { return pixels_.size(); }
     /// \brief One pixel (x from the left, y from the top); transparent black outside the image.
     Color4B pixelAt(int x, int y) const;
 
-  private:
+private:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;

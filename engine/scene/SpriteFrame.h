@@ -17,7 +17,7 @@ class Texture2D;
 /// rect.width pixels of the texture. The offset (points, y up) moves the trimmed piece's centre away
 /// from the centre of the original size.
 class SpriteFrame : public Ref {
-  public:
+public:
     /// \brief A whole, unrotated, untrimmed piece of `texture`; null when `texture` is null.
     static SpriteFrame* create(Texture2D* texture, const Rect& rect);
     /// \brief A piece with every detail; null when `texture` is null.
@@ -25,19 +25,23 @@ class SpriteFrame : public Ref {
                                const Size& originalSize);
     ~SpriteFrame() override;
 
+    /// \brief The texture the piece is cut from.
     Texture2D* getTexture() const { return texture_.get(); }
+    /// \brief Where the piece sits in the texture (pixels, top-left origin, upright size).
     const Rect& getRect() const { return rect_; }
+    /// \brief True when the piece is stored turned 90° clockwise.
     bool isRotated() const { return rotated_; }
+    /// \brief How far the trimmed piece's centre sits from the original centre (y up).
     const Vec2& getOffset() const { return offset_; }
     /// \brief The untrimmed size: a sprite showing this frame has this content size.
     const Size& getOriginalSize() const { return originalSize_; }
 
-  protected:
+protected:
     SpriteFrame();
     template <typename T, typename Init>
     friend T* createAutoreleased(Init&& init);
 
-  private:
+private:
     RefPtr<Texture2D> texture_;
     Rect rect_;
     bool rotated_ = false;

@@ -85,7 +85,7 @@ bool readValue(const pugi::xml_node& node, PlistValue& out, int depth) {
 
 // "{a,b}" and "{{a,b},{c,d}}", spaces allowed anywhere.
 class BraceReader {
-  public:
+public:
     explicit BraceReader(const std::string& s) {
         for (char c : s)
             if (c != ' ' && c != '\t' && c != '\n' && c != '\r') text_ += c;
@@ -110,7 +110,7 @@ class BraceReader {
     }
     bool atEnd() const { return pos_ == text_.size(); }
 
-  private:
+private:
     std::string text_;
     size_t pos_ = 0;
 };

@@ -16,7 +16,7 @@ class SpriteFrame;
 /// Sheets are XML property lists with a "frames" dictionary (formats 0 to 3) and a "metadata"
 /// dictionary naming the texture; the texture is looked up next to the sheet first, then as named.
 class SpriteFrameCache {
-  public:
+public:
     /// \brief The process-wide cache.
     static SpriteFrameCache* getInstance();
 
@@ -40,7 +40,7 @@ class SpriteFrameCache {
     /// \brief Number of frames known.
     size_t getSpriteFrameCount() const { return frames_.size(); }
 
-  private:
+private:
     SpriteFrameCache() = default;
 
     std::map<std::string, RefPtr<SpriteFrame>> frames_;

@@ -19,14 +19,14 @@ class Image;
 ///
 /// Sizes are in pixels, which are points here (content scale 1).
 class Texture2D : public Ref {
-  public:
+public:
     /// \brief Told when a texture whose handle it cached goes away (or changes its pixels).
     class HandleOwner {
-      public:
+    public:
         /// \brief `handle` is what the owner stored; it must free it and forget `texture`.
         virtual void onTextureGone(const Texture2D* texture, void* handle) = 0;
 
-      protected:
+    protected:
         ~HandleOwner() = default;
     };
 
@@ -68,12 +68,12 @@ class Texture2D : public Ref {
     /// \brief Number of renderers holding a handle for this texture.
     size_t getBackendHandleCount() const { return handles_.size(); }
 
-  protected:
+protected:
     Texture2D();
     template <typename T, typename Init>
     friend T* createAutoreleased(Init&& init);
 
-  private:
+private:
     enum class Source { None, File, Bytes, Pixels };
     struct Slot {
         HandleOwner* owner;

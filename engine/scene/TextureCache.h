@@ -11,7 +11,7 @@ class Texture2D;
 
 /// \brief Keeps one texture per image file, found through the search paths.
 class TextureCache {
-  public:
+public:
     /// \brief The process-wide cache.
     static TextureCache* getInstance();
 
@@ -22,6 +22,7 @@ class TextureCache {
     Texture2D* getTextureForKey(const std::string& name) const;
     /// \brief Drops one texture from the cache (it lives on while something else holds it).
     void removeTexture(Texture2D* texture);
+    /// \brief Drops the texture cached for a name or resolved path.
     void removeTextureForKey(const std::string& name);
     /// \brief Drops every texture.
     void removeAllTextures();
@@ -30,7 +31,7 @@ class TextureCache {
     /// \brief Number of cached textures.
     size_t getTextureCount() const { return textures_.size(); }
 
-  private:
+private:
     TextureCache() = default;
     std::map<std::string, RefPtr<Texture2D>> textures_;
 };

@@ -8,7 +8,9 @@ RecordingAlerts::RecordingAlerts() : previous_(getAlertHandler()) {
     });
 }
 
-RecordingAlerts::~RecordingAlerts() { setAlertHandler(previous_); }
+RecordingAlerts::~RecordingAlerts() {
+    setAlertHandler(previous_);
+}
 
 bool RecordingAlerts::sawMessageContaining(const std::string& text) const {
     for (const Alert& a : alerts_)

@@ -7,7 +7,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Log.h"
+#include "engine/host/HostBridge.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -16,7 +18,9 @@
 #include "engine/scene/TransitionFade.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/StoredSettings.h"
+#include "engine/testing/FakeHttpTransport.h"
 #include "engine/testing/RecordingAudio.h"
+#include "engine/testing/TestHost.h"
 
 #ifndef DUVOVO_RES_DIR
 #define DUVOVO_RES_DIR "res"
@@ -62,12 +66,21 @@ TestApp::TestApp(TestAppOptions options) : options_(std::move(options)), clock_(
     audio_ = audio.get();
     AudioEngine::getInstance()->setBackend(std::move(audio));
 
+    auto http = std::make_unique<FakeHttpTransport>();
+    http_ = http.get();
+    HttpClient::getInstance()->setTransport(std::move(http));
+    HostBridge::getInstance()->reset();
+
     View* view = options_.offscreen ? View::createOffscreen(options_.frame) : View::createNull(options_.frame);
     director->setView(view);
     director->setFrameSize(options_.frame);
 }
 
 TestApp::~TestApp() {
+    // The network goes first: its answers are posted to the director's queue.
+    HttpClient::getInstance()->reset();
+    HostBridge::getInstance()->reset();
+    hosts_.clear();
     Director::getInstance()->reset();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     TextureCache::getInstance()->removeAllTextures();
@@ -82,6 +95,14 @@ TestApp::~TestApp() {
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);
     }
+}
+
+TestHost& TestApp::host(const std::string& className) {
+    for (auto& h : hosts_)
+        if (h->className() == className) return *h;
+    hosts_.push_back(std::make_unique<TestHost>(className));
+    hosts_.back()->registerOnBridge();
+    return *hosts_.back();
 }
 
 void TestApp::syncClock() {

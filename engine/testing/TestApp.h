@@ -1,6 +1,7 @@
 #pragma once
 // The headless application that game and engine tests drive frame by frame.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@ class View;
 
 namespace engine::testing {
 
+class FakeHttpTransport;
 class RecordingAudio;
+class TestHost;
 
 /// \brief How a headless application is set up.
 struct TestAppOptions {
@@ -79,6 +82,11 @@ public:
     /// \brief Renders the running scene offscreen into a PNG.
     bool screenshot(const std::string& path);
 
+    /// \brief The HTTP transport every request of this app goes to (nothing reaches the network).
+    FakeHttpTransport& http() { return *http_; }
+    /// \brief A scriptable host class registered on the host bridge under `className` (made on first use).
+    TestHost& host(const std::string& className);
+
     FakeClock& clock() { return clock_; }
     RecordingAudio& audio() { return *audio_; }
     /// \brief The temporary writable directory (with a trailing '/').
@@ -93,6 +101,8 @@ private:
     TestAppOptions options_;
     FakeClock clock_;
     RecordingAudio* audio_ = nullptr;
+    FakeHttpTransport* http_ = nullptr;
+    std::vector<std::unique_ptr<TestHost>> hosts_;
     std::string writable_;
     std::vector<std::string> missing_;
     std::vector<std::string> savedSearchPaths_;

@@ -74,7 +74,9 @@ std::string joinPath(const std::string& folder, const std::string& file) {
     return folder.back() == '/' ? folder + file : folder + "/" + file;
 }
 
-uint64_t pairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
+uint64_t pairKey(uint32_t a, uint32_t b) {
+    return (uint64_t(a) << 32) | b;
+}
 
 }  // namespace
 
@@ -95,7 +97,8 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::create(const std
         return nullptr;
     }
     if (bytes.size() > kMaxFileBytes) {
-        ENGINE_LOG_ERROR("BMFont: font file '%s' is %zu bytes, too large to be a font", path.c_str(), bytes.size());
+        ENGINE_LOG_ERROR("BMFont: font file '%s' is %zu bytes, too large to be a font", path.c_str(),
+                         bytes.size());
         return nullptr;
     }
     size_t slash = path.rfind('/');
@@ -106,8 +109,8 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::create(const std
 }
 
 std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::createWithString(const std::string& contents,
-                                                                                const std::string& folder,
-                                                                                const std::string& name) {
+                                                                                 const std::string& folder,
+                                                                                 const std::string& name) {
     if (contents.size() > kMaxFileBytes) {
         ENGINE_LOG_ERROR("BMFont: '%s' is %zu bytes, too large to be a font", name.c_str(), contents.size());
         return nullptr;
@@ -119,7 +122,9 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::createWithString
     return config;
 }
 
-void BMFontConfiguration::purgeCachedData() { cache().clear(); }
+void BMFontConfiguration::purgeCachedData() {
+    cache().clear();
+}
 
 const std::string& BMFontConfiguration::getPagePath(int page) const {
     static const std::string none;
@@ -240,7 +245,8 @@ bool BMFontConfiguration::parse(const std::string& contents, const std::string& 
     }
 
     if (badLines > 0) {
-        ENGINE_LOG_ERROR("BMFont: '%s': skipped %zu bad line(s), first at line %zu", who, badLines, firstBadLine);
+        ENGINE_LOG_ERROR("BMFont: '%s': skipped %zu bad line(s), first at line %zu", who, badLines,
+                         firstBadLine);
     }
     bool anyPage = false;
     for (const std::string& p : pages_) anyPage = anyPage || !p.empty();

@@ -1,9 +1,10 @@
 #include "engine/text/Label.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
@@ -29,7 +30,9 @@ int pixelSizeFor(float size) {
     return std::clamp(int(std::lround(size)), 1, kMaxFontPixels);
 }
 
-bool fileExists(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
+bool fileExists(const std::string& path) {
+    return !path.empty() && ::access(path.c_str(), R_OK) == 0;
+}
 
 bool containsNoCase(const std::string& s, const char* word) {
     std::string lower(s);
@@ -89,7 +92,9 @@ std::vector<uint8_t> whiteTransparent(int w, int h) {
 
 }  // namespace
 
-Label::Label() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
+Label::Label() {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
 Label::~Label() = default;
 
 Label* Label::create() {
@@ -110,8 +115,9 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
-    return createAutoreleased<Label>(
-        [&](Label* l) { return l->initWithSystemFont(text, fontName, fontSize, dimensions, hAlign, vAlign); });
+    return createAutoreleased<Label>([&](Label* l) {
+        return l->initWithSystemFont(text, fontName, fontSize, dimensions, hAlign, vAlign);
+    });
 }
 
 bool Label::init() {
@@ -182,7 +188,8 @@ bool Label::initWithSystemFont(const std::string& text, const std::string& fontN
     systemFontName_ = fontName;
     std::string path = resolveSystemFont(fontName);
     if (path.empty()) {
-        ENGINE_LOG_ERROR("Label: no font for '%s' and no fallback font; the label stays empty", fontName.c_str());
+        ENGINE_LOG_ERROR("Label: no font for '%s' and no fallback font; the label stays empty",
+                         fontName.c_str());
     } else if (!openTrueType(path, fontSize)) {
         ENGINE_LOG_ERROR("Label: system font '%s' cannot be used; the label stays empty", fontName.c_str());
     }
@@ -198,7 +205,8 @@ bool Label::initWithBMFont(const std::string& fntFile, const std::string& text, 
     maxLineWidth_ = std::max(0.f, maxLineWidth);
     bmConfig_ = BMFontConfiguration::create(fntFile);
     if (!bmConfig_) {
-        ENGINE_LOG_ERROR("Label: bitmap font '%s' is missing or broken; the label stays empty", fntFile.c_str());
+        ENGINE_LOG_ERROR("Label: bitmap font '%s' is missing or broken; the label stays empty",
+                         fntFile.c_str());
     } else {
         kind_ = Kind::BMFont;
         for (size_t i = 0; i < bmConfig_->getPageCount(); ++i) {
@@ -223,7 +231,9 @@ void Label::setString(const std::string& text) {
     relayout();
 }
 
-void Label::setTextColor(const Color4B& color) { textColor_ = color; }
+void Label::setTextColor(const Color4B& color) {
+    textColor_ = color;
+}
 
 void Label::setDimensions(float width, float height) {
     Size d(std::max(0.f, width), std::max(0.f, height));
@@ -239,7 +249,9 @@ void Label::setMaxLineWidth(float width) {
     relayout();
 }
 
-void Label::setAlignment(TextHAlignment hAlign) { setHorizontalAlignment(hAlign); }
+void Label::setAlignment(TextHAlignment hAlign) {
+    setHorizontalAlignment(hAlign);
+}
 
 void Label::setAlignment(TextHAlignment hAlign, TextVAlignment vAlign) {
     if (hAlign == hAlign_ && vAlign == vAlign_) return;
@@ -248,8 +260,12 @@ void Label::setAlignment(TextHAlignment hAlign, TextVAlignment vAlign) {
     relayout();
 }
 
-void Label::setHorizontalAlignment(TextHAlignment hAlign) { setAlignment(hAlign, vAlign_); }
-void Label::setVerticalAlignment(TextVAlignment vAlign) { setAlignment(hAlign_, vAlign); }
+void Label::setHorizontalAlignment(TextHAlignment hAlign) {
+    setAlignment(hAlign, vAlign_);
+}
+void Label::setVerticalAlignment(TextVAlignment vAlign) {
+    setAlignment(hAlign_, vAlign);
+}
 
 void Label::setLineHeight(float height) {
     height = std::max(0.f, height);
@@ -258,7 +274,9 @@ void Label::setLineHeight(float height) {
     relayout();
 }
 
-float Label::getLineHeight() const { return lineHeight_; }
+float Label::getLineHeight() const {
+    return lineHeight_;
+}
 
 float Label::bmScale() const {
     if (!bmConfig_ || bmFontSize_ <= 0.f || bmConfig_->getFontSize() <= 0) return 1.f;
@@ -368,7 +386,9 @@ void Label::placeLines(float textWidth, float lineHeight) {
     lineOrigins_.reserve(lines_.size());
     for (size_t i = 0; i < lines_.size(); ++i) {
         float spare = w - lines_[i].width;
-        float x = hAlign_ == TextHAlignment::CENTER ? spare * 0.5f : hAlign_ == TextHAlignment::RIGHT ? spare : 0.f;
+        float x = hAlign_ == TextHAlignment::CENTER  ? spare * 0.5f
+                  : hAlign_ == TextHAlignment::RIGHT ? spare
+                                                     : 0.f;
         lineOrigins_.emplace_back(x, top - float(i) * lineHeight);
     }
     setContentSize(Size(w, h));
@@ -456,8 +476,8 @@ void Label::layoutBMFont() {
         }
     }
     if (missing > 0) {
-        ENGINE_LOG_WARN("Label: font '%s' has no glyph for U+%04X (%zu missing in all)", cfg.getName().c_str(),
-                        unsigned(firstMissing), missing);
+        ENGINE_LOG_WARN("Label: font '%s' has no glyph for U+%04X (%zu missing in all)",
+                        cfg.getName().c_str(), unsigned(firstMissing), missing);
     }
     if (undrawable > 0) {
         ENGINE_LOG_ERROR("Label: %zu glyph(s) of '%s' lie outside their page and are not drawn", undrawable,
@@ -499,11 +519,12 @@ void Label::rasterise() {
         if (!outlined) return;
         const int o = outlineSize_, ow = w + 2 * o, oh = h + 2 * o;
         std::vector<uint8_t> border = whiteTransparent(ow, oh);
-        // An outlined glyph grows by the outline on every side, so it starts o earlier: that cancels the margin.
+        // An outlined glyph grows by the outline on every side, so it starts o earlier: that cancels the
+        // margin.
         for (size_t i = 0; i < lines_.size(); ++i) {
             const TextLine& line = lines_[i];
-            blitLine(outlined, codepointsToUtf8(codepoints_.data() + line.begin, line.end - line.begin), border, ow,
-                     oh, int(std::lround(lineOrigins_[i].x)), rowOf(lineOrigins_[i].y));
+            blitLine(outlined, codepointsToUtf8(codepoints_.data() + line.begin, line.end - line.begin),
+                     border, ow, oh, int(std::lround(lineOrigins_[i].x)), rowOf(lineOrigins_[i].y));
         }
         outlineTexture_ = Texture2D::createWithPixels(ow, oh, border.data(), "<label outline>");
     }
@@ -532,7 +553,8 @@ void Label::emitQuad(DrawList& list, const AffineTransform& m, const Texture2D* 
     cmd.additive = false;
 }
 
-void Label::emitGlyphs(DrawList& list, const AffineTransform& m, const Vec2& offset, const Color4B& color) const {
+void Label::emitGlyphs(DrawList& list, const AffineTransform& m, const Vec2& offset,
+                       const Color4B& color) const {
     for (const Glyph& g : glyphs_) {
         Rect r(g.rect.origin + offset, g.rect.size);
         emitQuad(list, m, g.page, r, g.u0, g.v0, g.u1, g.v1, color);
@@ -545,8 +567,10 @@ void Label::draw(DrawList& list, const AffineTransform& nodeToWorld) {
         if (outline_) {
             const float o = float(outlineSize_);
             const Color4B oc = tinted(outlineColor_, false);
-            static constexpr int kDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-            for (const auto& d : kDirs) emitGlyphs(list, nodeToWorld, Vec2(float(d[0]) * o, float(d[1]) * o), oc);
+            static constexpr int kDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                                {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+            for (const auto& d : kDirs)
+                emitGlyphs(list, nodeToWorld, Vec2(float(d[0]) * o, float(d[1]) * o), oc);
         }
         if (shadow_) emitGlyphs(list, nodeToWorld, shadowOffset_, tinted(shadowColor_, false));
         emitGlyphs(list, nodeToWorld, Vec2::ZERO, tinted(textColor_, true));
@@ -559,14 +583,15 @@ void Label::draw(DrawList& list, const AffineTransform& nodeToWorld) {
     const float bottom = getContentSize().height - h;
     if (outlineTexture_) {
         const float o = float(outlineSize_);
-        emitQuad(list, nodeToWorld, outlineTexture_.get(), Rect(-o, bottom - o, w + 2 * o, h + 2 * o), 0, 0, 1, 1,
-                 tinted(outlineColor_, false));
+        emitQuad(list, nodeToWorld, outlineTexture_.get(), Rect(-o, bottom - o, w + 2 * o, h + 2 * o), 0, 0,
+                 1, 1, tinted(outlineColor_, false));
     }
     if (shadow_) {
-        emitQuad(list, nodeToWorld, textTexture_.get(), Rect(Vec2(0, bottom) + shadowOffset_, Size(w, h)), 0, 0, 1,
-                 1, tinted(shadowColor_, false));
+        emitQuad(list, nodeToWorld, textTexture_.get(), Rect(Vec2(0, bottom) + shadowOffset_, Size(w, h)), 0,
+                 0, 1, 1, tinted(shadowColor_, false));
     }
-    emitQuad(list, nodeToWorld, textTexture_.get(), Rect(0, bottom, w, h), 0, 0, 1, 1, tinted(textColor_, true));
+    emitQuad(list, nodeToWorld, textTexture_.get(), Rect(0, bottom, w, h), 0, 0, 1, 1,
+             tinted(textColor_, true));
 }
 
 }  // namespace engine

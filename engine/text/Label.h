@@ -31,7 +31,8 @@ public:
     /// \brief A label in a TrueType file found through the search paths; with `dimensions` the text wraps
     /// inside that box.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size::ZERO, TextHAlignment hAlign = TextHAlignment::LEFT,
+                                const Size& dimensions = Size::ZERO,
+                                TextHAlignment hAlign = TextHAlignment::LEFT,
                                 TextVAlignment vAlign = TextVAlignment::TOP);
     /// \brief A label in a BMFont (.fnt) file; `maxLineWidth` > 0 wraps lines at that width.
     static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
@@ -46,8 +47,8 @@ public:
 
     bool init() override;
     /// \brief (Re)initialises with a TrueType font; a missing font leaves an empty label (logged).
-    bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
-                     TextHAlignment hAlign, TextVAlignment vAlign);
+    bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                     const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
     /// \brief (Re)initialises with a bitmap font; a missing or broken font leaves an empty label (logged).
     bool initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign,
                         float maxLineWidth);
@@ -135,8 +136,8 @@ private:
     void rasterise();
     float bmScale() const;
     Color4B tinted(const Color4B& c, bool applyTint) const;
-    void emitQuad(DrawList& list, const AffineTransform& m, const Texture2D* tex, const Rect& r, float u0, float v0,
-                  float u1, float v1, const Color4B& color) const;
+    void emitQuad(DrawList& list, const AffineTransform& m, const Texture2D* tex, const Rect& r, float u0,
+                  float v0, float u1, float v1, const Color4B& color) const;
     void emitGlyphs(DrawList& list, const AffineTransform& m, const Vec2& offset, const Color4B& color) const;
 
     Kind kind_ = Kind::None;

@@ -4,7 +4,9 @@ namespace engine {
 
 namespace {
 
-bool isBreakSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+bool isBreakSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000;
+}
 
 // Wraps one paragraph (no '\n' inside) into `out`.
 void wrapParagraph(const std::u32string& text, size_t p0, size_t p1, float maxWidth,
@@ -61,7 +63,8 @@ void wrapParagraph(const std::u32string& text, size_t p0, size_t p1, float maxWi
 
 }  // namespace
 
-std::vector<TextLine> LineBreaker::breakLines(const std::u32string& text, float maxWidth, const Measure& measure) {
+std::vector<TextLine> LineBreaker::breakLines(const std::u32string& text, float maxWidth,
+                                              const Measure& measure) {
     std::vector<TextLine> lines;
     if (text.empty()) return lines;
     size_t start = 0;

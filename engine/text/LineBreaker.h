@@ -24,7 +24,8 @@ public:
 
     /// \brief Breaks `text` into lines no wider than `maxWidth` (0 or less: only at '\n').
     /// An empty text has no lines; a trailing '\n' starts an empty last line.
-    static std::vector<TextLine> breakLines(const std::u32string& text, float maxWidth, const Measure& measure);
+    static std::vector<TextLine> breakLines(const std::u32string& text, float maxWidth,
+                                            const Measure& measure);
 };
 
 }  // namespace engine

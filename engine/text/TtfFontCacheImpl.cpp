@@ -1,5 +1,6 @@
-#include "engine/core/Log.h"
 #include "engine/text/TtfFontCacheImpl.h"
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -9,7 +10,9 @@ TtfFontCacheImpl& TtfFontCacheImpl::instance() {
     return *cache;
 }
 
-TtfFontCacheImpl::~TtfFontCacheImpl() { clear(); }
+TtfFontCacheImpl::~TtfFontCacheImpl() {
+    clear();
+}
 
 bool TtfFontCacheImpl::ensureInit() {
     if (!initTried_) {
@@ -28,7 +31,8 @@ TTF_Font* TtfFontCacheImpl::get(const std::string& fullPath, int pixelSize, int 
     if (it != fonts_.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(fullPath.c_str(), pixelSize);
     if (!font) {
-        ENGINE_LOG_ERROR("text: cannot open font '%s' at size %d: %s", fullPath.c_str(), pixelSize, TTF_GetError());
+        ENGINE_LOG_ERROR("text: cannot open font '%s' at size %d: %s", fullPath.c_str(), pixelSize,
+                         TTF_GetError());
     } else if (outline > 0) {
         TTF_SetFontOutline(font, outline);
     }

@@ -35,12 +35,20 @@ void showAlert(const std::string& message, const std::string& title) {
     ENGINE_LOG_INFO("alert: %s: %s", title.c_str(), message.c_str());
 }
 
-void setAlertHandler(AlertHandler handler) { state().handler = std::move(handler); }
+void setAlertHandler(AlertHandler handler) {
+    state().handler = std::move(handler);
+}
 
-AlertHandler getAlertHandler() { return state().handler; }
+AlertHandler getAlertHandler() {
+    return state().handler;
+}
 
-void setSystemAlertsEnabled(bool enabled) { state().systemBoxes = enabled; }
+void setSystemAlertsEnabled(bool enabled) {
+    state().systemBoxes = enabled;
+}
 
-bool isSystemAlertsEnabled() { return state().systemBoxes; }
+bool isSystemAlertsEnabled() {
+    return state().systemBoxes;
+}
 
 }  // namespace engine

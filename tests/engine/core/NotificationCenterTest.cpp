@@ -1,11 +1,10 @@
-#include "engine/core/NotificationCenter.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/Callback.h"
+#include "engine/core/NotificationCenter.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
 
@@ -61,7 +60,8 @@ TEST_F(NotificationCenterTest, PassesTheObject) {
     RefPtr<Payload> payload(new Payload);
     payload->release();
     Ref* received = nullptr;
-    center()->addObserver(a.get(), [&](Ref* o) { received = o; }, "got");
+    center()->addObserver(
+        a.get(), [&](Ref* o) { received = o; }, "got");
     center()->postNotification("got", payload.get());
     EXPECT_EQ(received, payload.get());
 }
@@ -79,14 +79,17 @@ TEST_F(NotificationCenterTest, SelectorForm) {
 TEST_F(NotificationCenterTest, AddingAgainKeepsOneEntry) {
     auto a = listener("a");
     int first = 0, second = 0;
-    center()->addObserver(a.get(), [&](Ref*) { ++first; }, "n");
-    center()->addObserver(a.get(), [&](Ref*) { ++second; }, "n");
+    center()->addObserver(
+        a.get(), [&](Ref*) { ++first; }, "n");
+    center()->addObserver(
+        a.get(), [&](Ref*) { ++second; }, "n");
     center()->postNotification("n");
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
     EXPECT_EQ(center()->getObserverCount("n"), 1u);
     center()->removeObserver(a.get(), "n");
-    center()->addObserver(a.get(), [&](Ref*) { ++second; }, "n");
+    center()->addObserver(
+        a.get(), [&](Ref*) { ++second; }, "n");
     center()->postNotification("n");
     EXPECT_EQ(second, 1) << "after removal a new callback is taken";
 }
@@ -112,7 +115,8 @@ TEST_F(NotificationCenterTest, DestroyedTargetIsNeverCalled) {
     int calls = 0;
     {
         auto a = listener("a");
-        center()->addObserver(a.get(), [&](Ref*) { ++calls; }, "n");
+        center()->addObserver(
+            a.get(), [&](Ref*) { ++calls; }, "n");
         center()->addObserver(a.get(), callfuncO_selector(Listener::heard), "m");
     }  // gone without removing itself
     center()->postNotification("n");
@@ -124,11 +128,14 @@ TEST_F(NotificationCenterTest, DestroyedTargetIsNeverCalled) {
 
 TEST_F(NotificationCenterTest, ObserverRemovedDuringAPostIsNotCalledAfterwards) {
     auto a = listener("a"), b = listener("b"), c = listener("c");
-    center()->addObserver(a.get(), [&](Ref*) {
-        log_.push_back("a");
-        center()->removeObserver(b.get(), "n");  // later in the same post
-        center()->removeObserver(a.get(), "n");  // itself
-    }, "n");
+    center()->addObserver(
+        a.get(),
+        [&](Ref*) {
+            log_.push_back("a");
+            center()->removeObserver(b.get(), "n");  // later in the same post
+            center()->removeObserver(a.get(), "n");  // itself
+        },
+        "n");
     center()->addObserver(b.get(), b->callback(), "n");
     center()->addObserver(c.get(), c->callback(), "n");
     center()->postNotification("n");
@@ -141,10 +148,13 @@ TEST_F(NotificationCenterTest, TargetDestroyedDuringAPostIsSkipped) {
     auto a = listener("a");
     RefPtr<Listener> b = listener("b");
     Listener* raw = b.get();
-    center()->addObserver(a.get(), [&](Ref*) {
-        log_.push_back("a");
-        b.reset();  // the last reference to b goes
-    }, "n");
+    center()->addObserver(
+        a.get(),
+        [&](Ref*) {
+            log_.push_back("a");
+            b.reset();  // the last reference to b goes
+        },
+        "n");
     center()->addObserver(raw, raw->callback(), "n");
     center()->postNotification("n");
     EXPECT_EQ(log_, (std::vector<std::string>{"a"}));
@@ -152,10 +162,13 @@ TEST_F(NotificationCenterTest, TargetDestroyedDuringAPostIsSkipped) {
 
 TEST_F(NotificationCenterTest, ObserverAddedDuringAPostWaitsForTheNext) {
     auto a = listener("a"), b = listener("b");
-    center()->addObserver(a.get(), [&](Ref*) {
-        log_.push_back("a");
-        center()->addObserver(b.get(), b->callback(), "n");
-    }, "n");
+    center()->addObserver(
+        a.get(),
+        [&](Ref*) {
+            log_.push_back("a");
+            center()->addObserver(b.get(), b->callback(), "n");
+        },
+        "n");
     center()->postNotification("n");
     EXPECT_EQ(log_, (std::vector<std::string>{"a"}));
     center()->postNotification("n");
@@ -164,19 +177,25 @@ TEST_F(NotificationCenterTest, ObserverAddedDuringAPostWaitsForTheNext) {
 
 TEST_F(NotificationCenterTest, PostFromInsideAPost) {
     auto a = listener("a"), b = listener("b");
-    center()->addObserver(a.get(), [&](Ref*) {
-        log_.push_back("outer");
-        center()->postNotification("inner");
-    }, "outer");
-    center()->addObserver(b.get(), [&](Ref*) { log_.push_back("inner"); }, "inner");
+    center()->addObserver(
+        a.get(),
+        [&](Ref*) {
+            log_.push_back("outer");
+            center()->postNotification("inner");
+        },
+        "outer");
+    center()->addObserver(
+        b.get(), [&](Ref*) { log_.push_back("inner"); }, "inner");
     center()->postNotification("outer");
     EXPECT_EQ(log_, (std::vector<std::string>{"outer", "inner"}));
 }
 
 TEST_F(NotificationCenterTest, ObserverWithoutTarget) {
     int calls = 0;
-    center()->addObserver(nullptr, [&](Ref*) { ++calls; }, "n");
-    center()->addObserver(nullptr, [&](Ref*) { ++calls; }, "n");
+    center()->addObserver(
+        nullptr, [&](Ref*) { ++calls; }, "n");
+    center()->addObserver(
+        nullptr, [&](Ref*) { ++calls; }, "n");
     center()->postNotification("n");
     EXPECT_EQ(calls, 2) << "untargeted observers do not replace each other";
     center()->removeObserver(nullptr, "n");

@@ -1,5 +1,3 @@
-#include "engine/particles/ParticleSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include "engine/particles/ParticleExplosion.h"
 #include "engine/particles/ParticleFire.h"
 #include "engine/particles/ParticleRandom.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"

@@ -52,7 +52,7 @@ Texture2D* quadrantTexture(int side) {
 }
 
 class OffscreenRendererTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         renderer = OffscreenRenderer::create(Size(64, 64));
         ASSERT_NE(renderer, nullptr);

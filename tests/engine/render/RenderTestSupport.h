@@ -17,7 +17,7 @@ namespace render_test {
 
 /// A folder under the system temp dir, removed again at the end of the test.
 class TempDir {
-  public:
+public:
     TempDir() {
         static int counter = 0;
         path_ = std::filesystem::temp_directory_path() /
@@ -43,13 +43,13 @@ class TempDir {
         return write(name, std::string(bytes.begin(), bytes.end()));
     }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
 /// Collects the engine's log lines while alive.
 class LogCapture {
-  public:
+public:
     LogCapture() {
         engine::setLogSink([this](engine::LogLevel level, const std::string& line) {
             if (level >= engine::LogLevel::Warning) lines_.push_back(line);
@@ -64,7 +64,7 @@ class LogCapture {
     }
     void clear() { lines_.clear(); }
 
-  private:
+private:
     std::vector<std::string> lines_;
 };
 

@@ -44,7 +44,7 @@ using render_test::str;
 constexpr Color4B kBackground{0, 0, 255, 255};
 
 class SceneRenderTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         FileUtils* files = FileUtils::getInstance();
         savedPaths_ = files->getSearchPaths();
@@ -102,7 +102,7 @@ class SceneRenderTest : public ::testing::Test {
     DrawList list;
     const Quadrants q;
 
-  private:
+private:
     std::vector<std::string> savedPaths_;
 };
 

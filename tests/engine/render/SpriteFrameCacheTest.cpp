@@ -61,7 +61,7 @@ std::string metadata(int format, const std::string& texture) {
 }
 
 class SpriteFrameCacheTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         FileUtils* files = FileUtils::getInstance();
         savedPaths_ = files->getSearchPaths();
@@ -97,7 +97,7 @@ class SpriteFrameCacheTest : public ::testing::Test {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     std::vector<std::string> missing;
 
-  private:
+private:
     std::vector<std::string> savedPaths_;
     bool savedStrict_ = false;
 };

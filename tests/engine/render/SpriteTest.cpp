@@ -32,7 +32,7 @@ using engine::Vec2;
 using render_test::LogCapture;
 
 class SpriteTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         FileUtils* files = FileUtils::getInstance();
         savedPaths_ = files->getSearchPaths();
@@ -67,7 +67,7 @@ class SpriteTest : public ::testing::Test {
     DrawList list;
     std::vector<std::string> missing;
 
-  private:
+private:
     std::vector<std::string> savedPaths_;
     bool savedStrict_ = false;
 };

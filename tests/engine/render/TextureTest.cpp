@@ -23,7 +23,7 @@ using render_test::TempDir;
 
 // Points FileUtils at a scratch folder and puts everything back afterwards.
 class TextureCacheTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         FileUtils* files = FileUtils::getInstance();
         savedPaths_ = files->getSearchPaths();
@@ -47,7 +47,7 @@ class TextureCacheTest : public ::testing::Test {
     TempDir dir;
     std::vector<std::string> missing;
 
-  private:
+private:
     std::vector<std::string> savedPaths_;
     bool savedStrict_ = false;
 };

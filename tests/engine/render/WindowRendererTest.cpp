@@ -29,7 +29,7 @@ bool haveDisplay() {
 
 // Sets or clears SDL_VIDEODRIVER for one test.
 class VideoDriver {
-  public:
+public:
     explicit VideoDriver(const char* name) {
         if (const char* old = std::getenv("SDL_VIDEODRIVER")) saved_ = old, had_ = true;
         if (name) {
@@ -46,7 +46,7 @@ class VideoDriver {
         }
     }
 
-  private:
+private:
     std::string saved_;
     bool had_ = false;
 };

@@ -1,11 +1,10 @@
-#include "engine/text/BMFontConfiguration.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "TextTestSupport.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/text/BMFontConfiguration.h"
 
 using engine::BMFontConfiguration;
 using text_test::LogCapture;
@@ -119,42 +118,46 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HostileCase{"empty file", "", false, 0, "no page"},
         HostileCase{"binary format", std::string("BMF\x03\x01\x02", 6), false, 0, "binary"},
-        HostileCase{"no page line", "common lineHeight=12 scaleW=32 scaleH=32 pages=1\n" + kGoodChar, false, 0,
-                    "no page"},
-        HostileCase{"letters where a number goes", kHeader + kGoodChar +
-                                                      "char id=66 x=zz y=0 width=4 height=4 xadvance=5 page=0\n",
-                    true, 1, "bad line"},
-        HostileCase{"junk after the digits", kHeader + kGoodChar + "char id=66 x=1 y=0 width=4px height=4\n", true,
-                    1, "bad line"},
-        HostileCase{"number too large for int", kHeader + kGoodChar + "char id=99999999999999999999 x=0 y=0\n",
-                    true, 1, "bad line"},
-        HostileCase{"code point out of range", kHeader + kGoodChar + "char id=1114112 x=0 y=0 width=1 height=1\n",
-                    true, 1, "bad line"},
-        HostileCase{"glyph outside the page", kHeader + kGoodChar +
-                                                 "char id=66 x=30 y=0 width=8 height=4 xadvance=5 page=0\n",
-                    true, 1, "outside the page"},
-        HostileCase{"negative size", kHeader + kGoodChar + "char id=66 x=0 y=0 width=-4 height=4 page=0\n", true, 1,
+        HostileCase{"no page line", "common lineHeight=12 scaleW=32 scaleH=32 pages=1\n" + kGoodChar, false,
+                    0, "no page"},
+        HostileCase{"letters where a number goes",
+                    kHeader + kGoodChar + "char id=66 x=zz y=0 width=4 height=4 xadvance=5 page=0\n", true, 1,
                     "bad line"},
-        HostileCase{"glyph on a page nobody declared", kHeader + kGoodChar +
-                                                          "char id=66 x=0 y=0 width=4 height=4 page=3\n",
-                    true, 1, "missing page"},
-        HostileCase{"huge counts are only hints", std::string(kHeader) + "chars count=2000000000\n" + kGoodChar +
-                                                      "kernings count=99999999999\n",
-                    true, 1, nullptr},
-        HostileCase{"huge page count", "common lineHeight=12 scaleW=32 scaleH=32 pages=100000000\n"
-                                       "page id=0 file=\"p.png\"\n" + kGoodChar,
+        HostileCase{"junk after the digits", kHeader + kGoodChar + "char id=66 x=1 y=0 width=4px height=4\n",
                     true, 1, "bad line"},
-        HostileCase{"page id far away", std::string(kHeader) + "page id=4000000000 file=\"q.png\"\n" + kGoodChar,
+        HostileCase{"number too large for int",
+                    kHeader + kGoodChar + "char id=99999999999999999999 x=0 y=0\n", true, 1, "bad line"},
+        HostileCase{"code point out of range",
+                    kHeader + kGoodChar + "char id=1114112 x=0 y=0 width=1 height=1\n", true, 1, "bad line"},
+        HostileCase{"glyph outside the page",
+                    kHeader + kGoodChar + "char id=66 x=30 y=0 width=8 height=4 xadvance=5 page=0\n", true, 1,
+                    "outside the page"},
+        HostileCase{"negative size", kHeader + kGoodChar + "char id=66 x=0 y=0 width=-4 height=4 page=0\n",
                     true, 1, "bad line"},
+        HostileCase{"glyph on a page nobody declared",
+                    kHeader + kGoodChar + "char id=66 x=0 y=0 width=4 height=4 page=3\n", true, 1,
+                    "missing page"},
+        HostileCase{
+            "huge counts are only hints",
+            std::string(kHeader) + "chars count=2000000000\n" + kGoodChar + "kernings count=99999999999\n",
+            true, 1, nullptr},
+        HostileCase{"huge page count",
+                    "common lineHeight=12 scaleW=32 scaleH=32 pages=100000000\n"
+                    "page id=0 file=\"p.png\"\n" +
+                        kGoodChar,
+                    true, 1, "bad line"},
+        HostileCase{"page id far away",
+                    std::string(kHeader) + "page id=4000000000 file=\"q.png\"\n" + kGoodChar, true, 1,
+                    "bad line"},
         HostileCase{"no glyph survives", std::string(kHeader) + "char id=x\n", false, 0, "no usable glyph"},
-        HostileCase{"no line height", "info size=0\ncommon scaleW=32 scaleH=32\npage id=0 file=\"p.png\"\n" +
-                                          kGoodChar,
-                    true, 1, "no line height"}));
+        HostileCase{"no line height",
+                    "info size=0\ncommon scaleW=32 scaleH=32\npage id=0 file=\"p.png\"\n" + kGoodChar, true,
+                    1, "no line height"}));
 
 TEST(BMFontConfiguration, UnterminatedQuoteKeepsTheRestOfTheLine) {
     // The page file runs to the end of its line; the next line is still read.
-    auto cfg = BMFontConfiguration::createWithString("page id=0 file=\"p.png\ncommon lineHeight=12\n" + kGoodChar,
-                                                     "/fonts", "quote.fnt");
+    auto cfg = BMFontConfiguration::createWithString(
+        "page id=0 file=\"p.png\ncommon lineHeight=12\n" + kGoodChar, "/fonts", "quote.fnt");
     ASSERT_TRUE(cfg);
     EXPECT_EQ(cfg->getPagePath(0), "/fonts/p.png");
     EXPECT_EQ(cfg->getLineHeight(), 12);
@@ -162,7 +165,8 @@ TEST(BMFontConfiguration, UnterminatedQuoteKeepsTheRestOfTheLine) {
 
 TEST(BMFontConfiguration, WithoutALineHeightFallsBackToTheSize) {
     auto cfg = BMFontConfiguration::createWithString(
-        "info size=-18\ncommon scaleW=32 scaleH=32\npage id=0 file=\"p.png\"\n" + kGoodChar, "", "noheight.fnt");
+        "info size=-18\ncommon scaleW=32 scaleH=32\npage id=0 file=\"p.png\"\n" + kGoodChar, "",
+        "noheight.fnt");
     ASSERT_TRUE(cfg);
     EXPECT_EQ(cfg->getFontSize(), 18) << "negative sizes mean 'match character height'";
     EXPECT_EQ(cfg->getLineHeight(), 18);
@@ -171,8 +175,9 @@ TEST(BMFontConfiguration, WithoutALineHeightFallsBackToTheSize) {
 TEST(BMFontConfiguration, RandomBytesNeverCrash) {
     LogCapture quiet;
     // A fixed pseudo-random walk over bytes and tokens that the parser cares about.
-    const char* tokens[] = {"char ", "page ", "common ", "kerning ", "id=", "x=", "width=", "\"", "=", " ", "\n",
-                            "-", "99999999999", "0", "7", "file=", "page=", "\r", "\t", "first=", "amount="};
+    const char* tokens[] = {"char ", "page ", "common ", "kerning ", "id=", "x=",          "width=",
+                            "\"",    "=",     " ",       "\n",       "-",   "99999999999", "0",
+                            "7",     "file=", "page=",   "\r",       "\t",  "first=",      "amount="};
     uint32_t s = 12345;
     for (int round = 0; round < 200; ++round) {
         std::string text = kHeader;

@@ -36,7 +36,8 @@ protected:
         engine::BMFontConfiguration::purgeCachedData();
         engine::AutoreleasePool::current().drain();
     }
-    RefPtr<Label> make(const std::string& text, TextHAlignment h = TextHAlignment::LEFT, float maxWidth = 0.f) {
+    RefPtr<Label> make(const std::string& text, TextHAlignment h = TextHAlignment::LEFT,
+                       float maxWidth = 0.f) {
         return Label::createWithBMFont(fnt_, text, h, maxWidth);
     }
     static DrawList drawn(Label* label) {
@@ -46,7 +47,8 @@ protected:
     }
     // The quad's extent in design space (corners 0 and 3 are bottom-left and top-right).
     static Rect rectOf(const engine::DrawCommand& c) {
-        return Rect(c.corners[0].x, c.corners[0].y, c.corners[3].x - c.corners[0].x, c.corners[3].y - c.corners[0].y);
+        return Rect(c.corners[0].x, c.corners[0].y, c.corners[3].x - c.corners[0].x,
+                    c.corners[3].y - c.corners[0].y);
     }
 
     TempDir dir_;
@@ -71,7 +73,8 @@ TEST_P(LabelBMFontWidth, IsTheSumOfAdvancesAndKerning) {
 
 INSTANTIATE_TEST_SUITE_P(LabelBMFont, LabelBMFontWidth,
                          ::testing::Values(WidthCase{"A", 10.f}, WidthCase{"AB", 19.f},
-                                           WidthCase{"AV", 10.f + 11.f - 2.f}, WidthCase{"VA", 11.f + 10.f - 3.f},
+                                           WidthCase{"AV", 10.f + 11.f - 2.f},
+                                           WidthCase{"VA", 11.f + 10.f - 3.f},
                                            WidthCase{"AVA", 10.f - 2.f + 11.f - 3.f + 10.f},
                                            WidthCase{"A B", 10.f + 5.f + 9.f},
                                            WidthCase{"AZB", 10.f + 9.f}));  // no 'Z': it takes no room

@@ -28,7 +28,8 @@ using text_test::LogCapture;
 
 namespace {
 
-const std::string kSentence = "The quick brown fox jumps over the lazy dog while the cat watches from the fence";
+const std::string kSentence =
+    "The quick brown fox jumps over the lazy dog while the cat watches from the fence";
 
 // Widths measured here with SDL_ttf directly, not through the label, so the label's layout is checked
 // against an independent ruler.
@@ -85,9 +86,7 @@ std::pair<int, int> inkColumns(const engine::Texture2D* texture) {
 
 class LabelTTF : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(ruler_.ok()) << "DejaVu Sans is needed at " << kDejaVu;
-    }
+    void SetUp() override { ASSERT_TRUE(ruler_.ok()) << "DejaVu Sans is needed at " << kDejaVu; }
     void TearDown() override { engine::AutoreleasePool::current().drain(); }
     Ruler ruler_{24};
 };
@@ -144,11 +143,14 @@ TEST_F(LabelTTF, NewlinesForceBreaks) {
     RefPtr<Label> label = Label::createWithTTF("one\ntwo\n\nfour", kDejaVu, 24);
     EXPECT_EQ(label->getLines(), (std::vector<std::string>{"one", "two", "", "four"}));
     EXPECT_FLOAT_EQ(label->getContentSize().height, 4.f * float(ruler_.lineSkip()));
-    EXPECT_FLOAT_EQ(label->getContentSize().width, float(std::max(ruler_.width("four"), ruler_.width("two"))));
+    EXPECT_FLOAT_EQ(label->getContentSize().width,
+                    float(std::max(ruler_.width("four"), ruler_.width("two"))));
 }
 
 TEST_F(LabelTTF, Utf8TextIsMeasuredAsTheFontDraws) {
-    const std::string text = "Caf\xC3\xA9 \xE2\x82\xAC" "5";
+    const std::string text =
+        "Caf\xC3\xA9 \xE2\x82\xAC"
+        "5";
     RefPtr<Label> label = Label::createWithTTF(text, kDejaVu, 24);
     EXPECT_EQ(label->getStringNumLines(), 1);
     EXPECT_FLOAT_EQ(label->getLineRect(0).size.width, float(ruler_.width(text)));
@@ -167,7 +169,9 @@ TEST_P(LabelTTFAlign, PlacesTheLineInTheBoxAndInThePixels) {
     RefPtr<Label> label = Label::createWithTTF("Hello", kDejaVu, 24, Size(bw, bh), c.h, c.v);
     const float w = float(ruler_.width("Hello")), lh = float(ruler_.lineSkip());
     const float x = c.h == TextHAlignment::LEFT ? 0.f : c.h == TextHAlignment::CENTER ? (bw - w) / 2 : bw - w;
-    const float top = c.v == TextVAlignment::TOP ? bh : c.v == TextVAlignment::CENTER ? bh - (bh - lh) / 2 : lh;
+    const float top = c.v == TextVAlignment::TOP      ? bh
+                      : c.v == TextVAlignment::CENTER ? bh - (bh - lh) / 2
+                                                      : lh;
     EXPECT_EQ(label->getContentSize(), Size(bw, bh));
     EXPECT_FLOAT_EQ(label->getLineRect(0).origin.x, x);
     EXPECT_FLOAT_EQ(label->getLineRect(0).getMaxY(), top);
@@ -187,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(LabelTTF, LabelTTFAlign,
                                            AlignCase{TextHAlignment::RIGHT, TextVAlignment::BOTTOM}));
 
 TEST_F(LabelTTF, CentredLinesEachSitMidBlock) {
-    RefPtr<Label> label = Label::createWithTTF("a much longer line\nshort", kDejaVu, 24, Size::ZERO,
-                                               TextHAlignment::CENTER);
+    RefPtr<Label> label =
+        Label::createWithTTF("a much longer line\nshort", kDejaVu, 24, Size::ZERO, TextHAlignment::CENTER);
     const float wide = float(ruler_.width("a much longer line")), narrow = float(ruler_.width("short"));
     EXPECT_FLOAT_EQ(label->getContentSize().width, wide);
     EXPECT_FLOAT_EQ(label->getLineRect(1).origin.x, (wide - narrow) / 2);

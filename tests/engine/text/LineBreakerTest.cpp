@@ -1,10 +1,9 @@
-#include "engine/text/LineBreaker.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/text/LineBreaker.h"
 #include "engine/text/Utf8.h"
 
 using engine::LineBreaker;
@@ -21,9 +20,11 @@ float monoWidth(const std::u32string& s, size_t b, size_t e) {
 
 std::vector<std::string> breakToStrings(const std::string& text, float width) {
     std::u32string cps = engine::utf8ToCodepoints(text);
-    auto lines = LineBreaker::breakLines(cps, width, [&](size_t b, size_t e) { return monoWidth(cps, b, e); });
+    auto lines =
+        LineBreaker::breakLines(cps, width, [&](size_t b, size_t e) { return monoWidth(cps, b, e); });
     std::vector<std::string> out;
-    for (const TextLine& l : lines) out.push_back(engine::codepointsToUtf8(cps.data() + l.begin, l.end - l.begin));
+    for (const TextLine& l : lines)
+        out.push_back(engine::codepointsToUtf8(cps.data() + l.begin, l.end - l.begin));
     return out;
 }
 
@@ -52,14 +53,17 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"several spaces are one break", "aaa    bbb", 40.f, {"aaa", "bbb"}},
         BreakCase{"over-long word is cut", "abcdefghij", 40.f, {"abcd", "efgh", "ij"}},
         BreakCase{"cut honours wide glyphs", "aWWa", 40.f, {"aW", "Wa"}},
-        BreakCase{"long word after a short one starts a new line", "ab abcdefgh", 40.f, {"ab", "abcd", "efgh"}},
+        BreakCase{
+            "long word after a short one starts a new line", "ab abcdefgh", 40.f, {"ab", "abcd", "efgh"}},
         BreakCase{"narrower than one glyph still progresses", "abc", 5.f, {"a", "b", "c"}},
         BreakCase{"newline forces a break", "aa\nbb", 100.f, {"aa", "bb"}},
         BreakCase{"blank line kept", "aa\n\nbb", 100.f, {"aa", "", "bb"}},
         BreakCase{"trailing newline starts an empty line", "aa\n", 100.f, {"aa", ""}},
         BreakCase{"wrapping inside paragraphs", "aaa bbb\nccc ddd", 40.f, {"aaa", "bbb", "ccc", "ddd"}},
         BreakCase{"trailing spaces of a wrapped paragraph vanish", "aaa bbb   ", 40.f, {"aaa", "bbb"}},
-        BreakCase{"multi-byte characters count once", "\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9", 30.f,
+        BreakCase{"multi-byte characters count once",
+                  "\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9",
+                  30.f,
                   {"\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9"}}));
 
 TEST(LineBreaker, ReportsTheMeasuredWidthOfEachLine) {
@@ -85,17 +89,23 @@ TEST_P(Utf8Cases, Decodes) {
     EXPECT_EQ(engine::utf8ToCodepoints(c.bytes), c.codepoints) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Utf8, Utf8Cases,
-    ::testing::Values(Utf8Case{"ascii", "Ab", U"Ab"}, Utf8Case{"two bytes", "\xC3\xA9", U"\u00E9"},
-                      Utf8Case{"three bytes", "\xE2\x82\xAC", U"\u20AC"},
-                      Utf8Case{"four bytes", "\xF0\x9F\x98\x80", U"\U0001F600"},
-                      Utf8Case{"stray continuation", "a\x80" "b", U"a\uFFFDb"},
-                      Utf8Case{"truncated at the end", "a\xE2\x82", U"a\uFFFD"},
-                      Utf8Case{"broken sequence resumes at the next byte", "\xE2" "A", U"\uFFFDA"},
-                      Utf8Case{"overlong form", "\xC0\xAF", U"\uFFFD"},
-                      Utf8Case{"surrogate", "\xED\xA0\x80", U"\uFFFD"},
-                      Utf8Case{"invalid lead byte", "\xFF", U"\uFFFD"}));
+INSTANTIATE_TEST_SUITE_P(Utf8, Utf8Cases,
+                         ::testing::Values(Utf8Case{"ascii", "Ab", U"Ab"},
+                                           Utf8Case{"two bytes", "\xC3\xA9", U"\u00E9"},
+                                           Utf8Case{"three bytes", "\xE2\x82\xAC", U"\u20AC"},
+                                           Utf8Case{"four bytes", "\xF0\x9F\x98\x80", U"\U0001F600"},
+                                           Utf8Case{"stray continuation",
+                                                    "a\x80"
+                                                    "b",
+                                                    U"a\uFFFDb"},
+                                           Utf8Case{"truncated at the end", "a\xE2\x82", U"a\uFFFD"},
+                                           Utf8Case{"broken sequence resumes at the next byte",
+                                                    "\xE2"
+                                                    "A",
+                                                    U"\uFFFDA"},
+                                           Utf8Case{"overlong form", "\xC0\xAF", U"\uFFFD"},
+                                           Utf8Case{"surrogate", "\xED\xA0\x80", U"\uFFFD"},
+                                           Utf8Case{"invalid lead byte", "\xFF", U"\uFFFD"}));
 
 TEST(Utf8, RoundTripsValidText) {
     const std::string text = "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80";

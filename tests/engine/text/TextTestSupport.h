@@ -72,8 +72,10 @@ private:
 /// The metrics of the hand-made test font, so tests can work out widths on their own.
 ///   'A' advance 10, 'B' 9, 'V' 11, ' ' 5 (no picture), kerning A→V −2, V→A −3.
 ///   Line height 16, drawn at size 14, one 64×32 page.
-inline std::string testFontText(const std::string& pageFile = "testfont.png", int scaleW = 64, int scaleH = 32) {
-    return "info face=\"Test Sans\" size=14 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+inline std::string testFontText(const std::string& pageFile = "testfont.png", int scaleW = 64,
+                                int scaleH = 32) {
+    return "info face=\"Test Sans\" size=14 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 "
+           "aa=1 "
            "padding=0,0,0,0 spacing=1,1\n"
            "common lineHeight=16 base=12 scaleW=" +
            std::to_string(scaleW) + " scaleH=" + std::to_string(scaleH) +

@@ -8,7 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Layout.h"
-#include "ui/UiTestSupport.h"
+#include "engine/ui/UiTestSupport.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr Vec2 kCentre{200.f, 300.f};  // a 100 x 50 button there covers x 150..
 constexpr Vec2 kOutside{400.f, 300.f};
 
 class ButtonTest : public ui_test::UiTest {
-protected:
+public:
     void SetUp() override {
         UiTest::SetUp();
         ui_test::addFrame("btn_normal.png", 100, 50);

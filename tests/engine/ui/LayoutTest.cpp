@@ -5,7 +5,7 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
-#include "ui/UiTestSupport.h"
+#include "engine/ui/UiTestSupport.h"
 
 namespace {
 

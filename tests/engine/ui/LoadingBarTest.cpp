@@ -6,7 +6,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/LoadingBar.h"
-#include "ui/UiTestSupport.h"
+#include "engine/ui/UiTestSupport.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/PageView.h"
-#include "ui/UiTestSupport.h"
+#include "engine/ui/UiTestSupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
-#include "ui/UiTestSupport.h"
+#include "engine/ui/UiTestSupport.h"
 
 namespace {
 

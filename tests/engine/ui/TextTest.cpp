@@ -5,8 +5,8 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
-#include "text/TextTestSupport.h"
-#include "ui/UiTestSupport.h"
+#include "engine/text/TextTestSupport.h"
+#include "engine/ui/UiTestSupport.h"
 
 namespace {
 

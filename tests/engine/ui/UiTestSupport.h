@@ -100,6 +100,7 @@ protected:
         app.reset();
     }
 
+public:
     std::unique_ptr<engine::testing::TestApp> app;
     RefPtr<engine::Scene> scene;
 };
