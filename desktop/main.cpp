@@ -9,11 +9,13 @@
 
 #include "DemoScene.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/ui/AlertDialog.h"
 
 namespace {
 
@@ -106,6 +108,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!options.headless) engine::setSystemAlertsEnabled(true);
+    // Headless runs stay silent; a window gets real sound (silent too when there is no audio device).
+    if (!options.headless) engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
     director->setView(view);
     director->setFrameSize(options.frame);
     director->runWithScene(DemoScene::create());

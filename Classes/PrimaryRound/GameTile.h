@@ -30,7 +30,7 @@ public:
     // ---- initialisers (each stores type and scale, then sets the picture, fully opaque) ----------
 
     /// \brief A gem "CommonTextures/<t+1>.png", with a coin child when `coin` is set.
-    bool InitWithNormalTileType(TileType t, float scale, bool coin);
+    bool InitWithNormalTileType(TileType t, float scale, bool withCoin);
     /// \brief The grey gem "CommonTextures/<t+1>g.png" of a bad touch.
     bool InitWithNormalTileTypeGrayscale(TileType t, float scale);
     /// \brief The highlighted gem "CommonTextures/<t+1>h.png" under the dragged meteor.

@@ -6,7 +6,7 @@ namespace engine {
 /// \brief Plays nothing, but keeps track of whether music would be playing and hands out effect ids,
 /// so the game behaves the same with no sound device.
 class NullAudioBackend : public AudioBackend {
-  public:
+public:
     void playMusic(const std::string& path, bool loop) override;
     void stopMusic() override;
     void pauseMusic() override;
@@ -20,7 +20,7 @@ class NullAudioBackend : public AudioBackend {
     void setMusicVolume(float volume) override;
     void setEffectsVolume(float volume) override;
 
-  private:
+private:
     bool hasMusic_ = false;
     bool paused_ = false;
     unsigned nextEffect_ = 0;

@@ -11,7 +11,8 @@ namespace engine {
 /// When no audio device can be opened (a machine without a sound card, a server) it says so once in
 /// the log and from then on behaves like `NullAudioBackend`.
 class SdlMixerAudioBackend : public AudioBackend {
-  public:
+public:
+    /// \brief Opens the default sound device (or notes that there is none).
     SdlMixerAudioBackend();
     ~SdlMixerAudioBackend() override;
     SdlMixerAudioBackend(const SdlMixerAudioBackend&) = delete;
@@ -33,7 +34,7 @@ class SdlMixerAudioBackend : public AudioBackend {
     void setMusicVolume(float volume) override;
     void setEffectsVolume(float volume) override;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

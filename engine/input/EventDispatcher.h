@@ -27,8 +27,10 @@ class Node;
 /// removed listener is never called again and a new one starts with the next finger. The director owns
 /// the dispatcher; nodes unregister, pause and resume their listeners themselves.
 class EventDispatcher {
-  public:
+public:
+    /// \brief An empty dispatcher (the director makes one).
     EventDispatcher();
+    /// \brief Unregisters every listener still held.
     ~EventDispatcher();
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;
@@ -47,6 +49,7 @@ class EventDispatcher {
     void removeAllEventListeners();
     /// \brief Stops `node`'s listeners hearing anything until resumed.
     void pauseEventListenersForTarget(Node* node);
+    /// \brief Lets `node`'s listeners hear touches again.
     void resumeEventListenersForTarget(Node* node);
 
     /// \brief A finger went down at a point in design coordinates.
@@ -65,7 +68,7 @@ class EventDispatcher {
     /// \brief Number of fingers down that some listener claimed.
     size_t getActiveTouchCount() const { return touches_.size(); }
 
-  private:
+private:
     using ListenerPtr = RefPtr<EventListenerTouchOneByOne>;
     struct ActiveTouch {
         RefPtr<Touch> touch;

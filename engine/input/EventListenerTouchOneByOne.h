@@ -16,7 +16,7 @@ class Touch;
 /// Register it with the director's `EventDispatcher`, either tied to a node (front-most node first) or
 /// with a fixed priority. A listener can be registered once at a time.
 class EventListenerTouchOneByOne : public Ref {
-  public:
+public:
     /// \brief A listener with no handlers, enabled, not swallowing.
     static EventListenerTouchOneByOne* create();
 
@@ -31,9 +31,11 @@ class EventListenerTouchOneByOne : public Ref {
 
     /// \brief When on, a finger this listener claims is not offered to the listeners after it.
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
+    /// \brief True when claimed fingers are kept from the listeners after this one.
     bool isSwallowTouches() const { return swallow_; }
     /// \brief A disabled listener hears nothing, claimed fingers included.
     void setEnabled(bool enabled) { enabled_ = enabled; }
+    /// \brief True unless disabled.
     bool isEnabled() const { return enabled_; }
 
     /// \brief True while a dispatcher holds this listener.
@@ -45,7 +47,7 @@ class EventListenerTouchOneByOne : public Ref {
     /// \brief True while paused through its node (`Node::pause`, or the node left the running scene).
     bool isPaused() const { return paused_; }
 
-  private:
+private:
     EventListenerTouchOneByOne() = default;
     template <typename T, typename Init>
     friend T* createAutoreleased(Init&& init);

@@ -7,7 +7,7 @@ namespace engine {
 /// \brief One finger on the screen: where it is, where it was a move ago and where it went down, in
 /// design points (origin bottom-left).
 class Touch : public Ref {
-  public:
+public:
     /// \brief A touch that went down at `location`.
     static Touch* create(int id, const Vec2& location);
 
@@ -25,7 +25,7 @@ class Touch : public Ref {
     /// \brief Moves the finger: the current location becomes the previous one.
     void moveTo(const Vec2& location);
 
-  private:
+private:
     Touch() = default;
     template <typename T, typename Init>
     friend T* createAutoreleased(Init&& init);

@@ -13,7 +13,7 @@ namespace engine {
 /// Names that climb out of a root with ".." are refused. An absolute name is used as it is.
 /// The writable directory holds what the game saves (stored settings, cached pictures).
 class FileUtils {
-  public:
+public:
     /// \brief The process-wide instance.
     static FileUtils* getInstance();
 
@@ -62,13 +62,14 @@ class FileUtils {
 
     /// \brief In strict mode every missing resource also goes to the missing-resource handler.
     void setStrictResources(bool strict) { strict_ = strict; }
+    /// \brief True in strict-resources mode.
     bool isStrictResources() const { return strict_; }
     /// \brief Receives the names of missing resources in strict mode; empty removes it.
     void setMissingResourceHandler(std::function<void(const std::string&)> handler);
     /// \brief Logs an error naming the resource and, in strict mode, calls the handler.
     void reportMissingResource(const std::string& name);
 
-  private:
+private:
     FileUtils() = default;
     std::string resolve(const std::string& name, bool* rejected) const;
     std::string inWritable(const std::string& path);

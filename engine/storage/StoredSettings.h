@@ -11,21 +11,25 @@ namespace engine {
 /// aside as "settings.json.corrupt" (logged) and the store starts empty. Reading a key stored with
 /// another type gives the default.
 class StoredSettings {
-  public:
+public:
     /// \brief The process-wide store; loads lazily from the current writable directory.
     static StoredSettings* getInstance();
+    /// \brief Nothing to flush: every change is written when made.
     ~StoredSettings();
     StoredSettings(const StoredSettings&) = delete;
     StoredSettings& operator=(const StoredSettings&) = delete;
 
     /// \brief The integer under `key`, or `defaultValue` when absent or not an integer.
     int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    /// \brief Stores an integer (written at once).
     void setIntegerForKey(const std::string& key, int value);
     /// \brief The boolean under `key`, or `defaultValue` when absent or not a boolean.
     bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    /// \brief Stores a boolean (written at once).
     void setBoolForKey(const std::string& key, bool value);
     /// \brief The string under `key`, or `defaultValue` when absent or not a string.
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
+    /// \brief Stores a string (written at once).
     void setStringForKey(const std::string& key, const std::string& value);
     /// \brief True when some value is stored under `key`.
     bool hasKey(const std::string& key);
@@ -38,7 +42,7 @@ class StoredSettings {
     /// \brief Full path of the settings file in the current writable directory.
     std::string getFilePath() const;
 
-  private:
+private:
     StoredSettings();
     struct Impl;
     void ensureLoaded();

@@ -10,7 +10,7 @@ namespace engine::testing {
 
 /// \brief A silent audio backend that writes down every call, in order, for tests to read back.
 class RecordingAudio : public AudioBackend {
-  public:
+public:
     /// \brief The kinds of call.
     enum class Kind {
         PlayMusic,
@@ -74,13 +74,15 @@ class RecordingAudio : public AudioBackend {
     const std::string& currentMusic() const { return currentMusic_; }
     /// \brief Whether the current music loops.
     bool isMusicLooping() const { return musicLoop_; }
+    /// \brief True while the current music is paused.
     bool isMusicPaused() const { return hasMusic_ && musicPaused_; }
+    /// \brief The volumes last set (1 at start).
     float getMusicVolume() const { return musicVolume_; }
     float getEffectsVolume() const { return effectsVolume_; }
     /// \brief Ids of effects still playing: looping ones not stopped yet (one-shot effects end at once here).
     const std::set<unsigned>& loopingEffects() const { return looping_; }
 
-  private:
+private:
     std::vector<Call> calls_;
     std::string currentMusic_;
     bool hasMusic_ = false, musicPaused_ = false, musicLoop_ = false;

@@ -17,6 +17,7 @@
 #include "engine/scene/TextureCache.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/text/BMFontConfiguration.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/testing/FakeHttpTransport.h"
 #include "engine/testing/RecordingAudio.h"
@@ -84,6 +85,7 @@ TestApp::~TestApp() {
     Director::getInstance()->reset();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     TextureCache::getInstance()->removeAllTextures();
+    BMFontConfiguration::purgeCachedData();
     AudioEngine::getInstance()->setBackend(nullptr);
     FileUtils* files = FileUtils::getInstance();
     files->setMissingResourceHandler(nullptr);

@@ -17,13 +17,13 @@ struct BuiltFont {
 
 /// \brief Renders a face's glyphs with SDL_ttf, tightly cropped and shelf-packed onto one page.
 class BmFontBuilder {
-  public:
+public:
     explicit BmFontBuilder(FontLibrary& fonts) : fonts_(fonts) {}
 
     /// \brief nullopt (logged) when the face can't be opened or the glyphs don't fit one 4096² page.
     std::optional<BuiltFont> build(const BmFontEntry& font, const std::string& pageFile);
 
-  private:
+private:
     FontLibrary& fonts_;
 };
 

@@ -35,7 +35,7 @@ struct BmFontInfo {
 
 /// \brief Writes the AngelCode BMFont TEXT format (info, common, page, chars, kernings).
 class BmFontWriter {
-  public:
+public:
     /// \brief The .fnt text; quotes in face or file names become underscores, as the format can't escape
     /// them.
     static std::string write(const BmFontInfo& font);

@@ -9,7 +9,7 @@ namespace tools::assets {
 
 /// \brief Maps the manifest's face names to DejaVu files and keeps one open font per face.
 class FontLibrary {
-  public:
+public:
     /// \brief Where the DejaVu files live unless told otherwise.
     static constexpr const char* kDefaultDir = "/usr/share/fonts/truetype/dejavu";
 
@@ -25,7 +25,7 @@ class FontLibrary {
     /// \brief An open font for the face at `pointSize`, or nullptr (logged) when the file can't be opened.
     TTF_Font* font(const std::string& face, int pointSize);
 
-  private:
+private:
     std::string dir_;
     std::map<std::string, TTF_Font*> open_;
     bool ttfStarted_ = false;

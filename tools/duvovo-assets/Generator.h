@@ -29,7 +29,7 @@ struct GeneratorSummary {
 
 /// \brief Builds every manifest entry into the output folder, skipping entries whose stamp still matches.
 class Generator {
-  public:
+public:
     /// \brief Bumped whenever a change to the tool changes its output, so old stamps stop matching.
     static constexpr const char* kToolVersion = "duvovo-assets/1";
 
@@ -43,7 +43,7 @@ class Generator {
     /// \brief The files an entry writes, relative to the output folder.
     static std::vector<std::string> outputsOf(const ManifestEntry& entry);
 
-  private:
+private:
     bool build(const ManifestEntry& entry);
     std::string fingerprint(const ManifestEntry& entry) const;
 

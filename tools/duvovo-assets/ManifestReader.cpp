@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <fstream>
 #include <initializer_list>
 #include <set>
@@ -21,7 +23,7 @@ constexpr int kMaxSide = 4096;
 
 // Collects problems for one entry (or frame) so every message starts with where it happened.
 class Problems {
-  public:
+public:
     Problems(std::vector<std::string>& out, std::string where) : out_(out), where_(std::move(where)) {}
     void add(const std::string& what) {
         out_.push_back(where_ + ": " + what);
@@ -30,7 +32,7 @@ class Problems {
     int count() const { return count_; }
     const std::string& where() const { return where_; }
 
-  private:
+private:
     std::vector<std::string>& out_;
     std::string where_;
     int count_ = 0;
@@ -473,14 +475,63 @@ std::optional<Manifest> ManifestReader::parse(const std::string& text, std::vect
 }
 
 std::optional<Manifest> ManifestReader::readFile(const std::string& path, std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back("can't read manifest " + path);
-        return std::nullopt;
+    auto slurp = [&errors](const std::string& file, std::string& out) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            errors.push_back("can't read manifest " + file);
+            return false;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        out = ss.str();
+        return true;
+    };
+    std::string text;
+    if (!slurp(path, text)) return std::nullopt;
+
+    // Each screen keeps its own resources in manifest.d/<topic>.json (an array of entries, or an
+    // object with "entries"), appended after the main manifest in file-name order.
+    std::filesystem::path fragmentDir = std::filesystem::path(path).parent_path() / "manifest.d";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(fragmentDir, ec)) return parse(text, errors);
+    std::vector<std::filesystem::path> fragments;
+    for (const auto& e : std::filesystem::directory_iterator(fragmentDir, ec))
+        if (e.path().extension() == ".json") fragments.push_back(e.path());
+    std::sort(fragments.begin(), fragments.end());
+    if (fragments.empty()) return parse(text, errors);
+
+    Json::CharReaderBuilder builder;
+    auto readJson = [&](const std::string& name, const std::string& body, Json::Value& out) {
+        std::string err;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        if (!reader->parse(body.data(), body.data() + body.size(), &out, &err)) {
+            errors.push_back(name + ": not JSON: " + err);
+            return false;
+        }
+        return true;
+    };
+    Json::Value root;
+    if (!readJson(path, text, root)) return std::nullopt;
+    if (!root.isObject() || !root["entries"].isArray()) return parse(text, errors);
+    bool ok = true;
+    for (const auto& f : fragments) {
+        std::string body;
+        Json::Value doc;
+        if (!slurp(f.string(), body) || !readJson(f.string(), body, doc)) {
+            ok = false;
+            continue;
+        }
+        const Json::Value& entries = doc.isArray() ? doc : doc["entries"];
+        if (!entries.isArray()) {
+            errors.push_back(f.string() + ": expected an array of entries");
+            ok = false;
+            continue;
+        }
+        for (const auto& entry : entries) root["entries"].append(entry);
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), errors);
+    if (!ok) return std::nullopt;
+    Json::StreamWriterBuilder writer;
+    return parse(Json::writeString(writer, root), errors);
 }
 
 }  // namespace tools::assets

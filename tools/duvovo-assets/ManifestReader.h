@@ -9,7 +9,7 @@ namespace tools::assets {
 
 /// \brief Turns manifest JSON into a Manifest, checking every field; each problem names its entry.
 class ManifestReader {
-  public:
+public:
     /// \brief Parses manifest text. Returns nullopt when anything is wrong; `errors` then lists every
     /// problem.
     static std::optional<Manifest> parse(const std::string& text, std::vector<std::string>& errors);

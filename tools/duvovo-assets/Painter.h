@@ -7,7 +7,7 @@ namespace tools::assets {
 
 /// \brief Paints a placeholder Drawing: background, anti-aliased shape, outline, shading and a fitted label.
 class Painter {
-  public:
+public:
     explicit Painter(FontLibrary& fonts) : fonts_(fonts) {}
 
     /// \brief A new width x height surface with the drawing on it, or nullptr (logged) on failure.
@@ -15,7 +15,7 @@ class Painter {
     /// \brief Signed distance from pixel centre (px, py) to the shape's edge, negative inside.
     static float distance(const Drawing& drawing, float px, float py);
 
-  private:
+private:
     void drawLabel(SDL_Surface* canvas, const Drawing& drawing);
 
     FontLibrary& fonts_;

@@ -14,7 +14,7 @@ struct PlistFrame {
 
 /// \brief Writes the XML property list that describes a sprite sheet (format 2 or 3).
 class PlistWriter {
-  public:
+public:
     /// \brief The plist text; `textureFile` is relative to the plist's own folder.
     static std::string write(int format, const std::string& textureFile, int atlasWidth, int atlasHeight,
                              const std::vector<PlistFrame>& frames);

@@ -20,13 +20,13 @@ struct BuiltSheet {
 /// \brief Paints every frame of a sheet, shelf-packs them (rotated ones turned clockwise) and writes the
 /// plist.
 class SheetBuilder {
-  public:
+public:
     explicit SheetBuilder(Painter& painter) : painter_(painter) {}
 
     /// \brief nullopt (logged) when a frame can't be painted or the frames don't fit a 4096² atlas.
     std::optional<BuiltSheet> build(const SheetEntry& sheet, const std::string& textureFile);
 
-  private:
+private:
     Painter& painter_;
 };
 

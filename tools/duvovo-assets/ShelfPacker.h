@@ -18,7 +18,7 @@ struct PackResult {
 
 /// \brief Simple shelf packing: tallest first, rows left to right, power-of-two atlas, gaps of `padding`.
 class ShelfPacker {
-  public:
+public:
     static constexpr int kDefaultPadding = 2;
 
     /// \brief Packs (width, height) items; nullopt when an item is empty or nothing fits in maxSide².

@@ -11,7 +11,7 @@ constexpr double kTau = 6.283185307179586;
 
 // Fixed-seed noise so regenerating a sound never changes its bytes.
 class Noise {
-  public:
+public:
     double next() {
         state_ ^= state_ << 13;
         state_ ^= state_ >> 17;
@@ -19,7 +19,7 @@ class Noise {
         return static_cast<double>(state_) / 2147483648.0 - 1.0;
     }
 
-  private:
+private:
     uint32_t state_ = 0x2545F491u;
 };
 

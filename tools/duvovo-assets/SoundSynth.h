@@ -9,7 +9,7 @@ namespace tools::assets {
 
 /// \brief Makes short placeholder sounds: 16-bit mono PCM, and the WAV file around it.
 class SoundSynth {
-  public:
+public:
     static constexpr int kSampleRate = 22050;
 
     /// \brief The samples for a sound entry (deterministic: the same entry gives the same samples).

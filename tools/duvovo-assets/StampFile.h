@@ -7,7 +7,7 @@ namespace tools::assets {
 
 /// \brief The <out>/.stamps file: one content hash per output entry, so unchanged entries are skipped.
 class StampFile {
-  public:
+public:
     /// \brief Loads stamps; a missing file is an empty set. Malformed lines are dropped (and logged).
     void load(const std::string& path);
     /// \brief Writes all stamps; false (logged) when the file can't be written.
@@ -19,7 +19,7 @@ class StampFile {
     /// \brief FNV-1a 64-bit hash of `data` as 16 hex digits.
     static std::string hash(const std::string& data);
 
-  private:
+private:
     std::map<std::string, std::string> stamps_;
 };
 

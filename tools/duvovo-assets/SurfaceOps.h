@@ -18,7 +18,7 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 /// \brief Pixel access, rotation and copies for RGBA32 surfaces.
 class SurfaceOps {
-  public:
+public:
     /// \brief A transparent RGBA32 surface, or nullptr (logged) when SDL can't make one.
     static SurfacePtr create(int width, int height);
     /// \brief Converts any surface to RGBA32; nullptr on failure.

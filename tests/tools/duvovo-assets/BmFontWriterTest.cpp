@@ -129,7 +129,7 @@ TEST(BmFontWriter, NoKerningSectionWhenThereAreNone) {
 }
 
 class BmFontBuilderTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!std::filesystem::exists(fonts.pathForFace("sans"))) {
             GTEST_SKIP() << "DejaVu Sans is not installed (Debian package fonts-dejavu-core)";

@@ -44,7 +44,7 @@ const char* kManifest = R"({"version": 1, "entries": [
 ]})";
 
 class GeneratorTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("duvovo-assets-test-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -102,7 +102,7 @@ TEST(SurfaceOps, RotateClockwiseMovesTopLeftToTopRight) {
 }
 
 class SheetBuilderTest : public ::testing::Test {
-  protected:
+protected:
     FontLibrary fonts;
     Painter painter{fonts};
 };

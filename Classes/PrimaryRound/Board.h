@@ -1,0 +1,196 @@
+#pragma once
+#include <cstdint>
+
+#include "PrimaryRound/CellIndexList.h"
+#include "PrimaryRound/GameTile.h"
+#include "PrimaryRound/TileType.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Vec2.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class EventListenerTouchOneByOne;
+class Touch;
+}  // namespace engine
+
+class GameTimer;
+class MateriaCountDisplay;
+class Scoreboard;
+class TileFeebackHandler;
+
+/// \brief The primary round's gem board: an 8 × 8 grid whose shape the world picks, the tile sprite
+/// of every cell, and the rules that find clumps, test that a move exists and repair the board.
+///
+/// Cells are numbered row × columns + column, row 0 at the bottom, column 0 at the left. The model
+/// (`tileTypes`) is the truth; the tiles follow it. The board is built once per round with
+/// `InitBoardWithSizeAndLevel` and lives until the round scene goes.
+///
+/// The board sits anchored at its middle in the centre of the visible area, so the round scene's
+/// 1.2 zoom on small screens grows it about the centre, which is what the touch mapping expects.
+class Board : public engine::Layer {
+public:
+    /// \brief Cells in the grid (always 8 × 8).
+    static constexpr int kRows = 8;
+    static constexpr int kColumns = 8;
+    static constexpr int kCellCount = kRows * kColumns;
+    /// \brief Shape mask values.
+    static constexpr int kOpenCell = -1;
+    static constexpr int kClosedCell = -2;
+    /// \brief Smallest clump a touch removes.
+    static constexpr int kMinimumClump = 3;
+    /// \brief Depth of the cell backgrounds and of the tiles among the board's children.
+    static constexpr int kTileBackgroundZ = -1;
+    static constexpr int kTileZ = 0;
+
+    /// \brief A new, empty board (null when it cannot be made).
+    static Board* create();
+    bool init() override;
+
+    // ---- building ----------------------------------------------------------------------------------
+
+    /// \brief Fills the shape mask for world `level` (1…7); other levels leave it untouched.
+    void SetGrid(int level);
+    /// \brief Builds the round's board: shape, touch listener, per-frame step, zoom, the world's atlas,
+    /// the first draw of colours, the cell backgrounds and the tiles. Call once, right after `create`.
+    /// Only an 8 × 8 board of worlds 1…7 exists; anything else is logged and built as 8 × 8 of world 1.
+    void InitBoardWithSizeAndLevel(int rows, int columns, int level);
+    /// \brief An open-cell background at every cell's rest position, behind the tiles.
+    void InitBoardWithTileBG();
+    /// \brief Draws the starting colours, repairs them until a move exists, creates the 64 tiles and
+    /// starts their drop into place.
+    void InitBoardWithTiles();
+
+    // ---- clump rules -------------------------------------------------------------------------------
+
+    /// \brief The clump under `index`: writes the touched cell, then every cell of its colour reached
+    /// through the four neighbours in discovery order, into `out` (100 ints filled with −1). Writes
+    /// nothing unless the cell holds a gem or a cross tile.
+    void MarkTilesToRemoveWithTouchAtIndex(int index, int* out) const;
+    /// \brief True when some clump of 3 or more exists. Allocates nothing.
+    bool CheckIfATurnExistsInCurrentBoard() const;
+    /// \brief While no move exists: picks random cells until one holds a gem and gives it a random
+    /// colour (its tile, if made, is repainted and keeps its coin).
+    void RepairBoardUntilATurnExists();
+    /// \brief Starts the hint pulse on every tile of the lowest-starting clump of 3 or more, if any.
+    void FindAndMarkHint();
+
+    // ---- geometry ----------------------------------------------------------------------------------
+
+    /// \brief Where the tile of a cell rests, in the board's own coordinates.
+    engine::Vec2 GetRestPositionOfTile(int row, int column) const;
+    engine::Vec2 GetRestPositionOfTile(int index) const;
+    /// \brief The cell under a touch location, or −1 off the grid (may be a closed cell).
+    int GetIndexOfTileAtPosition(int x, int y) const;
+    /// \brief Scale of every tile sprite (a cell is 100 × this points square).
+    float GetTileZoomFactor() const { return tileZoomFactor; }
+
+    // ---- tiles in motion ---------------------------------------------------------------------------
+
+    /// \brief Waits the refill delay, moves `tile` to the rest position of `index` in `duration`
+    /// seconds, then plays the landing click when `withSound` is set.
+    void InitTweenSequenceToPosition(GameTile* tile, int index, float duration, bool withSound);
+    /// \brief The landing click, a little softer than other effects.
+    void playTileLandedSound();
+
+    // ---- round wiring ------------------------------------------------------------------------------
+
+    /// \brief The round's score display, tray, countdown and Materia bag (owned by the round scene).
+    void SetScoreBoardInstance(Scoreboard* score, MateriaCountDisplay* materiaTray, GameTimer* countdown,
+                               engine::Sprite* bag);
+    /// \brief Bit k allows tile power-up 5 + k to be drawn by refills this round.
+    void setActivePowerups(int mask) { activePowerups = mask; }
+    /// \brief The combo bar's fill in percent: streak × 10 − seconds since the last scoring turn.
+    float GetComboBarPercentage() const;
+    /// \brief Per frame: counts frames since the last scoring turn while the combo bar is not full.
+    void step(float dt);
+
+    /// \brief Touch handlers of the board's listener, which claims every touch and swallows none.
+    /// They make no turns yet: the touch handling of the round fills them in.
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchMoved(engine::Touch* touch);
+    void onTouchEnded(engine::Touch* touch);
+
+    // ---- model access ------------------------------------------------------------------------------
+
+    int getRows() const { return rows; }
+    int getColumns() const { return columns; }
+    int getLevel() const { return level; }
+    float getOpenCellRatio() const { return openCellRatio; }
+    /// \brief −1 open, −2 closed (−2 for an index off the grid).
+    int getShapeMask(int index) const;
+    /// \brief The model's type of a cell (`Closed` for an index off the grid).
+    TileType getTileType(int index) const;
+    /// \brief The tile sprite of a cell (null before the tiles exist or off the grid).
+    GameTile* getTile(int index) const;
+    /// \brief Puts `type` into an open cell and shows it on the cell's tile (a gem with or without a
+    /// coin, a Materia stone or a power-up tile). Refuses (logged, false) closed cells, `Closed` and
+    /// indices off the grid. Counters such as the Materia count are the caller's business.
+    bool SetTileAtIndex(int index, TileType type, bool withCoin = false);
+    bool isInputEnabled() const { return inputEnabled; }
+    int getRefillDelayFrames() const { return refillDelayFrames; }
+    int getFramesSinceTurn() const { return framesSinceTurn; }
+    engine::EventListenerTouchOneByOne* getTouchListener() const { return touchListener.get(); }
+
+    ~Board() override;
+
+protected:
+    Board();
+    template <typename T, typename Init>
+    friend T* engine::createAutoreleased(Init&& init);
+
+private:
+    void createTiles();
+    /// Starts every tile's fall and returns the last tile's fall time.
+    float startDropIn();
+
+    // Grid and shape.
+    int rows = kRows;
+    int columns = kColumns;
+    int level = 1;
+    float tileZoomFactor = 624.f / (100.f * kRows);
+    int shapeMask[kCellCount];
+    TileType tileTypes[kCellCount];
+    engine::RefPtr<GameTile> tiles[kCellCount];
+    float openCellRatio = 0.f;
+
+    // Turn state.
+    bool inputEnabled = false;
+    bool tutorialShowing = false;
+    int comboStreak = 0;
+    int framesSinceTurn = 0;
+    int turnCount = 0;
+    int refillDelayFrames = 0;
+    bool landingSoundPlayed = false;
+
+    // Spawned extras and power-ups.
+    int materiaTileCount = 0;
+    int powerUpTileCount = 0;
+    int activePowerups = 0;
+    bool defaultPowerUpOnBoard = false;
+    bool meteorArmed = false;
+    bool timerArmed = false;
+    int meteorHoverIndex = -1;
+    bool goldRushActive = false;
+    engine::WeakPtr<GameTimer> goldRushTimer;
+    int paintedCount = 0;
+    int paintedCells[CellIndexList::kCapacity];
+    int paintedOldTypes[CellIndexList::kCapacity];
+
+    // The round's instruments: children of the round scene, which outlives the board's use of them.
+    Scoreboard* scoreboard = nullptr;
+    GameTimer* roundTimer = nullptr;
+    MateriaCountDisplay* tray = nullptr;
+    engine::RefPtr<engine::Sprite> bagSprite;
+
+    // Overlays remove themselves from the scene, so they are only watched.
+    engine::WeakPtr<TileFeebackHandler> removalFeedback;
+    engine::WeakPtr<TileFeebackHandler> materiaFeedback;
+
+    // Presentation nodes.
+    engine::RefPtr<engine::Sprite> goSprite;
+    engine::RefPtr<engine::Sprite> meteorSprite;
+    engine::RefPtr<engine::Sprite> crownSprite;
+    engine::RefPtr<GameTile> defaultPowerUpIcon;
+
+    engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
+};
