@@ -62,7 +62,9 @@ AnalyticsManager* AnalyticsManager::getInstance() {
     return _amInstance;
 }
 
-AnalyticsManager::AnalyticsManager() { initEventCatalogue(); }
+AnalyticsManager::AnalyticsManager() {
+    initEventCatalogue();
+}
 
 void AnalyticsManager::initEventCatalogue() {
     for (int i = 0; i < kEventTypeCount; ++i) {
@@ -81,7 +83,8 @@ const AnalyticsManager::EventInfo& AnalyticsManager::getEventInfo(eventType kind
 void AnalyticsManager::TrackEvent(eventType kind, const std::string& detail, int amount) {
     const int index = static_cast<int>(kind);
     if (index < 0 || index >= kEventTypeCount) {
-        ENGINE_LOG_ERROR("AnalyticsManager: unknown event kind %d (detail '%s'); dropped", index, detail.c_str());
+        ENGINE_LOG_ERROR("AnalyticsManager: unknown event kind %d (detail '%s'); dropped", index,
+                         detail.c_str());
         return;
     }
     if (!sink_) return;
@@ -97,4 +100,6 @@ void AnalyticsManager::TrackEvent(eventType kind, const std::string& detail, int
     }
 }
 
-void AnalyticsManager::setEventSink(EventSink sink) { sink_ = std::move(sink); }
+void AnalyticsManager::setEventSink(EventSink sink) {
+    sink_ = std::move(sink);
+}

@@ -57,7 +57,9 @@ void ComboBar::SetPercentage(float percent) {
     }
 }
 
-float ComboBar::getDisplayedPercentage() const { return bar_->getScaleX() * 100.f; }
+float ComboBar::getDisplayedPercentage() const {
+    return bar_->getScaleX() * 100.f;
+}
 
 void ComboBar::update(float /*dt*/) {
     const float scale = bar_->getScaleX();

@@ -16,7 +16,9 @@ GameTimer* GameTimer::create() {
     return engine::createAutoreleased<GameTimer>([](GameTimer* timer) { return timer->initGameTimer(); });
 }
 
-int64_t GameTimer::now() { return engine::Clock::now().seconds; }
+int64_t GameTimer::now() {
+    return engine::Clock::now().seconds;
+}
 
 bool GameTimer::initGameTimer() {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kAtlas);
@@ -65,7 +67,9 @@ void GameTimer::ResumeTimer() {
     paused_ = false;
 }
 
-void GameTimer::Addtime(int seconds) { remaining_ += seconds; }
+void GameTimer::Addtime(int seconds) {
+    remaining_ += seconds;
+}
 
 void GameTimer::update(float /*dt*/) {
     const int shown = paused_ ? remaining_ : static_cast<int>(remaining_ + start_ - now());

@@ -42,7 +42,8 @@ bool CustomActivityIndicator::initIndicator() {
     setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
 
     // The dimmer hangs behind the spinner, centred on it, and covers the whole visible area.
-    engine::Sprite* dimmer = rectangleSpriteWithSize(engine::Rect(engine::Vec2::ZERO, visible), engine::Color3B::BLACK);
+    engine::Sprite* dimmer =
+        rectangleSpriteWithSize(engine::Rect(engine::Vec2::ZERO, visible), engine::Color3B::BLACK);
     if (dimmer) {
         const engine::Size own = getContentSize();
         dimmer->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -57,7 +58,8 @@ bool CustomActivityIndicator::initIndicator() {
             frames.push_back(frame);
             frames_.emplace_back(frame);
         } else {
-            ENGINE_LOG_ERROR("CustomActivityIndicator: frame '%s' is missing; the spinner skips it", name.c_str());
+            ENGINE_LOG_ERROR("CustomActivityIndicator: frame '%s' is missing; the spinner skips it",
+                             name.c_str());
         }
     }
     engine::Animation* animation = engine::Animation::createWithSpriteFrames(frames, kFrameDelay);
@@ -77,7 +79,7 @@ engine::Texture2D* CustomActivityIndicator::textureWithSizeAndColor(const engine
 }
 
 engine::Sprite* CustomActivityIndicator::rectangleSpriteWithSize(const engine::Rect& rect,
-                                                                  const engine::Color3B& color) {
+                                                                 const engine::Color3B& color) {
     engine::Texture2D* texture = textureWithSizeAndColor(rect, color);
     if (!texture) return nullptr;
     engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);

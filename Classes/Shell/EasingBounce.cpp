@@ -16,7 +16,9 @@ float Bounce::easeOut(float t, float b, float c, float d) {
     return c * (7.5625f * t * t + 0.984375f) + b;
 }
 
-float Bounce::easeIn(float t, float b, float c, float d) { return c - easeOut(d - t, 0, c, d) + b; }
+float Bounce::easeIn(float t, float b, float c, float d) {
+    return c - easeOut(d - t, 0, c, d) + b;
+}
 
 float Bounce::easeInOut(float t, float b, float c, float d) {
     if (t < d / 2) return easeIn(t * 2, 0, c, d) * 0.5f + b;

@@ -5,8 +5,12 @@
 namespace {
 constexpr float kTwoPi = 6.2831853f;
 
-double powerOfTwo(float exponent) { return std::pow(2.0, static_cast<double>(exponent)); }
-double wave(float t, float d, float s, float p) { return std::sin(static_cast<double>((t * d - s) * kTwoPi / p)); }
+double powerOfTwo(float exponent) {
+    return std::pow(2.0, static_cast<double>(exponent));
+}
+double wave(float t, float d, float s, float p) {
+    return std::sin(static_cast<double>((t * d - s) * kTwoPi / p));
+}
 }  // namespace
 
 // The amplitude is the change itself (a = c), so the quarter-period shift s = p/4 starts the wave at zero.

@@ -1,6 +1,14 @@
 #include "Shell/EasingLinear.h"
 
-float Linear::easeNone(float t, float b, float c, float d) { return c * t / d + b; }
-float Linear::easeIn(float t, float b, float c, float d) { return c * t / d + b; }
-float Linear::easeOut(float t, float b, float c, float d) { return c * t / d + b; }
-float Linear::easeInOut(float t, float b, float c, float d) { return c * t / d + b; }
+float Linear::easeNone(float t, float b, float c, float d) {
+    return c * t / d + b;
+}
+float Linear::easeIn(float t, float b, float c, float d) {
+    return c * t / d + b;
+}
+float Linear::easeOut(float t, float b, float c, float d) {
+    return c * t / d + b;
+}
+float Linear::easeInOut(float t, float b, float c, float d) {
+    return c * t / d + b;
+}

@@ -9,9 +9,9 @@ std::string groupThousands(unsigned long long n) {
     std::string digits = std::to_string(n);
     std::string out;
     out.reserve(digits.size() + digits.size() / 3);
-    const size_t lead = digits.size() % 3;
     for (size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (i - lead) % 3 == 0) out.push_back(',');
+        // A separator before every digit that starts a group of three counted from the right.
+        if (i != 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
         out.push_back(digits[i]);
     }
     return out;

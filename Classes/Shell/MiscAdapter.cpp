@@ -18,6 +18,10 @@ MiscAdapter* MiscAdapter::getInstance() {
     return _miscAdapterInstance;
 }
 
-int MiscAdapter::getGameVersion() const { return kGameVersion; }
+int MiscAdapter::getGameVersion() const {
+    return kGameVersion;
+}
 
-std::string MiscAdapter::getSystemVersion() const { return kSystemVersion; }
+std::string MiscAdapter::getSystemVersion() const {
+    return kSystemVersion;
+}

@@ -18,9 +18,11 @@ struct Recorded {
 class AnalyticsManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AnalyticsManager::getInstance()->setEventSink(
-            [this](eventType kind, const std::string& name, const std::string& category, const std::string& detail,
-                   int amount) { events.push_back({kind, name, category, detail, amount}); });
+        AnalyticsManager::getInstance()->setEventSink([this](eventType kind, const std::string& name,
+                                                             const std::string& category,
+                                                             const std::string& detail, int amount) {
+            events.push_back({kind, name, category, detail, amount});
+        });
     }
     void TearDown() override { AnalyticsManager::getInstance()->setEventSink(nullptr); }
 
@@ -29,24 +31,42 @@ protected:
 
 TEST_F(AnalyticsManagerTest, CatalogueNamesEveryKind) {
     const char* expected[kEventTypeCount] = {
-        "CoinSource",          "CoinSink",
-        "LifeSource",          "LifeSink",
-        "RoundStart",          "LifeSink",
-        "MateriaSourceCopper", "MateriaSourceSilver",
-        "MateriaSource",       "MateriaSourcePlatinum",
-        "MateriaSourceEarth",  "MateriaSourceFire",
-        "MateriaSourceWind",   "MateriaSourceWater",
-        "MateriaSinkCopper",   "MateriaSinkSilver",
-        "MateriaSinkGold",     "MateriaSinkPlatinum",
-        "MateriaSinkEarth",    "MateriaSinkFire",
-        "MateriaSinkWind",     "MateriaSinkWater",
-        "PowerUpSourceMeteor", "PowerUpSourceTimeExt",
-        "PowerUpSourceChangeColor", "PowerUpSourceCross",
-        "PowerUpSourceBonusGold",   "PowerUpSourceRemoveColor",
-        "PowerUpSourceDefault",     "PowerUpSinkMeteor",
-        "PowerUpSinkTimeExt",       "PowerUpSinkChangeColor",
-        "PowerUpSinkCross",         "PowerUpSinkBonusGold",
-        "PowerUpSinkRemoveColor",   "PowerUpSinkDefault",
+        "CoinSource",
+        "CoinSink",
+        "LifeSource",
+        "LifeSink",
+        "RoundStart",
+        "LifeSink",
+        "MateriaSourceCopper",
+        "MateriaSourceSilver",
+        "MateriaSource",
+        "MateriaSourcePlatinum",
+        "MateriaSourceEarth",
+        "MateriaSourceFire",
+        "MateriaSourceWind",
+        "MateriaSourceWater",
+        "MateriaSinkCopper",
+        "MateriaSinkSilver",
+        "MateriaSinkGold",
+        "MateriaSinkPlatinum",
+        "MateriaSinkEarth",
+        "MateriaSinkFire",
+        "MateriaSinkWind",
+        "MateriaSinkWater",
+        "PowerUpSourceMeteor",
+        "PowerUpSourceTimeExt",
+        "PowerUpSourceChangeColor",
+        "PowerUpSourceCross",
+        "PowerUpSourceBonusGold",
+        "PowerUpSourceRemoveColor",
+        "PowerUpSourceDefault",
+        "PowerUpSinkMeteor",
+        "PowerUpSinkTimeExt",
+        "PowerUpSinkChangeColor",
+        "PowerUpSinkCross",
+        "PowerUpSinkBonusGold",
+        "PowerUpSinkRemoveColor",
+        "PowerUpSinkDefault",
     };
     AnalyticsManager* manager = AnalyticsManager::getInstance();
     for (int i = 0; i < kEventTypeCount; ++i) {

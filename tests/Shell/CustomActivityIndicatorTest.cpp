@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Shell/CustomActivityIndicator.h"
+#include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Image.h"
@@ -16,7 +17,9 @@ namespace {
 
 using engine::testing::TestApp;
 
-std::string frameName(int i) { return engine::stringFormat("LoadingAnim/loadingAnim00%02d.png", i); }
+std::string frameName(int i) {
+    return engine::stringFormat("LoadingAnim/loadingAnim00%02d.png", i);
+}
 
 TEST(CustomActivityIndicatorTest, CoversTheScreenAndSpinsThroughSixteenFrames) {
     engine::testing::TestAppOptions options;
@@ -72,8 +75,8 @@ TEST(CustomActivityIndicatorTest, CoversTheScreenAndSpinsThroughSixteenFrames) {
 
 TEST(CustomActivityIndicatorTest, SolidRectangleIsOneHalfTransparentPixelStretched) {
     TestApp app;
-    engine::RefPtr<engine::Texture2D> texture =
-        CustomActivityIndicator::textureWithSizeAndColor(engine::Rect(0, 0, 300, 200), engine::Color3B(10, 20, 30));
+    engine::RefPtr<engine::Texture2D> texture = CustomActivityIndicator::textureWithSizeAndColor(
+        engine::Rect(0, 0, 300, 200), engine::Color3B(10, 20, 30));
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->getPixelsWide(), 1);
     EXPECT_EQ(texture->getPixelsHigh(), 1);
@@ -86,8 +89,8 @@ TEST(CustomActivityIndicatorTest, SolidRectangleIsOneHalfTransparentPixelStretch
     EXPECT_EQ(rgba[2], 30);
     EXPECT_EQ(rgba[3], 128);
 
-    engine::Sprite* sprite =
-        CustomActivityIndicator::rectangleSpriteWithSize(engine::Rect(20, 40, 300, 200), engine::Color3B::BLACK);
+    engine::Sprite* sprite = CustomActivityIndicator::rectangleSpriteWithSize(engine::Rect(20, 40, 300, 200),
+                                                                              engine::Color3B::BLACK);
     ASSERT_NE(sprite, nullptr);
     const engine::Rect box = sprite->getBoundingBox();
     EXPECT_FLOAT_EQ(box.getMinX(), 20.f);

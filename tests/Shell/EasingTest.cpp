@@ -27,23 +27,40 @@ struct Named {
 
 const std::vector<Named>& allFunctions() {
     static const std::vector<Named> all = {
-        {"Back::easeIn", &Back::easeIn},       {"Back::easeOut", &Back::easeOut},
-        {"Back::easeInOut", &Back::easeInOut}, {"Bounce::easeIn", &Bounce::easeIn},
-        {"Bounce::easeOut", &Bounce::easeOut}, {"Bounce::easeInOut", &Bounce::easeInOut},
-        {"Circ::easeIn", &Circ::easeIn},       {"Circ::easeOut", &Circ::easeOut},
-        {"Circ::easeInOut", &Circ::easeInOut}, {"Cubic::easeIn", &Cubic::easeIn},
-        {"Cubic::easeOut", &Cubic::easeOut},   {"Cubic::easeInOut", &Cubic::easeInOut},
-        {"Elastic::easeIn", &Elastic::easeIn}, {"Elastic::easeOut", &Elastic::easeOut},
-        {"Elastic::easeInOut", &Elastic::easeInOut}, {"Expo::easeIn", &Expo::easeIn},
-        {"Expo::easeOut", &Expo::easeOut},     {"Expo::easeInOut", &Expo::easeInOut},
-        {"Linear::easeNone", &Linear::easeNone}, {"Linear::easeIn", &Linear::easeIn},
-        {"Linear::easeOut", &Linear::easeOut}, {"Linear::easeInOut", &Linear::easeInOut},
-        {"Quad::easeIn", &Quad::easeIn},       {"Quad::easeOut", &Quad::easeOut},
-        {"Quad::easeInOut", &Quad::easeInOut}, {"Quart::easeIn", &Quart::easeIn},
-        {"Quart::easeOut", &Quart::easeOut},   {"Quart::easeInOut", &Quart::easeInOut},
-        {"Quint::easeIn", &Quint::easeIn},     {"Quint::easeOut", &Quint::easeOut},
-        {"Quint::easeInOut", &Quint::easeInOut}, {"Sine::easeIn", &Sine::easeIn},
-        {"Sine::easeOut", &Sine::easeOut},     {"Sine::easeInOut", &Sine::easeInOut},
+        {"Back::easeIn", &Back::easeIn},
+        {"Back::easeOut", &Back::easeOut},
+        {"Back::easeInOut", &Back::easeInOut},
+        {"Bounce::easeIn", &Bounce::easeIn},
+        {"Bounce::easeOut", &Bounce::easeOut},
+        {"Bounce::easeInOut", &Bounce::easeInOut},
+        {"Circ::easeIn", &Circ::easeIn},
+        {"Circ::easeOut", &Circ::easeOut},
+        {"Circ::easeInOut", &Circ::easeInOut},
+        {"Cubic::easeIn", &Cubic::easeIn},
+        {"Cubic::easeOut", &Cubic::easeOut},
+        {"Cubic::easeInOut", &Cubic::easeInOut},
+        {"Elastic::easeIn", &Elastic::easeIn},
+        {"Elastic::easeOut", &Elastic::easeOut},
+        {"Elastic::easeInOut", &Elastic::easeInOut},
+        {"Expo::easeIn", &Expo::easeIn},
+        {"Expo::easeOut", &Expo::easeOut},
+        {"Expo::easeInOut", &Expo::easeInOut},
+        {"Linear::easeNone", &Linear::easeNone},
+        {"Linear::easeIn", &Linear::easeIn},
+        {"Linear::easeOut", &Linear::easeOut},
+        {"Linear::easeInOut", &Linear::easeInOut},
+        {"Quad::easeIn", &Quad::easeIn},
+        {"Quad::easeOut", &Quad::easeOut},
+        {"Quad::easeInOut", &Quad::easeInOut},
+        {"Quart::easeIn", &Quart::easeIn},
+        {"Quart::easeOut", &Quart::easeOut},
+        {"Quart::easeInOut", &Quart::easeInOut},
+        {"Quint::easeIn", &Quint::easeIn},
+        {"Quint::easeOut", &Quint::easeOut},
+        {"Quint::easeInOut", &Quint::easeInOut},
+        {"Sine::easeIn", &Sine::easeIn},
+        {"Sine::easeOut", &Sine::easeOut},
+        {"Sine::easeInOut", &Sine::easeInOut},
     };
     return all;
 }
@@ -83,7 +100,8 @@ TEST(EasingTest, InOutFormsPassTheMiddleAtHalfTheChange) {
         const std::string name = f.name;
         if (name.find("InOut") == std::string::npos && name.find("Linear") == std::string::npos) continue;
         for (const Span& s : kSpans) {
-            EXPECT_NEAR(f.fn(s.d / 2, s.b, s.c, s.d), s.b + s.c / 2, 1e-4f * (std::fabs(s.c) + std::fabs(s.b)))
+            EXPECT_NEAR(f.fn(s.d / 2, s.b, s.c, s.d), s.b + s.c / 2,
+                        1e-4f * (std::fabs(s.c) + std::fabs(s.b)))
                 << f.name << ", d = " << s.d;
         }
     }
@@ -94,7 +112,7 @@ TEST(EasingTest, InOutFormsPassTheMiddleAtHalfTheChange) {
 struct Sample {
     const char* name;
     EaseFn fn;
-    float x;         // t / d
+    float x;          // t / d
     double expected;  // (value − b) / c
 };
 

@@ -474,6 +474,28 @@ std::optional<Manifest> ManifestReader::parse(const std::string& text, std::vect
     return manifest;
 }
 
+namespace {
+// A sheet named again by another fragment gains that fragment's frames (one atlas may serve several
+// screens); a frame named twice keeps its first drawing.
+void appendEntry(Json::Value& entries, const Json::Value& entry) {
+    if (entry.isObject() && entry["kind"].asString() == "sheet" && entry["frames"].isArray()) {
+        for (auto& existing : entries) {
+            if (!existing.isObject() || existing["kind"] != entry["kind"] || existing["name"] != entry["name"])
+                continue;
+            if (!existing["frames"].isArray()) break;
+            for (const auto& frame : entry["frames"]) {
+                bool seen = false;
+                for (const auto& have : existing["frames"]) seen = seen || have["name"] == frame["name"];
+                if (!seen) existing["frames"].append(frame);
+            }
+            return;
+        }
+    }
+    entries.append(entry);
+}
+
+}  // namespace
+
 std::optional<Manifest> ManifestReader::readFile(const std::string& path, std::vector<std::string>& errors) {
     auto slurp = [&errors](const std::string& file, std::string& out) {
         std::ifstream in(file, std::ios::binary);
@@ -527,7 +549,7 @@ std::optional<Manifest> ManifestReader::readFile(const std::string& path, std::v
             ok = false;
             continue;
         }
-        for (const auto& entry : entries) root["entries"].append(entry);
+        for (const auto& entry : entries) appendEntry(root["entries"], entry);
     }
     if (!ok) return std::nullopt;
     Json::StreamWriterBuilder writer;

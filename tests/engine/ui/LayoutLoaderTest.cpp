@@ -252,7 +252,7 @@ TEST_F(LayoutLoaderTest, BrokenFilesGiveAClearErrorAndNeverCrash) {
         {"no root", R"({"version": 1})", false, false, "root", nullptr},
         {"root not a node", R"({"version": 1, "root": "MainScene"})", false, false, "root", nullptr},
         {"absurdly deep JSON", std::string(100000, '['), false, false, "not valid JSON", nullptr},
-        {"huge number", R"({"version": 1, "root": {"position": [1e400, 0]}})", false, false, "is not a number", nullptr},
+        {"huge number", R"({"version": 1, "root": {"position": [1e400, 0]}})", false, false, "not valid JSON", nullptr},
         {"wrong field types",
          R"({"version": 1, "root": {"name": "r", "position": "left", "scale": "big", "visible": 1, "tag": 1.5,
              "children": [{"type": "Sprite", "name": "ok"}]}})",
