@@ -9,6 +9,10 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/TintTo.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/particles/ParticleExplosion.h"
+#include "engine/particles/ParticleFire.h"
+#include "engine/text/Label.h"
+#include "engine/ui/LayoutLoader.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -28,12 +32,34 @@ Sprite* gem(int i) {
 }
 }  // namespace
 
-DemoScene* DemoScene::create() {
-    return createAutoreleased<DemoScene>([](DemoScene* s) { return s->init(); });
+DemoScene* DemoScene::create(Kind kind) {
+    return createAutoreleased<DemoScene>([kind](DemoScene* s) { return s->initWithKind(kind); });
 }
 
-bool DemoScene::init() {
+bool DemoScene::initWithKind(Kind kind) {
     if (!Scene::init()) return false;
+    return kind == Kind::Sampler ? initSampler() : initSprites();
+}
+
+bool DemoScene::initSampler() {
+    Size vs = Director::getInstance()->getVisibleSize();
+    Node* layout = ui::LayoutLoader::createNode("layouts/Sampler/Sampler.json");
+    if (layout) addChild(layout);
+    auto* fire = ParticleFire::createWithTotalParticles(120);
+    fire->setPosition(130, 90);
+    addChild(fire, 10);
+    auto* burst = ParticleExplosion::createWithTotalParticles(150);
+    burst->setPosition(vs.width - 130, 110);
+    burst->setDuration(-1);  // keeps bursting, so every screenshot shows particles
+    addChild(burst, 10);
+    auto* ttf = Label::createWithTTF("TrueType label, wrapped inside its box", "Fonts/Marker Felt.ttf", 26,
+                                     Size(300, 0), TextHAlignment::CENTER);
+    ttf->setPosition(vs.width / 2, 75);
+    addChild(ttf, 10);
+    return true;
+}
+
+bool DemoScene::initSprites() {
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet);
     Size vs = Director::getInstance()->getVisibleSize();
 

@@ -25,6 +25,7 @@ struct Options {
     std::string screenshot;
     engine::Size frame{768.f, 1136.f};
     std::string resDir = DUVOVO_RES_DIR;
+    DemoScene::Kind scene = DemoScene::Kind::Sprites;
 };
 
 void usage() {
@@ -34,7 +35,8 @@ void usage() {
         "  --frames N      stop after N frames (headless default 600)\n"
         "  --screenshot F  write the last frame as PNG\n"
         "  --frame WxH     screen size in pixels (default 768x1136; 640x1136 is the small screen)\n"
-        "  --res DIR       resource folder (default: the built placeholder pack)\n");
+        "  --res DIR       resource folder (default: the built placeholder pack)\n"
+        "  --scene NAME    demo or sampler (widgets, labels, particles)\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -75,6 +77,16 @@ bool parse(int argc, char** argv, Options& o) {
             const char* v = value("--res");
             if (!v) return false;
             o.resDir = v;
+        } else if (a == "--scene") {
+            const char* v = value("--scene");
+            if (!v) return false;
+            std::string name = v;
+            if (name == "sampler") {
+                o.scene = DemoScene::Kind::Sampler;
+            } else if (name != "demo") {
+                std::fprintf(stderr, "duvovo: --scene takes demo or sampler\n");
+                return false;
+            }
         } else if (a == "--help" || a == "-h") {
             usage();
             std::exit(0);
@@ -113,7 +125,7 @@ int main(int argc, char** argv) {
     if (!options.headless) engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
     director->setView(view);
     director->setFrameSize(options.frame);
-    director->runWithScene(DemoScene::create());
+    director->runWithScene(DemoScene::create(options.scene));
 
     const float dt = director->getAnimationInterval();
     const float scale = director->getContentScale();

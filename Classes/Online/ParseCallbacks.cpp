@@ -2,6 +2,7 @@
 // answer runs.
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,7 @@ void ParseAdapterJni::registerNativeCallbacks() {
         if (v.is(HostValue::Kind::Int)) {
             status = v.asInt();
         } else if (v.is(HostValue::Kind::Long)) {
-            status = v.asLong() > 0 ? (v.asLong() == 2 ? 2 : 1) : 0;
+            status = static_cast<int>(std::clamp<int64_t>(v.asLong(), INT32_MIN, INT32_MAX));
         } else {
             // No status is no game object: the loading screen offers a retry.
             ENGINE_LOG_ERROR("initGameObjectCallback: status expected, got %s; taken as a failure",

@@ -170,7 +170,8 @@ void Board::InitBoardWithTiles() {
     materiaTileCount = 0;
     powerUpTileCount = 0;
     for (int i = 0; i < rows * columns; ++i) {
-        if (shapeMask[i] != kClosedCell) tileTypes[i] = GemOfColour(static_cast<int>(lrand48() % kGemColourCount));
+        if (shapeMask[i] != kClosedCell)
+            tileTypes[i] = GemOfColour(static_cast<int>(lrand48() % kGemColourCount));
     }
     RepairBoardUntilATurnExists();
     createTiles();
@@ -221,10 +222,10 @@ float Board::startDropIn() {
 engine::Vec2 Board::GetRestPositionOfTile(int row, int column) const {
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     const float cell = tileZoomFactor * 100.f;
-    const float x = visible.width / 2.f - static_cast<float>(columns / 2) * cell + static_cast<float>(column) * cell +
-                    cell / 2.f;
-    const float y = visible.height / 2.f - static_cast<float>(rows / 2) * cell + static_cast<float>(row) * cell +
-                    cell / 2.f - 10.f;
+    const float x = visible.width / 2.f - static_cast<float>(columns / 2) * cell +
+                    static_cast<float>(column) * cell + cell / 2.f;
+    const float y = visible.height / 2.f - static_cast<float>(rows / 2) * cell +
+                    static_cast<float>(row) * cell + cell / 2.f - 10.f;
     return engine::Vec2(x, y);
 }
 
@@ -257,8 +258,8 @@ void Board::InitTweenSequenceToPosition(GameTile* tile, int index, float duratio
     engine::FiniteTimeAction* wait = engine::DelayTime::create(static_cast<float>(refillDelayFrames) / 60.f);
     engine::FiniteTimeAction* fall = engine::MoveTo::create(duration, GetRestPositionOfTile(index));
     if (withSound) {
-        tile->runAction(
-            engine::Sequence::create(wait, fall, engine::CallFunc::create([this] { playTileLandedSound(); }), nullptr));
+        tile->runAction(engine::Sequence::create(
+            wait, fall, engine::CallFunc::create([this] { playTileLandedSound(); }), nullptr));
     } else {
         tile->runAction(engine::Sequence::create(wait, fall, nullptr));
     }

@@ -1,7 +1,10 @@
 // The clump rules: which cells a touch removes, whether the board still offers a move, the repair
 // when it does not, and the hint.
-#include <bit>
+#include <cstdint>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "PrimaryRound/Board.h"
 #include "engine/core/Log.h"
@@ -9,6 +12,7 @@
 namespace {
 
 static_assert(Board::kCellCount == 64, "the move test keeps one bit per cell in 64 bits");
+static_assert(sizeof(TileType) == sizeof(int32_t), "the move test reads the types as 32-bit ints");
 
 // Cells not in the first column and not in the last column of an 8-wide grid.
 constexpr uint64_t kNotFirstColumn = 0xFEFEFEFEFEFEFEFEull;
@@ -55,22 +59,47 @@ void Board::MarkTilesToRemoveWithTouchAtIndex(int index, int* out) const {
 
 bool Board::CheckIfATurnExistsInCurrentBoard() const {
     // A clump of three or more exists exactly when some cell has two neighbours of its own kind: any
-    // connected group of three holds such a middle cell. One bit board per clumpable kind finds it.
-    uint64_t kinds[6] = {};
-    const int cellCount = rows * columns;
-    for (int i = 0; i < cellCount; ++i) {
-        const int t = TileTypeValue(tileTypes[i]);
-        if (t >= 0 && t <= 5) kinds[t] |= cellBit(i);
+    // connected group of three holds such a middle cell. So every cell is compared with its four
+    // neighbours at once, on bit boards: one bit per cell for "clumpable" (0…5) and one for each of
+    // the three bits of the kind.
+    uint64_t clumpable = 0, kind0 = 0, kind1 = 0, kind2 = 0;
+#if defined(__SSE2__)
+    // Sixteen cells at a time: squeeze the types into bytes (out-of-range values saturate, so they
+    // never pass as clumpable) and pick the bits out with byte masks.
+    const auto* cells = reinterpret_cast<const __m128i*>(tileTypes);
+    const __m128i six = _mm_set1_epi8(6), minusOne = _mm_set1_epi8(-1);
+    for (int q = 0; q < 4; ++q) {
+        const __m128i low =
+            _mm_packs_epi32(_mm_loadu_si128(cells + 4 * q), _mm_loadu_si128(cells + 4 * q + 1));
+        const __m128i high =
+            _mm_packs_epi32(_mm_loadu_si128(cells + 4 * q + 2), _mm_loadu_si128(cells + 4 * q + 3));
+        const __m128i v = _mm_packs_epi16(low, high);
+        const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, minusOne), _mm_cmplt_epi8(v, six));
+        const int shift = 16 * q;
+        clumpable |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(ok))} << shift;
+        kind0 |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 7)))} << shift;
+        kind1 |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 6)))} << shift;
+        kind2 |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 5)))} << shift;
     }
-    for (const uint64_t m : kinds) {
-        if (std::popcount(m) < kMinimumClump) continue;
-        const uint64_t up = (m >> kColumns) & m;
-        const uint64_t down = (m << kColumns) & m;
-        const uint64_t right = (m >> 1) & kNotLastColumn & m;
-        const uint64_t left = (m << 1) & kNotFirstColumn & m;
-        if ((up & (down | left | right)) | (down & (left | right)) | (left & right)) return true;
+#else
+    for (int i = 0; i < kCellCount; ++i) {
+        const auto v = static_cast<uint32_t>(TileTypeValue(tileTypes[i]));  // closed cells wrap round to huge
+        clumpable |= uint64_t{v <= 5u} << i;
+        kind0 |= uint64_t{v & 1u} << i;
+        kind1 |= uint64_t{(v >> 1) & 1u} << i;
+        kind2 |= uint64_t{(v >> 2) & 1u} << i;
     }
-    return false;
+#endif
+    // Bit i: cell i and its neighbour on that side are clumpable and of one kind.
+    auto sameAs = [&](auto shift) {
+        return clumpable & shift(clumpable) &
+               ~((kind0 ^ shift(kind0)) | (kind1 ^ shift(kind1)) | (kind2 ^ shift(kind2)));
+    };
+    const uint64_t up = sameAs([](uint64_t m) { return m >> kColumns; });
+    const uint64_t down = sameAs([](uint64_t m) { return m << kColumns; });
+    const uint64_t right = sameAs([](uint64_t m) { return (m >> 1) & kNotLastColumn; });
+    const uint64_t left = sameAs([](uint64_t m) { return (m << 1) & kNotFirstColumn; });
+    return ((up & (down | left | right)) | (down & (left | right)) | (left & right)) != 0;
 }
 
 void Board::RepairBoardUntilATurnExists() {
@@ -79,7 +108,8 @@ void Board::RepairBoardUntilATurnExists() {
     for (int i = 0; i < cellCount && !anyGem; ++i) anyGem = IsGem(tileTypes[i]);
     if (!anyGem) {
         // Nothing could be repainted; drawing cells forever would hang the round.
-        if (!CheckIfATurnExistsInCurrentBoard()) ENGINE_LOG_ERROR("Board: no gem left to repair the board with");
+        if (!CheckIfATurnExistsInCurrentBoard())
+            ENGINE_LOG_ERROR("Board: no gem left to repair the board with");
         return;
     }
     while (!CheckIfATurnExistsInCurrentBoard()) {

@@ -161,7 +161,8 @@ bool GameTile::InitWithPowerUpTileType(TileType t, float scale) {
         if (texture) {
             initWithTexture(texture, engine::Rect(0.f, 0.f, 1.f, 1.f));
         } else {
-            ENGINE_LOG_ERROR("GameTile: 'GameplayTextures/Go.png' is missing; the clean-sweep tile has no base");
+            ENGINE_LOG_ERROR(
+                "GameTile: 'GameplayTextures/Go.png' is missing; the clean-sweep tile has no base");
             initWithTexture(nullptr, engine::Rect::ZERO);
         }
         setOpacity(255);
@@ -207,8 +208,8 @@ void GameTile::AnimateForPowerUpRemoveColor() {
 }
 
 void GameTile::AnimateForBadTouch() {
-    runAction(engine::Sequence::create(engine::DelayTime::create(1.f), engine::FadeTo::create(0.25f, 1),
-                                       nullptr));
+    runAction(
+        engine::Sequence::create(engine::DelayTime::create(1.f), engine::FadeTo::create(0.25f, 1), nullptr));
 }
 
 void GameTile::AnimateForBombAOE() {}
@@ -216,8 +217,8 @@ void GameTile::AnimateForBombAOE() {}
 void GameTile::AnimateForHint() {
     auto* pulse = engine::Sequence::create(engine::ScaleTo::create(0.25f, 0.85f * tileScale),
                                            engine::ScaleTo::create(0.25f, tileScale), nullptr);
-    auto* round = engine::Sequence::create(engine::DelayTime::create(3.f), engine::Repeat::create(pulse, 4),
-                                           nullptr);
+    auto* round =
+        engine::Sequence::create(engine::DelayTime::create(3.f), engine::Repeat::create(pulse, 4), nullptr);
     runAction(engine::RepeatForever::create(round));
 }
 
@@ -235,5 +236,6 @@ void GameTile::AnimateMateriaCollection() {
     fire->setStartColor(engine::Color4F(1.f, 1.f, 1.f, 1.f));
     fire->setEndColor(engine::Color4F(1.f, 1.f, 0.f, 0.f));
     addChild(fire, -1);
-    fire->runAction(engine::Sequence::create(engine::DelayTime::create(1.f), engine::RemoveSelf::create(), nullptr));
+    fire->runAction(
+        engine::Sequence::create(engine::DelayTime::create(1.f), engine::RemoveSelf::create(), nullptr));
 }

@@ -93,7 +93,9 @@ bool SdlMixerAudioBackend::isDeviceOpen() const {
 void SdlMixerAudioBackend::playMusic(const std::string& path, bool loop) {
     if (!impl_->open) return impl_->silent.playMusic(path, loop);
     impl_->freeMusic();
-    impl_->music = Mix_LoadMUS(path.c_str());
+    // Decide by content, not by the name's extension: art packs (ours included) may hold a WAV under an
+    // ".mp3" name.
+    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) impl_->music = Mix_LoadMUS_RW(rw, 1);
     if (!impl_->music) {
         ENGINE_LOG_ERROR("cannot decode music '%s': %s", path.c_str(), Mix_GetError());
         return;

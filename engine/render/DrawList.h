@@ -33,6 +33,8 @@ public:
     }
     size_t size() const { return size_; }
     const DrawCommand& operator[](size_t i) const { return commands_[i]; }
+    /// \brief A command already added, for post-processing such as clipping.
+    DrawCommand& at(size_t i) { return commands_[i]; }
     const DrawCommand* begin() const { return commands_.data(); }
     const DrawCommand* end() const { return commands_.data() + size_; }
 

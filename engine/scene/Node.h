@@ -64,8 +64,9 @@ public:
     size_t getChildrenCount() const { return children_.size(); }
     /// \brief First direct child with this tag, or null.
     Node* getChildByTag(int tag) const;
-    /// \brief First direct child with this name, or null.
-    Node* getChildByName(const std::string& name) const;
+    /// \brief First direct child with this name, or null (containers that hold their children in an
+    /// inner node, such as scroll views, look there).
+    virtual Node* getChildByName(const std::string& name) const;
     /// \brief Typed form of `getChildByName` (null when absent or of another type).
     template <typename T>
     T getChildByName(const std::string& name) const {

@@ -21,19 +21,28 @@ namespace {
 
 struct PlistValue {
     enum class Kind { String, Number, Bool, Dict, Array, Other };
+    // A named entry of a dictionary; a std::pair of the type being defined is not portable C++.
+    struct Entry;
     Kind kind = Kind::Other;
     std::string text;
     double number = 0.0;
     bool flag = false;
-    std::vector<std::pair<std::string, PlistValue>> dict;
+    std::vector<Entry> dict;
     std::vector<PlistValue> array;
 
-    const PlistValue* find(const std::string& key) const {
-        for (const auto& [k, v] : dict)
-            if (k == key) return &v;
-        return nullptr;
-    }
+    const PlistValue* find(const std::string& key) const;
 };
+
+struct PlistValue::Entry {
+    std::string key;
+    PlistValue value;
+};
+
+const PlistValue* PlistValue::find(const std::string& key) const {
+    for (const auto& [k, v] : dict)
+        if (k == key) return &v;
+    return nullptr;
+}
 
 constexpr int kMaxDepth = 32;
 
@@ -67,7 +76,7 @@ bool readValue(const pugi::xml_node& node, PlistValue& out, int depth) {
             if (!value || std::string(value.name()) == "key") continue;  // a key without a value
             PlistValue v;
             if (!readValue(value, v, depth + 1)) return false;
-            out.dict.emplace_back(key.child_value(), std::move(v));
+            out.dict.push_back({key.child_value(), std::move(v)});
         }
     } else if (tag == "array") {
         out.kind = PlistValue::Kind::Array;

@@ -12,7 +12,9 @@ namespace {
 constexpr int kImageZ = -2;
 constexpr int kTitleZ = -1;
 
-bool hasArt(const Sprite* s) { return s && s->getSpriteFrame() != nullptr; }
+bool hasArt(const Sprite* s) {
+    return s && s->getSpriteFrame() != nullptr;
+}
 }  // namespace
 
 Button::Button() = default;
@@ -76,8 +78,10 @@ Size Button::getVirtualRendererSize() const {
 }
 
 void Button::artChanged() {
-    if (isIgnoreContentAdaptWithSize()) applyContentSize(getVirtualRendererSize());
-    else onSizeChanged();
+    if (isIgnoreContentAdaptWithSize())
+        applyContentSize(getVirtualRendererSize());
+    else
+        onSizeChanged();
 }
 
 void Button::onSizeChanged() {
@@ -110,8 +114,10 @@ void Button::updateLook() {
     Sprite* shown = normal_;
     bool grey = !isBright();
     if (!isEnabled()) {
-        if (hasArt(disabled_)) shown = disabled_;
-        else grey = true;
+        if (hasArt(disabled_))
+            shown = disabled_;
+        else
+            grey = true;
     } else if (isHighlighted() && hasArt(pressed_)) {
         shown = pressed_;
     }
@@ -147,7 +153,9 @@ void Button::setTitleText(const std::string& text) {
     }
 }
 
-std::string Button::getTitleText() const { return title_ ? title_->getString() : std::string(); }
+std::string Button::getTitleText() const {
+    return title_ ? title_->getString() : std::string();
+}
 
 void Button::setTitleFontName(const std::string& name) {
     if (name == fontName_) return;
@@ -164,8 +172,10 @@ void Button::setTitleFontSize(float size) {
 void Button::setTitleColor(const Color3B& color) {
     titleColor_ = color;
     if (!title_) return;
-    if (detail::isBitmapFontName(fontName_)) title_->setColor(color);
-    else title_->setTextColor(Color4B(color, 255));
+    if (detail::isBitmapFontName(fontName_))
+        title_->setColor(color);
+    else
+        title_->setTextColor(Color4B(color, 255));
 }
 
 void Button::rebuildTitle(const std::string& text) {

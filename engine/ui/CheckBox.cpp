@@ -5,7 +5,9 @@
 namespace engine::ui {
 
 namespace {
-bool hasArt(const Sprite* s) { return s && s->getSpriteFrame() != nullptr; }
+bool hasArt(const Sprite* s) {
+    return s && s->getSpriteFrame() != nullptr;
+}
 }  // namespace
 
 CheckBox* CheckBox::create() {
@@ -33,7 +35,8 @@ bool CheckBox::init() {
     backgroundDisabled_ = Sprite::create();
     cross_ = Sprite::create();
     crossDisabled_ = Sprite::create();
-    if (!background_ || !backgroundSelected_ || !backgroundDisabled_ || !cross_ || !crossDisabled_) return false;
+    if (!background_ || !backgroundSelected_ || !backgroundDisabled_ || !cross_ || !crossDisabled_)
+        return false;
     for (Sprite* s : {background_, backgroundSelected_, backgroundDisabled_}) Node::addChild(s, -2);
     for (Sprite* s : {cross_, crossDisabled_}) Node::addChild(s, -1);
     setTouchEnabled(true);
@@ -94,7 +97,7 @@ void CheckBox::releaseUpEvent() {
     setSelected(!selected_);
     const EventType type = selected_ ? EventType::SELECTED : EventType::UNSELECTED;
     if (callback_) {
-        ccCheckBoxCallback callback = callback_;
+        SelectCallback callback = callback_;
         callback(this, type);
     }
     CallbackPair<SEL_SelectedEvent> selector = selector_;
@@ -109,8 +112,10 @@ Size CheckBox::getVirtualRendererSize() const {
 }
 
 void CheckBox::artChanged() {
-    if (isIgnoreContentAdaptWithSize()) applyContentSize(getVirtualRendererSize());
-    else onSizeChanged();
+    if (isIgnoreContentAdaptWithSize())
+        applyContentSize(getVirtualRendererSize());
+    else
+        onSizeChanged();
 }
 
 void CheckBox::onSizeChanged() {

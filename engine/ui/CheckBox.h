@@ -14,7 +14,7 @@ namespace engine::ui {
 class CheckBox : public Widget {
 public:
     enum class EventType { SELECTED, UNSELECTED };
-    using ccCheckBoxCallback = std::function<void(Ref* sender, EventType type)>;
+    using SelectCallback = std::function<void(Ref* sender, EventType type)>;
     using SEL_SelectedEvent = void (Ref::*)(Ref* sender, EventType type);
 
     static CheckBox* create();
@@ -40,7 +40,7 @@ public:
     bool isSelected() const { return selected_; }
 
     /// \brief Called when a tap toggles the box (replaces an earlier callback).
-    void addEventListener(ccCheckBoxCallback callback) { callback_ = std::move(callback); }
+    void addEventListener(SelectCallback callback) { callback_ = std::move(callback); }
     /// \brief Target/selector form; the target is held weakly.
     void addEventListener(Ref* target, SEL_SelectedEvent selector);
 
@@ -68,7 +68,7 @@ private:
     Sprite* cross_ = nullptr;
     Sprite* crossDisabled_ = nullptr;
     bool selected_ = false;
-    ccCheckBoxCallback callback_;
+    SelectCallback callback_;
     CallbackPair<SEL_SelectedEvent> selector_;
 };
 

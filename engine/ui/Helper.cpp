@@ -25,9 +25,8 @@ Node* seek(Node* root, Match&& match) {
 }  // namespace
 
 Widget* Helper::seekWidgetByName(Node* root, const std::string& name) {
-    return static_cast<Widget*>(seek(root, [&](Node* n) {
-        return n->getName() == name && dynamic_cast<Widget*>(n) != nullptr;
-    }));
+    return static_cast<Widget*>(
+        seek(root, [&](Node* n) { return n->getName() == name && dynamic_cast<Widget*>(n) != nullptr; }));
 }
 
 Widget* Helper::seekWidgetByTag(Node* root, int tag) {

@@ -29,12 +29,16 @@ bool ImageView::init(const std::string& name, TextureResType type) {
 bool ImageView::loadTexture(const std::string& name, TextureResType type) {
     file_ = name;
     const bool ok = loadSpriteArt(image_, name, type);
-    if (isIgnoreContentAdaptWithSize()) applyContentSize(getVirtualRendererSize());
-    else onSizeChanged();
+    if (isIgnoreContentAdaptWithSize())
+        applyContentSize(getVirtualRendererSize());
+    else
+        onSizeChanged();
     return ok;
 }
 
-Size ImageView::getVirtualRendererSize() const { return image_ ? image_->getContentSize() : Size::ZERO; }
+Size ImageView::getVirtualRendererSize() const {
+    return image_ ? image_->getContentSize() : Size::ZERO;
+}
 
 void ImageView::onSizeChanged() {
     if (!image_) return;

@@ -83,7 +83,9 @@ void clipCommand(DrawCommand& cmd, const Rect& clip) {
 
 }  // namespace
 
-Layout::Layout() { setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT); }
+Layout::Layout() {
+    setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+}
 
 Layout* Layout::create() {
     return createAutoreleased<Layout>([](Layout* l) { return l->init(); });
@@ -116,7 +118,9 @@ void Layout::removeBackGroundImage() {
     image->removeFromParent();
 }
 
-Size Layout::getBackGroundImageTextureSize() const { return bgImage_ ? bgImage_->getContentSize() : Size::ZERO; }
+Size Layout::getBackGroundImageTextureSize() const {
+    return bgImage_ ? bgImage_->getContentSize() : Size::ZERO;
+}
 
 void Layout::placeBackGroundImage() {
     if (!bgImage_) return;
@@ -124,7 +128,9 @@ void Layout::placeBackGroundImage() {
     bgImage_->setPosition(size.width * 0.5f, size.height * 0.5f);
 }
 
-void Layout::onSizeChanged() { placeBackGroundImage(); }
+void Layout::onSizeChanged() {
+    placeBackGroundImage();
+}
 
 void Layout::visit(DrawList& list, const AffineTransform& parentToWorld, bool parentDirty) {
     if (!isVisible()) return;
@@ -157,7 +163,7 @@ void Layout::visit(DrawList& list, const AffineTransform& parentToWorld, bool pa
     if (std::fabs(world.b) > kAxisEps || std::fabs(world.c) > kAxisEps) return;
     const Rect clip = world.applyToRect(Rect(0.f, 0.f, size.width, size.height));
     // The list only hands out const commands once added; they live in its own non-const storage.
-    for (size_t i = childrenFrom; i < list.size(); ++i) clipCommand(const_cast<DrawCommand&>(list[i]), clip);
+    for (size_t i = childrenFrom; i < list.size(); ++i) clipCommand(list.at(i), clip);
 }
 
 }  // namespace engine::ui

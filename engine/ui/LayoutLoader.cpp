@@ -53,10 +53,18 @@ enum class Kind {
 
 bool kindFromName(const std::string& type, Kind& kind) {
     static const std::pair<const char*, Kind> kinds[] = {
-        {"Node", Kind::Node},          {"Sprite", Kind::Sprite},         {"Layer", Kind::Layer},
-        {"Panel", Kind::Panel},        {"Layout", Kind::Panel},          {"Button", Kind::Button},
-        {"ImageView", Kind::ImageView}, {"Text", Kind::Text},            {"TextBMFont", Kind::TextBMFont},
-        {"LoadingBar", Kind::LoadingBar}, {"CheckBox", Kind::CheckBox}, {"ScrollView", Kind::ScrollView},
+        {"Node", Kind::Node},
+        {"Sprite", Kind::Sprite},
+        {"Layer", Kind::Layer},
+        {"Panel", Kind::Panel},
+        {"Layout", Kind::Panel},
+        {"Button", Kind::Button},
+        {"ImageView", Kind::ImageView},
+        {"Text", Kind::Text},
+        {"TextBMFont", Kind::TextBMFont},
+        {"LoadingBar", Kind::LoadingBar},
+        {"CheckBox", Kind::CheckBox},
+        {"ScrollView", Kind::ScrollView},
         {"PageView", Kind::PageView},
     };
     for (const auto& [name, k] : kinds) {
@@ -69,55 +77,74 @@ bool kindFromName(const std::string& type, Kind& kind) {
 }
 
 const std::vector<const char*> kNodeFields = {
-    "type",    "name",  "tag",     "position",     "anchor",  "size",   "scale",    "rotation", "visible",
-    "color",   "opacity", "zOrder", "touchEnabled", "enabled", "bright", "children", "props"};
+    "type",  "name",    "tag",    "position",     "anchor",  "size",   "scale",    "rotation", "visible",
+    "color", "opacity", "zOrder", "touchEnabled", "enabled", "bright", "children", "props"};
 
 // The props each type understands; anything else is reported as unknown.
 const std::vector<const char*>& propsOf(Kind kind) {
     static const std::vector<const char*> none;
     static const std::vector<const char*> sprite = {"texture", "resType", "flipX", "flipY"};
     static const std::vector<const char*> image = {"texture", "resType", "scale9"};
-    static const std::vector<const char*> button = {"normal",   "pressed",  "disabled",   "resType", "title",
-                                                    "fontName", "fontSize", "titleColor", "scale9",  "pressedAction"};
-    static const std::vector<const char*> text = {"text", "fontName", "fontSize", "areaSize", "hAlign", "vAlign",
-                                                  "color"};
+    static const std::vector<const char*> button = {"normal", "pressed",      "disabled", "resType",
+                                                    "title",  "fontName",     "fontSize", "titleColor",
+                                                    "scale9", "pressedAction"};
+    static const std::vector<const char*> text = {"text",   "fontName", "fontSize", "areaSize",
+                                                  "hAlign", "vAlign",   "color"};
     static const std::vector<const char*> bmfont = {"fnt", "text"};
     static const std::vector<const char*> bar = {"texture", "resType", "percent", "direction"};
-    static const std::vector<const char*> check = {"background",         "backgroundSelected", "cross",
-                                                   "backgroundDisabled", "crossDisabled",      "resType",
-                                                   "selected"};
+    static const std::vector<const char*> check = {
+        "background", "backgroundSelected", "cross", "backgroundDisabled", "crossDisabled", "resType",
+        "selected"};
     static const std::vector<const char*> panel = {"bgColor", "bgOpacity", "bgImage", "resType", "clipping"};
-    static const std::vector<const char*> scroll = {"bgColor",   "bgOpacity", "bgImage", "resType", "clipping",
-                                                    "innerSize", "direction", "bounce",  "inertia"};
+    static const std::vector<const char*> scroll = {"bgColor",   "bgOpacity", "bgImage",
+                                                    "resType",   "clipping",  "innerSize",
+                                                    "direction", "bounce",    "inertia"};
     static const std::vector<const char*> pages = {"bgColor",  "bgOpacity", "bgImage",    "resType",
                                                    "clipping", "threshold", "currentPage"};
     switch (kind) {
         case Kind::Node:
-        case Kind::Layer: return none;
-        case Kind::Sprite: return sprite;
-        case Kind::ImageView: return image;
-        case Kind::Button: return button;
-        case Kind::Text: return text;
-        case Kind::TextBMFont: return bmfont;
-        case Kind::LoadingBar: return bar;
-        case Kind::CheckBox: return check;
-        case Kind::Panel: return panel;
-        case Kind::ScrollView: return scroll;
-        case Kind::PageView: return pages;
+        case Kind::Layer:
+            return none;
+        case Kind::Sprite:
+            return sprite;
+        case Kind::ImageView:
+            return image;
+        case Kind::Button:
+            return button;
+        case Kind::Text:
+            return text;
+        case Kind::TextBMFont:
+            return bmfont;
+        case Kind::LoadingBar:
+            return bar;
+        case Kind::CheckBox:
+            return check;
+        case Kind::Panel:
+            return panel;
+        case Kind::ScrollView:
+            return scroll;
+        case Kind::PageView:
+            return pages;
     }
     return none;
 }
 
 std::string describe(const Json::Value& v) {
     switch (v.type()) {
-        case Json::nullValue: return "null";
+        case Json::nullValue:
+            return "null";
         case Json::intValue:
         case Json::uintValue:
-        case Json::realValue: return "a number";
-        case Json::stringValue: return "a string";
-        case Json::booleanValue: return "a boolean";
-        case Json::arrayValue: return "an array";
-        case Json::objectValue: return "an object";
+        case Json::realValue:
+            return "a number";
+        case Json::stringValue:
+            return "a string";
+        case Json::booleanValue:
+            return "a boolean";
+        case Json::arrayValue:
+            return "an array";
+        case Json::objectValue:
+            return "an object";
     }
     return "something else";
 }
@@ -212,7 +239,8 @@ bool Builder::readBool(const Json::Value& obj, const char* key, const std::strin
     return true;
 }
 
-bool Builder::readString(const Json::Value& obj, const char* key, const std::string& path, std::string& out) const {
+bool Builder::readString(const Json::Value& obj, const char* key, const std::string& path,
+                         std::string& out) const {
     if (!obj.isMember(key)) return false;
     const Json::Value& v = obj[key];
     if (!v.isString()) {
@@ -233,7 +261,8 @@ bool Builder::readPair(const Json::Value& obj, const char* key, const std::strin
     }
     const double x = v[0u].asDouble(), y = v[1u].asDouble();
     if (!std::isfinite(x) || !std::isfinite(y) || x < lo || x > hi || y < lo || y > hi) {
-        error(path, stringFormat("'%s' = [%g, %g] is out of range [%g, %g]", key, x, y, double(lo), double(hi)));
+        error(path,
+              stringFormat("'%s' = [%g, %g] is out of range [%g, %g]", key, x, y, double(lo), double(hi)));
         return false;
     }
     out = Vec2(static_cast<float>(x), static_cast<float>(y));
@@ -250,8 +279,10 @@ bool Builder::readColor(const Json::Value& obj, const char* key, const std::stri
     for (Json::ArrayIndex i = 0; ok && i < v.size(); ++i) {
         const Json::Value& e = v[i];
         const double d = e.isNumeric() ? e.asDouble() : -1.0;
-        if (!(d >= 0.0 && d <= 255.0) || d != std::floor(d)) ok = false;
-        else c[i] = static_cast<uint8_t>(d);
+        if (!(d >= 0.0 && d <= 255.0) || d != std::floor(d))
+            ok = false;
+        else
+            c[i] = static_cast<uint8_t>(d);
     }
     if (!ok) {
         error(path, stringFormat("'%s' should be [r, g, b]%s with whole numbers 0..255", key,
@@ -267,7 +298,8 @@ bool Builder::readChoice(const Json::Value& obj, const char* key, const std::str
     std::string s;
     if (!readString(obj, key, path, s)) return false;
     std::string lower = s;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return std::tolower(ch); });
     int i = 0;
     for (const char* c : choices) {
         if (lower == c) {
@@ -290,8 +322,8 @@ Widget::TextureResType Builder::readResType(const Json::Value& props, const std:
     return Widget::TextureResType::LOCAL;
 }
 
-void Builder::checkFields(const Json::Value& obj, const std::vector<const char*>& known, const std::string& path,
-                          const char* what) const {
+void Builder::checkFields(const Json::Value& obj, const std::vector<const char*>& known,
+                          const std::string& path, const char* what) const {
     for (const std::string& key : obj.getMemberNames()) {
         bool found = std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
         if (!found) warn(path, stringFormat("unknown %s '%s' ignored", what, key.c_str()));
@@ -302,8 +334,10 @@ void Builder::checkFields(const Json::Value& obj, const std::vector<const char*>
 
 Node* Builder::create(Kind kind, const Json::Value& props, const std::string& path) {
     switch (kind) {
-        case Kind::Node: return Node::create();
-        case Kind::Layer: return Layer::create();
+        case Kind::Node:
+            return Node::create();
+        case Kind::Layer:
+            return Layer::create();
         case Kind::Sprite: {
             std::string texture;
             if (!readString(props, "texture", path, texture) || texture.empty()) return Sprite::create();
@@ -312,9 +346,12 @@ Node* Builder::create(Kind kind, const Json::Value& props, const std::string& pa
             }
             return Sprite::create(texture);
         }
-        case Kind::Panel: return Layout::create();
-        case Kind::Button: return Button::create();
-        case Kind::ImageView: return ImageView::create();
+        case Kind::Panel:
+            return Layout::create();
+        case Kind::Button:
+            return Button::create();
+        case Kind::ImageView:
+            return ImageView::create();
         case Kind::Text: {
             std::string text, font;
             float size = 20.f;
@@ -323,11 +360,16 @@ Node* Builder::create(Kind kind, const Json::Value& props, const std::string& pa
             readNumber(props, "fontSize", path, 1.f, kMaxFontSize, size);
             return Text::create(text, font, size);
         }
-        case Kind::TextBMFont: return TextBMFont::create();
-        case Kind::LoadingBar: return LoadingBar::create();
-        case Kind::CheckBox: return CheckBox::create();
-        case Kind::ScrollView: return ScrollView::create();
-        case Kind::PageView: return PageView::create();
+        case Kind::TextBMFont:
+            return TextBMFont::create();
+        case Kind::LoadingBar:
+            return LoadingBar::create();
+        case Kind::CheckBox:
+            return CheckBox::create();
+        case Kind::ScrollView:
+            return ScrollView::create();
+        case Kind::PageView:
+            return PageView::create();
     }
     return Node::create();
 }
@@ -349,7 +391,8 @@ void Builder::applyPanelProps(Layout* panel, const Json::Value& props, const std
         panel->setBackGroundColor(Color3B(color.r, color.g, color.b));
     }
     int opacity = 255;
-    if (readInt(props, "bgOpacity", path, 0, 255, opacity)) panel->setBackGroundColorOpacity(uint8_t(opacity));
+    if (readInt(props, "bgOpacity", path, 0, 255, opacity))
+        panel->setBackGroundColorOpacity(uint8_t(opacity));
     std::string image;
     if (readString(props, "bgImage", path, image)) panel->setBackGroundImage(image, readResType(props, path));
     bool clipping = false;
@@ -365,7 +408,8 @@ void Builder::applyProps(Node* node, Kind kind, const Json::Value& props, const 
     Color4B color;
     switch (kind) {
         case Kind::Node:
-        case Kind::Layer: break;
+        case Kind::Layer:
+            break;
         case Kind::Sprite: {
             auto* sprite = static_cast<Sprite*>(node);
             if (readBool(props, "flipX", path, b)) sprite->setFlippedX(b);
@@ -435,11 +479,14 @@ void Builder::applyProps(Node* node, Kind kind, const Json::Value& props, const 
                                    "crossDisabled"};
             bool any = false;
             for (int i = 0; i < 5; ++i) any = readString(props, keys[i], path, names[i]) || any;
-            if (any) box->loadTextures(names[0], names[1], names[2], names[3], names[4], readResType(props, path));
+            if (any)
+                box->loadTextures(names[0], names[1], names[2], names[3], names[4], readResType(props, path));
             if (readBool(props, "selected", path, b)) box->setSelected(b);
             break;
         }
-        case Kind::Panel: applyPanelProps(static_cast<Layout*>(node), props, path); break;
+        case Kind::Panel:
+            applyPanelProps(static_cast<Layout*>(node), props, path);
+            break;
         case Kind::ScrollView: {
             auto* scroll = static_cast<ScrollView*>(node);
             applyPanelProps(scroll, props, path);
@@ -497,9 +544,12 @@ void Builder::applyCommon(Node* node, const Json::Value& v, const std::string& p
             warn(path, stringFormat("'%s' only applies to widgets; ignored", key));
             continue;
         }
-        if (key[0] == 't') widget->setTouchEnabled(b);
-        else if (key[0] == 'e') widget->setEnabled(b);
-        else widget->setBright(b);
+        if (key[0] == 't')
+            widget->setTouchEnabled(b);
+        else if (key[0] == 'e')
+            widget->setEnabled(b);
+        else
+            widget->setBright(b);
     }
 }
 
@@ -530,7 +580,8 @@ void Builder::buildChildren(Node* node, Kind kind, const Json::Value& v, int dep
         }
         if (nodes_ >= LayoutLoader::MAX_NODES) {
             if (!reportedTooMany_) {
-                error(childPath, stringFormat("more than %zu nodes; the rest are left out", LayoutLoader::MAX_NODES));
+                error(childPath,
+                      stringFormat("more than %zu nodes; the rest are left out", LayoutLoader::MAX_NODES));
                 reportedTooMany_ = true;
             }
             return;
@@ -555,7 +606,8 @@ Node* Builder::build(const Json::Value& v, int depth, const std::string& path) {
     if (has(v, "type")) {
         const Json::Value& t = v["type"];
         if (!t.isString()) {
-            error(path, stringFormat("'type' should be a string, not %s; using a plain Node", describe(t).c_str()));
+            error(path,
+                  stringFormat("'type' should be a string, not %s; using a plain Node", describe(t).c_str()));
         } else if (!kindFromName(t.asString(), kind)) {
             error(path, stringFormat("unknown type '%s'; using a plain Node", t.asString().c_str()));
         }
@@ -563,8 +615,10 @@ Node* Builder::build(const Json::Value& v, int depth, const std::string& path) {
     static const Json::Value kNoProps(Json::objectValue);
     const Json::Value* props = &kNoProps;
     if (has(v, "props")) {
-        if (v["props"].isObject()) props = &v["props"];
-        else error(path, stringFormat("'props' should be an object, not %s", describe(v["props"]).c_str()));
+        if (v["props"].isObject())
+            props = &v["props"];
+        else
+            error(path, stringFormat("'props' should be an object, not %s", describe(v["props"]).c_str()));
     }
     checkFields(v, kNodeFields, path, "field");
     checkFields(*props, propsOf(kind), path, "prop");
@@ -634,8 +688,8 @@ Node* LayoutLoader::createNodeFromString(const std::string& text, const std::str
     if (doc.isMember("sheets")) {
         const Json::Value& sheets = doc["sheets"];
         if (!sheets.isArray() || sheets.size() > kMaxSheets) {
-            ENGINE_LOG_ERROR("layout '%s': \"sheets\" should be an array of at most %u sheet names", name.c_str(),
-                             kMaxSheets);
+            ENGINE_LOG_ERROR("layout '%s': \"sheets\" should be an array of at most %u sheet names",
+                             name.c_str(), kMaxSheets);
         } else {
             for (const Json::Value& sheet : sheets) {
                 if (sheet.isString() && !sheet.asString().empty()) {
@@ -649,7 +703,8 @@ Node* LayoutLoader::createNodeFromString(const std::string& text, const std::str
     }
     try {
         Builder builder(name);
-        std::string rootPath = root.isMember("name") && root["name"].isString() ? root["name"].asString() : "";
+        std::string rootPath =
+            root.isMember("name") && root["name"].isString() ? root["name"].asString() : "";
         return builder.build(root, 1, rootPath.empty() ? std::string("root") : rootPath);
     } catch (const std::exception& e) {
         // Readers above check every type before converting; this is only a last guard.

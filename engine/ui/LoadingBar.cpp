@@ -37,8 +37,10 @@ bool LoadingBar::init() {
 
 void LoadingBar::loadTexture(const std::string& name, TextureResType type) {
     frame_ = findArt(name, type);
-    if (isIgnoreContentAdaptWithSize()) applyContentSize(getVirtualRendererSize());
-    else onSizeChanged();
+    if (isIgnoreContentAdaptWithSize())
+        applyContentSize(getVirtualRendererSize());
+    else
+        onSizeChanged();
 }
 
 void LoadingBar::setPercent(float percent) {
@@ -54,9 +56,13 @@ void LoadingBar::setDirection(Direction direction) {
     updateBar();
 }
 
-Size LoadingBar::getVirtualRendererSize() const { return frame_ ? frame_->getOriginalSize() : Size::ZERO; }
+Size LoadingBar::getVirtualRendererSize() const {
+    return frame_ ? frame_->getOriginalSize() : Size::ZERO;
+}
 
-void LoadingBar::onSizeChanged() { updateBar(); }
+void LoadingBar::onSizeChanged() {
+    updateBar();
+}
 
 void LoadingBar::updateLook() {
     if (bar_) bar_->setColor(isBright() ? Color3B::WHITE : dimColor());

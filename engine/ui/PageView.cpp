@@ -62,7 +62,8 @@ void PageView::insertPage(Widget* page, ssize_t index) {
         return;
     }
     if (page->getParent()) {
-        ENGINE_LOG_ERROR("PageView '%s': page '%s' already has a parent", getName().c_str(), page->getName().c_str());
+        ENGINE_LOG_ERROR("PageView '%s': page '%s' already has a parent", getName().c_str(),
+                         page->getName().c_str());
         return;
     }
     prunePages();
@@ -77,7 +78,9 @@ void PageView::removePage(Widget* page) {
     if (page && page->getParent() == this) removeChild(page, true);
 }
 
-void PageView::removePageAtIndex(ssize_t index) { removePage(getItem(index)); }
+void PageView::removePageAtIndex(ssize_t index) {
+    removePage(getItem(index));
+}
 
 void PageView::removeAllPages() {
     prunePages();
@@ -124,7 +127,9 @@ void PageView::onSizeChanged() {
     layoutPages();
 }
 
-float PageView::offsetOf(ssize_t index) const { return -static_cast<float>(index) * getContentSize().width; }
+float PageView::offsetOf(ssize_t index) const {
+    return -static_cast<float>(index) * getContentSize().width;
+}
 
 void PageView::setOffset(float offset) {
     offset_ = offset;
@@ -138,7 +143,8 @@ void PageView::layoutPages() {
         Widget* page = pages_[i];
         if (!(page->getContentSize() == size)) page->setContentSize(size);
         const Vec2& ap = page->getAnchorPoint();
-        page->setPosition(offset_ + static_cast<float>(i) * size.width + ap.x * size.width, ap.y * size.height);
+        page->setPosition(offset_ + static_cast<float>(i) * size.width + ap.x * size.width,
+                          ap.y * size.height);
     }
 }
 
@@ -151,7 +157,8 @@ float PageView::getScrollThreshold() const {
 
 void PageView::setCustomScrollThreshold(float points) {
     if (!(points > 0.f) || !std::isfinite(points)) {
-        ENGINE_LOG_ERROR("PageView '%s': scroll threshold %g refused", getName().c_str(), static_cast<double>(points));
+        ENGINE_LOG_ERROR("PageView '%s': scroll threshold %g refused", getName().c_str(),
+                         static_cast<double>(points));
         return;
     }
     customThreshold_ = points;
@@ -196,7 +203,7 @@ void PageView::arrive() {
     reported_ = current_;
     RefPtr<PageView> keep(this);
     if (callback_) {
-        ccPageViewCallback callback = callback_;
+        PageCallback callback = callback_;
         callback(this, EventType::TURNING);
     }
     CallbackPair<SEL_PageViewEvent> selector = selector_;
@@ -277,8 +284,10 @@ void PageView::fingerUp(Touch* touch) {
     if (wasDragging) {
         const float pulled = offset_ - offsetOf(current_);  // > 0: pulled right, towards earlier pages
         const float threshold = getScrollThreshold();
-        if (pulled < -threshold && current_ + 1 < static_cast<ssize_t>(pages_.size())) ++target;
-        else if (pulled > threshold && current_ > 0) --target;
+        if (pulled < -threshold && current_ + 1 < static_cast<ssize_t>(pages_.size()))
+            ++target;
+        else if (pulled > threshold && current_ > 0)
+            --target;
     }
     slideTo(target);
 }
@@ -323,9 +332,13 @@ void PageView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* t
                     sender_ = sender;
                 }
                 break;
-            case TouchEventType::MOVED: fingerMoved(touch, sender); break;
+            case TouchEventType::MOVED:
+                fingerMoved(touch, sender);
+                break;
             case TouchEventType::ENDED:
-            case TouchEventType::CANCELED: fingerUp(touch); break;
+            case TouchEventType::CANCELED:
+                fingerUp(touch);
+                break;
         }
     }
     propagateTouchEvent(type, sender, touch);

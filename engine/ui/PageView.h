@@ -21,7 +21,7 @@ namespace engine::ui {
 class PageView : public Layout {
 public:
     enum class EventType { TURNING };
-    using ccPageViewCallback = std::function<void(Ref* sender, EventType type)>;
+    using PageCallback = std::function<void(Ref* sender, EventType type)>;
     using SEL_PageViewEvent = void (Ref::*)(Ref* sender, EventType type);
 
     /// \brief Seconds a page takes to slide into place.
@@ -63,10 +63,12 @@ public:
     float getScrollThreshold() const;
 
     /// \brief Called once per page turn (replaces an earlier callback).
-    void addEventListener(ccPageViewCallback callback) { callback_ = std::move(callback); }
+    void addEventListener(PageCallback callback) { callback_ = std::move(callback); }
     /// \brief Target/selector form; the target is held weakly.
     void addEventListener(Ref* target, SEL_PageViewEvent selector);
-    void addEventListenerPageView(Ref* target, SEL_PageViewEvent selector) { addEventListener(target, selector); }
+    void addEventListenerPageView(Ref* target, SEL_PageViewEvent selector) {
+        addEventListener(target, selector);
+    }
 
     /// \brief True while a finger drags the pages (after it moved past the tap slop).
     bool isDragging() const { return dragging_; }
@@ -116,7 +118,7 @@ private:
     float offset_ = 0.f;
     float customThreshold_ = 0.f;
     bool useCustomThreshold_ = false;
-    ccPageViewCallback callback_;
+    PageCallback callback_;
     CallbackPair<SEL_PageViewEvent> selector_;
 
     bool animating_ = false;

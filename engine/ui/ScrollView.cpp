@@ -12,7 +12,7 @@ namespace {
 constexpr float kResistance = 0.5f;      // past an edge the container follows the finger at half speed
 constexpr double kVelocityWindow = 0.1;  // seconds of finger movement a flick's speed is taken from
 constexpr double kSampleKeep = 0.25;
-constexpr float kMinFlickSpeed = 60.f;   // points per second; slower releases just stop
+constexpr float kMinFlickSpeed = 60.f;  // points per second; slower releases just stop
 constexpr float kStopSpeed = 10.f;
 constexpr float kInertiaDecay = 0.95f;   // speed kept per 60th of a second
 constexpr float kOvershootDecay = 0.5f;  // much stronger braking once past an edge
@@ -41,9 +41,13 @@ bool ScrollView::init() {
 
 // ---- container ----------------------------------------------------------------------------------
 
-const Size& ScrollView::getInnerContainerSize() const { return inner_->getContentSize(); }
+const Size& ScrollView::getInnerContainerSize() const {
+    return inner_->getContentSize();
+}
 
-Vec2 ScrollView::getInnerContainerPosition() const { return inner_->getPosition(); }
+Vec2 ScrollView::getInnerContainerPosition() const {
+    return inner_->getPosition();
+}
 
 void ScrollView::setInnerContainerPosition(const Vec2& position) {
     stopAutoScroll();
@@ -102,10 +106,14 @@ bool ScrollView::outsideEdges(const Vec2& p) const {
 
 Vec2 ScrollView::axisMask(const Vec2& v) const {
     switch (direction_) {
-        case Direction::VERTICAL: return Vec2(0.f, v.y);
-        case Direction::HORIZONTAL: return Vec2(v.x, 0.f);
-        case Direction::BOTH: return v;
-        case Direction::NONE: break;
+        case Direction::VERTICAL:
+            return Vec2(0.f, v.y);
+        case Direction::HORIZONTAL:
+            return Vec2(v.x, 0.f);
+        case Direction::BOTH:
+            return v;
+        case Direction::NONE:
+            break;
     }
     return Vec2::ZERO;
 }
@@ -119,7 +127,7 @@ void ScrollView::moveContainer(const Vec2& p) {
 void ScrollView::report(EventType type) {
     if (!callback_) return;
     RefPtr<ScrollView> keep(this);
-    ccScrollViewCallback callback = callback_;
+    ScrollCallback callback = callback_;
     callback(this, type);
 }
 
@@ -172,12 +180,24 @@ void ScrollView::scrollToPercentHorizontal(float percent, float time, bool atten
     startAnimation(Vec2(getMinContainerPosition().x * p / 100.f, inner_->getPositionY()), time, attenuated);
 }
 
-void ScrollView::jumpToTop() { scrollToTop(0.f, false); }
-void ScrollView::jumpToBottom() { scrollToBottom(0.f, false); }
-void ScrollView::jumpToLeft() { scrollToLeft(0.f, false); }
-void ScrollView::jumpToRight() { scrollToRight(0.f, false); }
-void ScrollView::jumpToPercentVertical(float percent) { scrollToPercentVertical(percent, 0.f, false); }
-void ScrollView::jumpToPercentHorizontal(float percent) { scrollToPercentHorizontal(percent, 0.f, false); }
+void ScrollView::jumpToTop() {
+    scrollToTop(0.f, false);
+}
+void ScrollView::jumpToBottom() {
+    scrollToBottom(0.f, false);
+}
+void ScrollView::jumpToLeft() {
+    scrollToLeft(0.f, false);
+}
+void ScrollView::jumpToRight() {
+    scrollToRight(0.f, false);
+}
+void ScrollView::jumpToPercentVertical(float percent) {
+    scrollToPercentVertical(percent, 0.f, false);
+}
+void ScrollView::jumpToPercentHorizontal(float percent) {
+    scrollToPercentHorizontal(percent, 0.f, false);
+}
 
 void ScrollView::onEnter() {
     Layout::onEnter();
@@ -226,8 +246,10 @@ void ScrollView::update(float dt) {
         if (velocity_.length() < kStopSpeed) {
             velocity_ = Vec2::ZERO;
             mode_ = Mode::Idle;
-            if (bounce_ && outsideEdges(pos)) startAnimation(clampToEdges(pos), BOUNCE_BACK_TIME, true);
-            else report(EventType::AUTOSCROLL_ENDED);
+            if (bounce_ && outsideEdges(pos))
+                startAnimation(clampToEdges(pos), BOUNCE_BACK_TIME, true);
+            else
+                report(EventType::AUTOSCROLL_ENDED);
         }
     }
 }
@@ -349,9 +371,13 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
                     sender_ = sender;
                 }
                 break;
-            case TouchEventType::MOVED: fingerMoved(touch, sender); break;
+            case TouchEventType::MOVED:
+                fingerMoved(touch, sender);
+                break;
             case TouchEventType::ENDED:
-            case TouchEventType::CANCELED: fingerUp(touch); break;
+            case TouchEventType::CANCELED:
+                fingerUp(touch);
+                break;
         }
     }
     propagateTouchEvent(type, sender, touch);
@@ -359,9 +385,15 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
 
 // ---- children -----------------------------------------------------------------------------------
 
-void ScrollView::addChild(Node* child) { inner_->addChild(child); }
-void ScrollView::addChild(Node* child, int localZOrder) { inner_->addChild(child, localZOrder); }
-void ScrollView::addChild(Node* child, int localZOrder, int tag) { inner_->addChild(child, localZOrder, tag); }
+void ScrollView::addChild(Node* child) {
+    inner_->addChild(child);
+}
+void ScrollView::addChild(Node* child, int localZOrder) {
+    inner_->addChild(child, localZOrder);
+}
+void ScrollView::addChild(Node* child, int localZOrder, int tag) {
+    inner_->addChild(child, localZOrder, tag);
+}
 void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
     inner_->addChild(child, localZOrder, name);
 }
@@ -371,12 +403,18 @@ void ScrollView::removeChild(Node* child, bool cleanup) {
         ENGINE_LOG_ERROR("ScrollView '%s': the inner container cannot be removed", getName().c_str());
         return;
     }
-    if (child && child->getParent() == inner_) inner_->removeChild(child, cleanup);
-    else Layout::removeChild(child, cleanup);
+    if (child && child->getParent() == inner_)
+        inner_->removeChild(child, cleanup);
+    else
+        Layout::removeChild(child, cleanup);
 }
 
-void ScrollView::removeAllChildren() { inner_->removeAllChildren(); }
+void ScrollView::removeAllChildren() {
+    inner_->removeAllChildren();
+}
 
-Node* ScrollView::getChildByName(const std::string& name) const { return inner_->getChildByName(name); }
+Node* ScrollView::getChildByName(const std::string& name) const {
+    return inner_->getChildByName(name);
+}
 
 }  // namespace engine::ui

@@ -22,7 +22,7 @@ public:
     enum class Direction { NONE, VERTICAL, HORIZONTAL, BOTH };
     /// \brief What the view reports: every frame it moves, and the end of an automatic scroll.
     enum class EventType { SCROLLING, AUTOSCROLL_ENDED };
-    using ccScrollViewCallback = std::function<void(Ref* sender, EventType type)>;
+    using ScrollCallback = std::function<void(Ref* sender, EventType type)>;
 
     /// \brief How far past an edge the container may be pulled, as a part of the view's size.
     static constexpr float BOUNCE_LIMIT = 0.25f;
@@ -74,7 +74,7 @@ public:
     Vec2 getMinContainerPosition() const;
     Vec2 getMaxContainerPosition() const { return Vec2::ZERO; }
 
-    void addEventListener(ccScrollViewCallback callback) { callback_ = std::move(callback); }
+    void addEventListener(ScrollCallback callback) { callback_ = std::move(callback); }
 
     // Children go into the inner container.
     void addChild(Node* child) override;
@@ -84,7 +84,7 @@ public:
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildren() override;
     /// \brief A direct child of the inner container by name (the scroll view's own parts are hidden).
-    Node* getChildByName(const std::string& name) const;
+    Node* getChildByName(const std::string& name) const override;
     template <typename T>
     T getChildByName(const std::string& name) const {
         return dynamic_cast<T>(getChildByName(name));
@@ -131,7 +131,7 @@ private:
     Direction direction_ = Direction::VERTICAL;
     bool bounce_ = false;
     bool inertia_ = true;
-    ccScrollViewCallback callback_;
+    ScrollCallback callback_;
 
     // Finger state.
     bool tracking_ = false;
@@ -139,8 +139,8 @@ private:
     bool dragging_ = false;
     Vec2 fingerStart_;
     Vec2 lastFinger_;
-    Vec2 rawPosition_;  // where the finger would put the container before resistance
-    bool viaChild_ = false;   // the finger reached us through a widget inside
+    Vec2 rawPosition_;       // where the finger would put the container before resistance
+    bool viaChild_ = false;  // the finger reached us through a widget inside
     WeakPtr<Widget> sender_;
     std::deque<Sample> samples_;
     double clock_ = 0.0;

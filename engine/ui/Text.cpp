@@ -22,7 +22,9 @@ Text* Text::create(const std::string& text, const std::string& fontName, float f
     return createAutoreleased<Text>([&](Text* t) { return t->init(text, fontName, fontSize); });
 }
 
-bool Text::init() { return init("", "", fontSize_); }
+bool Text::init() {
+    return init("", "", fontSize_);
+}
 
 bool Text::init(const std::string& text, const std::string& fontName, float fontSize) {
     if (!Widget::init()) return false;
@@ -43,19 +45,22 @@ void Text::rebuildLabel() {
     }
     // A bitmap font name here is a mistake in the layout; the TrueType path then logs and falls back.
     label_ = detail::isTrueTypeFileName(fontName_) ? Label::createWithTTF(text, fontName_, fontSize_)
-                                                  : Label::createWithSystemFont(text, fontName_, fontSize_);
+                                                   : Label::createWithSystemFont(text, fontName_, fontSize_);
     if (!label_) return;
     label_->setTextColor(textColor_);
     label_->setAlignment(hAlign_, vAlign_);
-    if (areaSize_.width > 0.f || areaSize_.height > 0.f) label_->setDimensions(areaSize_.width, areaSize_.height);
+    if (areaSize_.width > 0.f || areaSize_.height > 0.f)
+        label_->setDimensions(areaSize_.width, areaSize_.height);
     Node::addChild(label_, -1);
     updateLook();
     textChanged();
 }
 
 void Text::textChanged() {
-    if (isIgnoreContentAdaptWithSize()) applyContentSize(getVirtualRendererSize());
-    else onSizeChanged();
+    if (isIgnoreContentAdaptWithSize())
+        applyContentSize(getVirtualRendererSize());
+    else
+        onSizeChanged();
 }
 
 void Text::setString(const std::string& text) {
@@ -64,9 +69,13 @@ void Text::setString(const std::string& text) {
     textChanged();
 }
 
-const std::string& Text::getString() const { return label_ ? label_->getString() : kEmpty; }
+const std::string& Text::getString() const {
+    return label_ ? label_->getString() : kEmpty;
+}
 
-size_t Text::getStringLength() const { return label_ ? utf8ToCodepoints(label_->getString()).size() : 0; }
+size_t Text::getStringLength() const {
+    return label_ ? utf8ToCodepoints(label_->getString()).size() : 0;
+}
 
 void Text::setFontName(const std::string& name) {
     if (name == fontName_ && label_) return;
@@ -119,7 +128,9 @@ void Text::disableEffect() {
     if (label_) label_->disableEffect();
 }
 
-Size Text::getVirtualRendererSize() const { return label_ ? label_->getContentSize() : Size::ZERO; }
+Size Text::getVirtualRendererSize() const {
+    return label_ ? label_->getContentSize() : Size::ZERO;
+}
 
 void Text::onSizeChanged() {
     if (!label_) return;

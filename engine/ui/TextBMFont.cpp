@@ -12,7 +12,9 @@ TextBMFont* TextBMFont::create(const std::string& text, const std::string& fntFi
     return createAutoreleased<TextBMFont>([&](TextBMFont* t) { return t->init(text, fntFile); });
 }
 
-bool TextBMFont::init() { return Widget::init(); }
+bool TextBMFont::init() {
+    return Widget::init();
+}
 
 bool TextBMFont::init(const std::string& text, const std::string& fntFile) {
     if (!init()) return false;
@@ -43,11 +45,15 @@ void TextBMFont::setString(const std::string& text) {
     textChanged();
 }
 
-Size TextBMFont::getVirtualRendererSize() const { return label_ ? label_->getContentSize() : Size::ZERO; }
+Size TextBMFont::getVirtualRendererSize() const {
+    return label_ ? label_->getContentSize() : Size::ZERO;
+}
 
 void TextBMFont::textChanged() {
-    if (isIgnoreContentAdaptWithSize()) applyContentSize(getVirtualRendererSize());
-    else onSizeChanged();
+    if (isIgnoreContentAdaptWithSize())
+        applyContentSize(getVirtualRendererSize());
+    else
+        onSizeChanged();
 }
 
 void TextBMFont::onSizeChanged() {

@@ -13,9 +13,13 @@
 
 namespace engine::ui {
 
-Widget::Widget() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
+Widget::Widget() {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+}
 
-Widget::~Widget() { unregisterListener(); }
+Widget::~Widget() {
+    unregisterListener();
+}
 
 Widget* Widget::create() {
     return createAutoreleased<Widget>([](Widget* w) { return w->init(); });
@@ -70,10 +74,6 @@ void Widget::onExit() {
         if (finger) propagateTouchEvent(TouchEventType::CANCELED, this, finger.get());
     }
     Node::onExit();
-}
-
-void Widget::cleanup() {
-    Node::cleanup();  // removes the listener from the dispatcher; onEnter registers it again
 }
 
 // ---- states -------------------------------------------------------------------------------------
@@ -133,30 +133,36 @@ void Widget::setSwallowTouches(bool swallow) {
 
 // ---- events -------------------------------------------------------------------------------------
 
-void Widget::addTouchEventListener(ccWidgetTouchCallback callback) { touchCallback_ = std::move(callback); }
+void Widget::addTouchEventListener(TouchCallback callback) {
+    touchCallback_ = std::move(callback);
+}
 
 void Widget::addTouchEventListener(Ref* target, SEL_TouchEvent selector) {
     touchSelector_ = CallbackPair<SEL_TouchEvent>(target, selector);
 }
 
-void Widget::addClickEventListener(ccWidgetClickCallback callback) { clickCallback_ = std::move(callback); }
+void Widget::addClickEventListener(ClickCallback callback) {
+    clickCallback_ = std::move(callback);
+}
 
 void Widget::dispatchTouchEvent(TouchEventType type) {
     // A callback may remove (and so free) this widget or replace the callbacks it is running in.
     RefPtr<Widget> keep(this);
     if (touchCallback_) {
-        ccWidgetTouchCallback callback = touchCallback_;
+        TouchCallback callback = touchCallback_;
         callback(this, type);
     }
     CallbackPair<SEL_TouchEvent> selector = touchSelector_;
     selector.run(static_cast<Ref*>(this), type);
     if (type == TouchEventType::ENDED && clickCallback_) {
-        ccWidgetClickCallback click = clickCallback_;
+        ClickCallback click = clickCallback_;
         click(this);
     }
 }
 
-void Widget::releaseUpEvent() { dispatchTouchEvent(TouchEventType::ENDED); }
+void Widget::releaseUpEvent() {
+    dispatchTouchEvent(TouchEventType::ENDED);
+}
 
 void Widget::propagateTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
     if (!propagateTouches_) return;
@@ -222,8 +228,10 @@ void Widget::applyContentSize(const Size& size) {
 void Widget::ignoreContentAdaptWithSize(bool ignore) {
     if (ignore == ignoreSize_) return;
     ignoreSize_ = ignore;
-    if (ignore) applyContentSize(getVirtualRendererSize());
-    else onSizeChanged();
+    if (ignore)
+        applyContentSize(getVirtualRendererSize());
+    else
+        onSizeChanged();
 }
 
 // ---- fingers ------------------------------------------------------------------------------------
@@ -264,12 +272,15 @@ void Widget::onTouchEnded(Touch* touch) {
     finger_ = nullptr;
     propagateTouchEvent(TouchEventType::ENDED, this, touch);
     if (!touchActive_) return;
-    const bool tapped = !touchLost_ && enabled_ && hitTest(touchEnded_) && isClippingParentContainsPoint(touchEnded_);
+    const bool tapped =
+        !touchLost_ && enabled_ && hitTest(touchEnded_) && isClippingParentContainsPoint(touchEnded_);
     touchActive_ = false;
     touchLost_ = false;
     setHighlighted(false);
-    if (tapped) releaseUpEvent();
-    else dispatchTouchEvent(TouchEventType::CANCELED);
+    if (tapped)
+        releaseUpEvent();
+    else
+        dispatchTouchEvent(TouchEventType::CANCELED);
 }
 
 void Widget::onTouchCancelled(Touch* touch) {

@@ -31,8 +31,8 @@ public:
     enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
     /// \brief Where a widget's image comes from: an image file, or a frame of a loaded sprite sheet.
     enum class TextureResType { LOCAL = 0, PLIST = 1 };
-    using ccWidgetTouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
-    using ccWidgetClickCallback = std::function<void(Ref* sender)>;
+    using TouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
+    using ClickCallback = std::function<void(Ref* sender)>;
     using SEL_TouchEvent = void (Ref::*)(Ref* sender, TouchEventType type);
 
     /// \brief A finger that moves less than this (points) from where it went down is still a tap for
@@ -68,11 +68,11 @@ public:
     // ---- events -------------------------------------------------------------------------------
 
     /// \brief Called for every touch event (replaces an earlier callback).
-    void addTouchEventListener(ccWidgetTouchCallback callback);
+    void addTouchEventListener(TouchCallback callback);
     /// \brief Target/selector form; the target is held weakly.
     void addTouchEventListener(Ref* target, SEL_TouchEvent selector);
     /// \brief Called when a tap ends on the widget (ENDED).
-    void addClickEventListener(ccWidgetClickCallback callback);
+    void addClickEventListener(ClickCallback callback);
 
     /// \brief True when `worldPoint` lies inside the content rectangle.
     virtual bool hitTest(const Vec2& worldPoint) const;
@@ -114,7 +114,6 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    void cleanup() override;
 
 protected:
     Widget();
@@ -153,8 +152,8 @@ private:
     void cancelActiveTouch();
 
     RefPtr<EventListenerTouchOneByOne> listener_;
-    ccWidgetTouchCallback touchCallback_;
-    ccWidgetClickCallback clickCallback_;
+    TouchCallback touchCallback_;
+    ClickCallback clickCallback_;
     CallbackPair<SEL_TouchEvent> touchSelector_;
 
     bool touchEnabled_ = false;

@@ -16,7 +16,9 @@ bool endsWithNoCase(const std::string& s, const char* suffix) {
 }
 }  // namespace
 
-bool isBitmapFontName(const std::string& name) { return endsWithNoCase(name, ".fnt"); }
+bool isBitmapFontName(const std::string& name) {
+    return endsWithNoCase(name, ".fnt");
+}
 
 bool isTrueTypeFileName(const std::string& name) {
     return endsWithNoCase(name, ".ttf") || endsWithNoCase(name, ".otf");

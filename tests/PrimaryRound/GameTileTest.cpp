@@ -74,19 +74,23 @@ TEST_F(GameTileTest, EachInitialiserShowsItsPictureAndChildren) {
         {"closed cell", [](GameTile* t) { return t->InitWithBlockerTile(TileType::Closed, kZoom, 3); },
          TileType::Closed, "ScreenTex3/tileBGClose.png", nullptr, nullptr, 255},
         {"copper", [](GameTile* t) { return t->InitWithMateriaTileType(TileType::CopperMateria, kZoom); },
-         TileType::CopperMateria, "CommonTextures/m1.png", "CommonTextures/MateriaFXNormal/MaterialFX0002.png",
+         TileType::CopperMateria, "CommonTextures/m1.png",
+         "CommonTextures/MateriaFXNormal/MaterialFX0002.png",
          "CommonTextures/MateriaFXNormal/MaterialFX0003.png", 255},
         {"earth", [](GameTile* t) { return t->InitWithMateriaTileType(TileType::EarthMateria, kZoom); },
          TileType::EarthMateria, "CommonTextures/m5.png", "CommonTextures/MateriaFXNormal/MaterialFX0002.png",
          "CommonTextures/MateriaFXNormal/MaterialFX0003.png", 255},
         {"fire", [](GameTile* t) { return t->InitWithMateriaTileType(TileType::FireMateria, kZoom); },
-         TileType::FireMateria, "CommonTextures/m6.png", "CommonTextures/MateriaRareEffects/MaterialFX0002.png",
+         TileType::FireMateria, "CommonTextures/m6.png",
+         "CommonTextures/MateriaRareEffects/MaterialFX0002.png",
          "CommonTextures/MateriaRareEffects/MaterialFX0003.png", 255},
         {"water", [](GameTile* t) { return t->InitWithMateriaTileType(TileType::WaterMateria, kZoom); },
-         TileType::WaterMateria, "CommonTextures/m8.png", "CommonTextures/MateriaRareEffects/MaterialFX0002.png",
+         TileType::WaterMateria, "CommonTextures/m8.png",
+         "CommonTextures/MateriaRareEffects/MaterialFX0002.png",
          "CommonTextures/MateriaRareEffects/MaterialFX0003.png", 255},
-        {"cross", [](GameTile* t) { return t->InitWithPowerUpTileType(TileType::Cross, kZoom); }, TileType::Cross,
-         "CommonTextures/p1.png", "PowerUpAnimations/Eye/Eye0001.png", "PowerUpAnimations/Eye/Eye0002.png", 0},
+        {"cross", [](GameTile* t) { return t->InitWithPowerUpTileType(TileType::Cross, kZoom); },
+         TileType::Cross, "CommonTextures/p1.png", "PowerUpAnimations/Eye/Eye0001.png",
+         "PowerUpAnimations/Eye/Eye0002.png", 0},
         {"paint ball", [](GameTile* t) { return t->InitWithPowerUpTileType(TileType::ChangeColor, kZoom); },
          TileType::ChangeColor, "CommonTextures/p2.png", "PowerUpAnimations/Brush/Brush0001.png",
          "PowerUpAnimations/Brush/Brush0002.png", 0},
@@ -220,8 +224,8 @@ TEST_F(GameTileTest, CollectionAndPickyEaterVanishAfterTheirWait) {
     struct Case {
         const char* what;
         void (GameTile::*animate)();
-        int framesStill;    // last frame still at full scale
-        int framesGone;     // first frame checked at scale 0
+        int framesStill;  // last frame still at full scale
+        int framesGone;   // first frame checked at scale 0
     };
     const Case cases[] = {
         {"collection", &GameTile::AnimateForCollection, 5, 7},
@@ -315,7 +319,7 @@ TEST_F(GameTileTest, MateriaFliesIntoTheBagTrailingFire) {
     app.stepFrames(48);  // 1.05 s in: arrived
     EXPECT_NEAR(tile->getPositionX(), 50.f, 0.01f);
     EXPECT_NEAR(tile->getPositionY(), 50.f, 0.01f);
-    EXPECT_GE(tile->getOpacity(), 250);  // the fade-out has only just begun
+    EXPECT_GE(tile->getOpacity(), 250);                                  // the fade-out has only just begun
     EXPECT_EQ(tile->getChildByName(GameTile::kFireChildName), nullptr);  // the fire lasted 1 s
     EXPECT_NE(animationChild(), nullptr);
     app.stepFrames(15);

@@ -35,7 +35,8 @@ public:
         ui_test::addFrame("btn_disabled.png", 100, 50);
     }
     Button* makeButton(Node* parent) {
-        Button* b = Button::create("btn_normal.png", "btn_pressed.png", "btn_disabled.png", TextureResType::PLIST);
+        Button* b =
+            Button::create("btn_normal.png", "btn_pressed.png", "btn_disabled.png", TextureResType::PLIST);
         b->setPosition(kCentre);
         parent->addChild(b);
         return b;
@@ -47,7 +48,9 @@ enum class Gesture { Tap, ReleaseOutside, OutAndBackIn, BeginOutside, SystemCanc
 
 void perform(engine::testing::TestApp& app, Gesture g) {
     switch (g) {
-        case Gesture::Tap: app.tap(kCentre); break;
+        case Gesture::Tap:
+            app.tap(kCentre);
+            break;
         case Gesture::ReleaseOutside:
             app.touchDown(kCentre);
             app.stepFrames(1);
@@ -171,7 +174,8 @@ TEST_F(ButtonTest, ReportsTouchesByTheRules) {
         {"in a clipping panel, touched where the panel cuts it off",
          [](ButtonTest& t) {
              Layout* panel = Layout::create();
-             panel->setContentSize(Size(40.f, 40.f));  // covers x 0..40 of the screen; the button is at 150..250
+             panel->setContentSize(
+                 Size(40.f, 40.f));  // covers x 0..40 of the screen; the button is at 150..250
              panel->setClippingEnabled(true);
              t.scene->addChild(panel);
              return t.makeButton(panel);
@@ -194,6 +198,17 @@ TEST_F(ButtonTest, ReportsTouchesByTheRules) {
         EXPECT_EQ(clicks, c.clicks);
         EXPECT_FALSE(button->isHighlighted());
     }
+}
+
+TEST_F(ButtonTest, HearsTouchesAgainAfterBeingTakenOutAndPutBack) {
+    RefPtr<Button> b = makeButton(scene.get());
+    b->removeFromParent();  // cleans up: its listener goes with it
+    app->stepFrames(1);
+    scene->addChild(b.get());
+    TouchLog log;
+    log.attach(b.get());
+    app->tap(kCentre);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"BEGAN", "ENDED"}));
 }
 
 TEST_F(ButtonTest, RemembersWhereTheTouchWent) {

@@ -9,6 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/text/Label.h"
+#include "engine/text/TextTestSupport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Helper.h"
@@ -20,7 +21,6 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
-#include "engine/text/TextTestSupport.h"
 #include "engine/ui/UiTestSupport.h"
 
 namespace {
@@ -61,9 +61,11 @@ std::string nestedLayout(const std::string& fnt) {
        "children": [
          {"type": "Button", "name": "okButton", "position": [200, 60],
           "props": {"normal": "btn.png", "pressed": "btn.png", "resType": "plist", "title": "OK",
-                    "fontName": ")" + font + R"(", "fontSize": 20, "titleColor": [255, 255, 0], "pressedAction": true}},
+                    "fontName": ")" +
+           font + R"(", "fontSize": 20, "titleColor": [255, 255, 0], "pressedAction": true}},
          {"type": "Text", "name": "message", "position": [200, 200],
-          "props": {"text": "Hello there", "fontName": ")" + font + R"(", "fontSize": 24, "areaSize": [300, 100],
+          "props": {"text": "Hello there", "fontName": ")" +
+           font + R"(", "fontSize": 24, "areaSize": [300, 100],
                     "hAlign": "center", "vAlign": "center", "color": [10, 20, 30, 255]}},
          {"type": "Node", "name": "group", "anchor": [0, 1], "scale": [2, 3], "rotation": 45, "zOrder": 4,
           "color": [1, 2, 3], "opacity": 100, "visible": false,
@@ -80,7 +82,8 @@ std::string nestedLayout(const std::string& fnt) {
       {"type": "PageView", "name": "pages", "size": [400, 300], "props": {"threshold": 80, "currentPage": 1},
        "children": [{"type": "Panel", "name": "p0"},
                     {"type": "Layout", "name": "p1", "children": [{"type": "Button", "name": "next"}]}]},
-      {"type": "TextBMFont", "name": "score", "props": {"fnt": ")" + fnt + R"(", "text": "AB"}}
+      {"type": "TextBMFont", "name": "score", "props": {"fnt": ")" +
+           fnt + R"(", "text": "AB"}}
     ]}})";
 }
 
@@ -94,8 +97,19 @@ TEST_F(LayoutLoaderTest, NestedNamedChildrenAreAllFound) {
     EXPECT_NE(dynamic_cast<engine::Layer*>(root), nullptr);
     EXPECT_EQ(root->getName(), "MainScene");
 
-    const char* paths[] = {"popupBG", "popupBG/okButton", "popupBG/message", "popupBG/group", "popupBG/group/icon",
-                           "progress", "sound", "list", "pages", "pages/p0", "pages/p1", "pages/p1/next", "score"};
+    const char* paths[] = {"popupBG",
+                           "popupBG/okButton",
+                           "popupBG/message",
+                           "popupBG/group",
+                           "popupBG/group/icon",
+                           "progress",
+                           "sound",
+                           "list",
+                           "pages",
+                           "pages/p0",
+                           "pages/p1",
+                           "pages/p1/next",
+                           "score"};
     for (const char* path : paths) EXPECT_NE(root->findByPath(path), nullptr) << path;
     for (const char* name : {"okButton", "message", "progress", "sound", "row0", "p1", "next", "score"}) {
         EXPECT_NE(Helper::seekWidgetByName(root, name), nullptr) << name;
@@ -244,7 +258,8 @@ TEST_F(LayoutLoaderTest, BrokenFilesGiveAClearErrorAndNeverCrash) {
         {"not json", "{ this is not json", false, false, "not valid JSON", nullptr},
         {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false, false, "not valid JSON", nullptr},
         {"trailing garbage", ok + " ]]", false, false, "not valid JSON", nullptr},
-        {"duplicate keys", R"({"version": 1, "version": 1, "root": {}})", false, false, "not valid JSON", nullptr},
+        {"duplicate keys", R"({"version": 1, "version": 1, "root": {}})", false, false, "not valid JSON",
+         nullptr},
         {"array document", "[1, 2, 3]", false, false, "should be an object", nullptr},
         {"no version", R"({"root": {}})", false, false, "version", nullptr},
         {"future version", R"({"version": 2, "root": {}})", false, false, "version", nullptr},
@@ -252,7 +267,8 @@ TEST_F(LayoutLoaderTest, BrokenFilesGiveAClearErrorAndNeverCrash) {
         {"no root", R"({"version": 1})", false, false, "root", nullptr},
         {"root not a node", R"({"version": 1, "root": "MainScene"})", false, false, "root", nullptr},
         {"absurdly deep JSON", std::string(100000, '['), false, false, "not valid JSON", nullptr},
-        {"huge number", R"({"version": 1, "root": {"position": [1e400, 0]}})", false, false, "not valid JSON", nullptr},
+        {"huge number", R"({"version": 1, "root": {"position": [1e400, 0]}})", false, false, "not valid JSON",
+         nullptr},
         {"wrong field types",
          R"({"version": 1, "root": {"name": "r", "position": "left", "scale": "big", "visible": 1, "tag": 1.5,
              "children": [{"type": "Sprite", "name": "ok"}]}})",
@@ -263,42 +279,43 @@ TEST_F(LayoutLoaderTest, BrokenFilesGiveAClearErrorAndNeverCrash) {
              EXPECT_EQ(r->getTag(), Node::INVALID_TAG);
              EXPECT_NE(r->getChildByName("ok"), nullptr);
          }},
-        {"absurd size", R"({"version": 1, "root": {"type": "Panel", "name": "r", "size": [1e9, 10]}})", false, true,
-         "'size'", [](Node* r) { EXPECT_EQ(r->getContentSize(), Size::ZERO); }},
-        {"negative size", R"({"version": 1, "root": {"type": "Button", "size": [-5, 10]}})", false, true, "'size'",
-         nullptr},
+        {"absurd size", R"({"version": 1, "root": {"type": "Panel", "name": "r", "size": [1e9, 10]}})", false,
+         true, "'size'", [](Node* r) { EXPECT_EQ(r->getContentSize(), Size::ZERO); }},
+        {"negative size", R"({"version": 1, "root": {"type": "Button", "size": [-5, 10]}})", false, true,
+         "'size'", nullptr},
         {"absurd inner size",
          R"({"version": 1, "root": {"type": "ScrollView", "size": [10, 10], "props": {"innerSize": [10, 1e12]}}})",
          false, true, "'innerSize'",
          [](Node* r) {
              EXPECT_EQ(static_cast<engine::ui::ScrollView*>(r)->getInnerContainerSize(), Size(10.f, 10.f));
          }},
-        {"unknown type", R"({"version": 1, "root": {"type": "Blob", "name": "r", "children": [{"name": "kid"}]}})",
-         false, true, "unknown type 'Blob'",
+        {"unknown type",
+         R"({"version": 1, "root": {"type": "Blob", "name": "r", "children": [{"name": "kid"}]}})", false,
+         true, "unknown type 'Blob'",
          [](Node* r) {
              EXPECT_EQ(dynamic_cast<engine::ui::Widget*>(r), nullptr);
              EXPECT_NE(r->getChildByName("kid"), nullptr);
          }},
         {"type not text", R"({"version": 1, "root": {"type": 7}})", false, true, "'type' should be a string",
          nullptr},
-        {"unknown field", R"({"version": 1, "root": {"wobble": true}})", false, true, "unknown field 'wobble'",
-         nullptr},
-        {"unknown prop", R"({"version": 1, "root": {"type": "Button", "props": {"sparkle": 1}}})", false, true,
-         "unknown prop 'sparkle'", nullptr},
+        {"unknown field", R"({"version": 1, "root": {"wobble": true}})", false, true,
+         "unknown field 'wobble'", nullptr},
+        {"unknown prop", R"({"version": 1, "root": {"type": "Button", "props": {"sparkle": 1}}})", false,
+         true, "unknown prop 'sparkle'", nullptr},
         {"props not an object", R"({"version": 1, "root": {"type": "Button", "props": [1]}})", false, true,
-         "'props' should be an object",
-         [](Node* r) { EXPECT_NE(dynamic_cast<Button*>(r), nullptr); }},
+         "'props' should be an object", [](Node* r) { EXPECT_NE(dynamic_cast<Button*>(r), nullptr); }},
         {"wrong prop types",
          R"({"version": 1, "root": {"type": "Button", "props": {"normal": 5, "title": ["OK"], "fontSize": "big"}}})",
          false, true, "'normal' should be a string",
          [](Node* r) { EXPECT_EQ(static_cast<Button*>(r)->getTitleText(), ""); }},
-        {"bad choice", R"({"version": 1, "root": {"type": "LoadingBar", "props": {"direction": "up"}}})", false,
-         true, "not one of", nullptr},
+        {"bad choice", R"({"version": 1, "root": {"type": "LoadingBar", "props": {"direction": "up"}}})",
+         false, true, "not one of", nullptr},
         {"colour out of range", R"({"version": 1, "root": {"color": [300, 0, 0]}})", false, true, "'color'",
          [](Node* r) { EXPECT_EQ(r->getColor(), engine::Color3B::WHITE); }},
         {"tag out of range", R"({"version": 1, "root": {"tag": 1e20}})", false, true, "'tag'", nullptr},
-        {"percent out of range", R"({"version": 1, "root": {"type": "LoadingBar", "props": {"percent": 250}}})",
-         false, true, "'percent'", nullptr},
+        {"percent out of range",
+         R"({"version": 1, "root": {"type": "LoadingBar", "props": {"percent": 250}}})", false, true,
+         "'percent'", nullptr},
         {"children not an array", R"({"version": 1, "root": {"children": {"a": 1}}})", false, true,
          "'children' should be an array", [](Node* r) { EXPECT_EQ(r->getChildrenCount(), 0u); }},
         {"child not an object", R"({"version": 1, "root": {"children": [3, {"name": "fine"}]}})", false, true,

@@ -36,8 +36,8 @@ TEST_F(LoadingBarTest, PercentIsClampedAndCutsTheBarFromTheLeft) {
         float set, expected;
     };
     const float inf = std::numeric_limits<float>::infinity();
-    const Case cases[] = {{-10.f, 0.f}, {0.f, 0.f},   {42.5f, 42.5f}, {100.f, 100.f},
-                          {150.f, 100.f}, {inf, 100.f}, {-inf, 0.f},   {std::nanf(""), 0.f}};
+    const Case cases[] = {{-10.f, 0.f},   {0.f, 0.f},   {42.5f, 42.5f}, {100.f, 100.f},
+                          {150.f, 100.f}, {inf, 100.f}, {-inf, 0.f},    {std::nanf(""), 0.f}};
     LoadingBar* bar = makeBar();
     EXPECT_EQ(bar->getContentSize(), Size(200.f, 20.f));
     for (const Case& c : cases) {
@@ -97,7 +97,8 @@ TEST_F(LoadingBarTest, RotatedAndTrimmedFramesAreCutUpright) {
     std::vector<uint8_t> half(100 * 20 * 4, 255);
     auto* halfTexture = engine::Texture2D::createWithPixels(100, 20, half.data(), "half");
     engine::SpriteFrameCache::getInstance()->addSpriteFrame(
-        SpriteFrame::create(halfTexture, Rect(0.f, 0.f, 100.f, 20.f), false, Vec2(50.f, 0.f), Size(200.f, 20.f)),
+        SpriteFrame::create(halfTexture, Rect(0.f, 0.f, 100.f, 20.f), false, Vec2(50.f, 0.f),
+                            Size(200.f, 20.f)),
         "trimmed.png");
     LoadingBar* trimmed = makeBar("trimmed.png");
     EXPECT_EQ(trimmed->getContentSize(), Size(200.f, 20.f));

@@ -34,7 +34,8 @@ protected:
             view->addPage(page);
         }
         scene->addChild(view);
-        view->addEventListener([this](engine::Ref*, PageView::EventType) { turns.push_back(view->getCurrentPageIndex()); });
+        view->addEventListener(
+            [this](engine::Ref*, PageView::EventType) { turns.push_back(view->getCurrentPageIndex()); });
         app->stepFrames(1);
     }
     void settle() { app->stepFrames(kTurnFrames); }
@@ -58,7 +59,7 @@ TEST_F(PageViewTest, PagesAreSizedToTheViewAndLaidOutInARow) {
 
 TEST_F(PageViewTest, DragPastTheThresholdTurnsOnePageWithOneEvent) {
     app->drag(Vec2(450.f, 250.f), Vec2(200.f, 250.f));  // 250 left; the threshold is half the width (200)
-    EXPECT_TRUE(turns.empty());  // reported when the page has arrived
+    EXPECT_TRUE(turns.empty());                         // reported when the page has arrived
     settle();
     EXPECT_EQ(view->getCurrentPageIndex(), 1);
     EXPECT_EQ(view->getCurPageIndex(), 1);
@@ -112,7 +113,7 @@ TEST_F(PageViewTest, ScrollToPageAnimatesAndReportsOnceOnArrival) {
     EXPECT_FLOAT_EQ(view->getPagesOffset(), -800.f);
     EXPECT_EQ(turns, (std::vector<ssize_t>{2}));
 
-    view->scrollToPage(2);  // already there
+    view->scrollToPage(2);   // already there
     view->scrollToPage(99);  // clamped to the last page: still there
     settle();
     EXPECT_EQ(turns.size(), 1u);

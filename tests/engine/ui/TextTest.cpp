@@ -2,10 +2,10 @@
 
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
+#include "engine/text/TextTestSupport.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
-#include "engine/text/TextTestSupport.h"
 #include "engine/ui/UiTestSupport.h"
 
 namespace {

@@ -25,10 +25,14 @@ using TouchType = engine::ui::Widget::TouchEventType;
 
 inline const char* name(TouchType t) {
     switch (t) {
-        case TouchType::BEGAN: return "BEGAN";
-        case TouchType::MOVED: return "MOVED";
-        case TouchType::ENDED: return "ENDED";
-        case TouchType::CANCELED: return "CANCELED";
+        case TouchType::BEGAN:
+            return "BEGAN";
+        case TouchType::MOVED:
+            return "MOVED";
+        case TouchType::ENDED:
+            return "ENDED";
+        case TouchType::CANCELED:
+            return "CANCELED";
     }
     return "?";
 }
@@ -37,7 +41,8 @@ inline const char* name(TouchType t) {
 inline engine::SpriteFrame* addFrame(const std::string& frameName, int w, int h) {
     std::vector<uint8_t> pixels(static_cast<size_t>(w * h * 4), 200);
     engine::Texture2D* texture = engine::Texture2D::createWithPixels(w, h, pixels.data(), frameName);
-    engine::SpriteFrame* frame = engine::SpriteFrame::create(texture, engine::Rect(0.f, 0.f, float(w), float(h)));
+    engine::SpriteFrame* frame =
+        engine::SpriteFrame::create(texture, engine::Rect(0.f, 0.f, float(w), float(h)));
     engine::SpriteFrameCache::getInstance()->addSpriteFrame(frame, frameName);
     return frame;
 }
