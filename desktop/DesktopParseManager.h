@@ -116,7 +116,6 @@ private:
     const DesktopValue* member(const std::string& key) const;
     bool saveDirty(const char* why);
     void answerBoard(const char* native, const std::string& scoreKey, bool friends);
-    int delay(int service) const;
 
     DesktopStore& store_;
     const DesktopOptions& options_;

@@ -49,6 +49,18 @@ const std::string& scratchDir() {
     return dir;
 }
 
+std::vector<std::string> resourceFolders() {
+    std::vector<std::string> folders;
+    const char* env = std::getenv("DUVOVO_RES_DIR");
+    const std::filesystem::path root = env ? env : DUVOVO_RES_DIR;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) return folders;
+    folders.push_back(root.string());
+    for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec)) folders.push_back(it->path().string());
+    return folders;
+}
+
 void writeFile(const std::string& path, const void* data, size_t size) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || (size > 0 && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {

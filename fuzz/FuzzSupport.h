@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fuzz {
 
@@ -14,6 +15,9 @@ void quietLogs();
 /// \brief A scratch folder of this process (with a trailing '/'), made on first use in /dev/shm when
 /// there is one, removed at exit.
 const std::string& scratchDir();
+
+/// \brief The placeholder pack of this build and every folder in it (empty when it was not built).
+std::vector<std::string> resourceFolders();
 
 /// \brief Writes `size` bytes to `path` whole; aborts when it cannot, since the run would be meaningless.
 void writeFile(const std::string& path, const void* data, size_t size);

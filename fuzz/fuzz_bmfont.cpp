@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Pages a font may name; the second one is smaller than a file may claim.
     writePng(dir + "font.png", 256, 256);
     writePng(dir + "font_1.png", 32, 16);
+    // The shipped fonts' pages, so the shipped .fnt files work as seeds as they are.
+    std::error_code ec;
+    for (const std::string& folder : fuzz::resourceFolders())
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            if (entry.path().extension() == ".png" && entry.path().parent_path().filename() == "Fonts")
+                std::filesystem::copy_file(entry.path(), dir + entry.path().filename().string(),
+                                           std::filesystem::copy_options::skip_existing, ec);
     FileUtils::getInstance()->setSearchPaths({dir});
     g_font = dir + "font.fnt";
     return 0;

@@ -59,11 +59,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLogs();
     const std::string& dir = fuzz::scratchDir();
     // The sheet's default texture, a second one a sheet may name, and one in a sub-folder.
-    writePng(dir + "sheet.png", 256, 128);
+    writePng(dir + "sheet.png", 512, 256);
     writePng(dir + "other.png", 16, 16);
     FileUtils::getInstance()->createDirectory(dir + "sub");
     writePng(dir + "sub/deep.png", 64, 64);
-    FileUtils::getInstance()->setSearchPaths({dir});
+    // The shipped sheets name their textures by bare file name; every folder of the pack is searched,
+    // so they load here as in the game.
+    std::vector<std::string> paths = {dir};
+    for (const std::string& folder : fuzz::resourceFolders()) paths.push_back(folder);
+    FileUtils::getInstance()->setSearchPaths(paths);
     g_sheet = dir + "sheet.plist";
     return 0;
 }

@@ -343,5 +343,7 @@ bool Board::SetTileAtIndex(int index, TileType type, bool withCoin) {
     } else {
         tile->InitWithPowerUpTileType(type, tileZoomFactor);
     }
+    // A new picture stops any fall, so the tile is put where it rests.
+    tile->setPosition(GetRestPositionOfTile(index));
     return true;
 }

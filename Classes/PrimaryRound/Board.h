@@ -122,9 +122,9 @@ public:
     TileType getTileType(int index) const;
     /// \brief The tile sprite of a cell (null before the tiles exist or off the grid).
     GameTile* getTile(int index) const;
-    /// \brief Puts `type` into an open cell and shows it on the cell's tile (a gem with or without a
-    /// coin, a Materia stone or a power-up tile). Refuses (logged, false) closed cells, `Closed` and
-    /// indices off the grid. Counters such as the Materia count are the caller's business.
+    /// \brief Puts `type` into an open cell and shows it on the cell's tile, resting in its cell (a gem
+    /// with or without a coin, a Materia stone or a power-up tile). Refuses (logged, false) closed cells,
+    /// `Closed` and indices off the grid. Counters such as the Materia count are the caller's business.
     bool SetTileAtIndex(int index, TileType type, bool withCoin = false);
     bool isInputEnabled() const { return inputEnabled; }
     int getRefillDelayFrames() const { return refillDelayFrames; }

@@ -358,10 +358,12 @@ TEST_F(BoardGridTest, TilesDropInFromTenCellsUpAndClickEveryFifthCell) {
 }
 
 TEST_F(BoardGridTest, SetTileAtIndexShowsTheNewContentAndRefusesClosedCells) {
-    Board* board = build(7);
+    Board* board = build(7);  // still dropping in
     ASSERT_TRUE(board->SetTileAtIndex(0, TileType::Gem3, true));
     EXPECT_EQ(board->getTileType(0), TileType::Gem3);
     EXPECT_TRUE(board->getTile(0)->hasCoin());
+    EXPECT_EQ(board->getTile(0)->getPosition(), board->GetRestPositionOfTile(0));
+    EXPECT_EQ(board->getTile(0)->getNumberOfRunningActions(), 0u);
     ASSERT_TRUE(board->SetTileAtIndex(1, TileType::FireMateria));
     EXPECT_TRUE(shows(board->getTile(1), "CommonTextures/m6.png"));
     ASSERT_TRUE(board->SetTileAtIndex(2, TileType::Cross));

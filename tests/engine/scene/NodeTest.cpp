@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/actions/MoveBy.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/Director.h"
@@ -152,6 +153,31 @@ TEST_F(NodeTest, NodeRemovingItselfFromItsOwnScheduleIsSafe) {
     Director::getInstance()->mainLoop(1.f / 60);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(NodeTest, PausingANodeFreezesItsActionsAndSchedulesAndResumingGoesOn) {
+    engine::Scene* scene = engine::Scene::create();
+    Node* n = Node::create();
+    scene->addChild(n);
+    int ticks = 0;
+    n->schedule([&](float) { ++ticks; }, 0.1f, "tick");
+    n->runAction(engine::MoveBy::create(1.f, {60, 0}));
+    Director::getInstance()->runWithScene(scene);
+    auto frames = [](int k) {
+        for (int i = 0; i < k; ++i) Director::getInstance()->mainLoop(1.f / 60);
+    };
+    frames(12);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_NEAR(n->getPositionX(), 12.f, 1e-3);
+    n->pause();
+    frames(30);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_NEAR(n->getPositionX(), 12.f, 1e-3);
+    n->resume();
+    frames(48);
+    EXPECT_EQ(ticks, 10);
+    EXPECT_NEAR(n->getPositionX(), 60.f, 1e-3);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
 }
 
 }  // namespace

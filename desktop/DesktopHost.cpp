@@ -1,0 +1,35 @@
+#include "desktop/DesktopHost.h"
+
+#include "desktop/DesktopAppActivity.h"
+#include "desktop/DesktopParseManager.h"
+#include "desktop/DesktopStore.h"
+#include "engine/core/Log.h"
+#include "engine/storage/FileUtils.h"
+
+DesktopHost::DesktopHost(DesktopOptions options)
+    : options_(std::move(options)),
+      store_(std::make_unique<DesktopStore>()),
+      parse_(std::make_unique<DesktopParseManager>(*store_, options_)),
+      activity_(std::make_unique<DesktopAppActivity>(options_)) {}
+
+DesktopHost::~DesktopHost() { uninstall(); }
+
+std::string DesktopHost::storePath() const {
+    if (!options_.storePath().empty()) return options_.storePath();
+    return engine::FileUtils::getInstance()->getWritablePath() + DesktopStore::kFileName;
+}
+
+bool DesktopHost::install() {
+    bool kept = store_->open(storePath());
+    parse_->registerOnBridge();
+    activity_->registerOnBridge();
+    ENGINE_LOG_INFO("desktop host: record %s%s; %s", storePath().c_str(), kept ? "" : " (in memory only)",
+                    options_.describe().c_str());
+    return kept;
+}
+
+void DesktopHost::uninstall() {
+    parse_->unregisterFromBridge();
+    activity_->unregisterFromBridge();
+    store_->close();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "desktop/DesktopOptions.h"
+
+class DesktopAppActivity;
+class DesktopParseManager;
+class DesktopStore;
+
+/// \brief Everything the desktop plays the phone host with: the options, the record store and the
+/// host classes "ParseManager" and "AppActivity" on the host bridge.
+///
+/// The program makes one after the engine is set up (the writable directory known) and keeps it for
+/// the whole run:
+/// ```
+/// DesktopOptions options;
+/// options.configure(args, FileUtils::getInstance()->getWritablePath(), error);
+/// DesktopHost host(options);
+/// host.install();
+/// ```
+class DesktopHost {
+public:
+    explicit DesktopHost(DesktopOptions options = DesktopOptions());
+    /// \brief Leaves the bridge and closes the store.
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    /// \brief Opens the store and registers both host classes. False when the record could not be
+    /// kept on disk (the game still plays, from memory; the log says why).
+    bool install();
+    /// \brief Unregisters both classes and closes the store.
+    void uninstall();
+
+    /// \brief The database file used: the options' store, else "duvovo.sqlite" in the writable
+    /// directory.
+    std::string storePath() const;
+
+    /// \brief The options in force; changes apply to the next request.
+    DesktopOptions& options() { return options_; }
+    DesktopStore& store() { return *store_; }
+    DesktopParseManager& parseManager() { return *parse_; }
+    DesktopAppActivity& appActivity() { return *activity_; }
+
+private:
+    DesktopOptions options_;
+    std::unique_ptr<DesktopStore> store_;
+    std::unique_ptr<DesktopParseManager> parse_;
+    std::unique_ptr<DesktopAppActivity> activity_;
+};

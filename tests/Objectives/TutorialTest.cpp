@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Objectives/Tutorial.h"
+#include "Objectives/TutorialManager.h"
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/testing/RecordingAudio.h"
+#include "engine/testing/TestApp.h"
+#include "engine/text/Label.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Widget.h"
+
+namespace {
+
+using engine::Vec2;
+using engine::testing::TestApp;
+
+// Whoever opened the overlay and waits to hear it has gone.
+class Opener : public engine::Ref {
+public:
+    Opener() = default;
+    void onDismissed(engine::Node* overlay) {
+        ++calls;
+        last = overlay;
+        stillOnScreen = overlay && overlay->getParent() != nullptr;
+    }
+    int calls = 0;
+    engine::Node* last = nullptr;
+    bool stillOnScreen = false;
+};
+
+bool shows(engine::Sprite* sprite, const std::string& frame) {
+    return sprite->getSpriteFrame() == engine::SpriteFrameCache::getInstance()->findSpriteFrame(frame);
+}
+
+int count(const std::vector<std::string>& list, const std::string& item) {
+    int n = 0;
+    for (const auto& s : list) n += s == item ? 1 : 0;
+    return n;
+}
+
+class TutorialTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene = engine::Scene::create();
+        app.runScene(scene);
+        app.stepFrames(1);
+        opener = new Opener();
+    }
+    void TearDown() override {
+        if (opener) opener->release();
+    }
+
+    Tutorial* show(TutorialID id) {
+        Tutorial* overlay = TutorialManager::getInstance()->getTutorialForID(id);
+        EXPECT_NE(overlay, nullptr);
+        if (!overlay) return nullptr;
+        overlay->tutorialCallbackFunc(opener, callfuncN_selector(Opener::onDismissed));
+        scene->addChild(overlay);
+        return overlay;
+    }
+
+    Vec2 okButtonOnScreen(Tutorial* overlay) { return overlay->getOkButton()->convertToWorldSpaceAR(Vec2::ZERO); }
+
+    TestApp app;
+    engine::Scene* scene = nullptr;
+    Opener* opener = nullptr;
+};
+
+TEST_F(TutorialTest, AStoryOverlayRisesWithVezedComingOutOfABlast) {
+    Tutorial* overlay = show(kTutorialStoryIntro);
+    ASSERT_NE(overlay, nullptr);
+    engine::Sprite* box = overlay->getMessageBox();
+    const engine::Size boxSize = box->getContentSize();
+    ASSERT_GT(boxSize.height, 0.f);
+    EXPECT_TRUE(shows(box, "Tutorials/VezedBox.png"));
+    // Just below the window, horizontally centred.
+    EXPECT_EQ(box->getPosition(), Vec2(384.f, -boxSize.height / 2));
+
+    engine::Label* text = overlay->getTextLabel();
+    EXPECT_EQ(text->getParent(), box);
+    EXPECT_EQ(text->getDimensions(), engine::Size(boxSize.width * 0.85f, boxSize.height * 0.7f));
+    EXPECT_EQ(text->getPosition(), Vec2(boxSize.width * 0.5f, boxSize.height * 0.6f));
+    EXPECT_FLOAT_EQ(text->getScale(), 0.8f);
+    EXPECT_EQ(text->getHorizontalAlignment(), engine::TextHAlignment::CENTER);
+    EXPECT_EQ(text->getVerticalAlignment(), engine::TextVAlignment::CENTER);
+
+    engine::ui::Button* ok = overlay->getOkButton();
+    EXPECT_EQ(ok->getPosition(), Vec2(boxSize.width * 0.5f, boxSize.height * 0.3f));
+    EXPECT_FLOAT_EQ(ok->getScale(), 0.71f);
+
+    engine::Sprite* dragon = overlay->getDragon();
+    engine::Sprite* eye = overlay->getEye();
+    engine::Sprite* blast = overlay->getBlast();
+    const Vec2 dragonAt(768.f * 0.8f, 1136.f * 0.5f);
+    EXPECT_EQ(dragon->getPosition(), dragonAt);
+    EXPECT_EQ(eye->getPosition(), dragonAt);
+    EXPECT_EQ(blast->getPosition(), dragonAt);
+    EXPECT_FLOAT_EQ(blast->getScale(), 3.f);
+    EXPECT_EQ(dragon->getOpacity(), 0);
+    EXPECT_EQ(eye->getOpacity(), 0);
+
+    app.stepFrames(20);  // 0.33 s: still hidden, the blast under way
+    EXPECT_EQ(dragon->getOpacity(), 0);
+    EXPECT_EQ(eye->getOpacity(), 0);
+    EXPECT_FALSE(shows(blast, "Tutorials/BlastAnim/BlastAnim0001.png"));
+    app.stepFrames(7);  // 0.45 s: fading in
+    EXPECT_GT(dragon->getOpacity(), 0);
+    EXPECT_LT(dragon->getOpacity(), 255);
+    app.stepFrames(6);  // 0.55 s
+    EXPECT_EQ(dragon->getOpacity(), 255);
+    EXPECT_EQ(eye->getOpacity(), 255);
+
+    app.stepFrames(27);  // 1 s: the box has arrived 220 points above the bottom edge
+    EXPECT_NEAR(box->getPositionY(), boxSize.height / 2 + 220.f, 0.5f);
+    app.stepFrames(2);
+    EXPECT_FLOAT_EQ(box->getPositionY(), boxSize.height / 2 + 220.f);
+    EXPECT_FLOAT_EQ(box->getPositionX(), 384.f);
+    // The blast played once and stays on its last frame; Vezed keeps flying.
+    EXPECT_TRUE(shows(blast, "Tutorials/BlastAnim/BlastAnim0024.png"));
+    EXPECT_GT(dragon->getNumberOfRunningActions(), 0u);
+    EXPECT_TRUE(app.missingResources().empty()) << app.missingResources().front();
+}
+
+TEST_F(TutorialTest, VezedsLoopsRunTwentyFramesAtFourHundredthsOfASecond) {
+    Tutorial* overlay = show(kTutorialCraftWeapon);
+    ASSERT_NE(overlay, nullptr);
+    app.stepFrames(1);
+    EXPECT_TRUE(shows(overlay->getDragon(), "Tutorials/VezedFlyAnim/VezedDragonAnim0001.png"));
+    EXPECT_TRUE(shows(overlay->getEye(), "Tutorials/VezedEyeAnim/VezedDragonEyeAnim0001.png"));
+    app.stepFrames(24);  // 0.42 s: frame 11 of 20
+    EXPECT_TRUE(shows(overlay->getDragon(), "Tutorials/VezedFlyAnim/VezedDragonAnim0011.png"));
+    EXPECT_TRUE(shows(overlay->getEye(), "Tutorials/VezedEyeAnim/VezedDragonEyeAnim0011.png"));
+    app.stepFrames(24);  // 0.82 s: round again
+    EXPECT_TRUE(shows(overlay->getDragon(), "Tutorials/VezedFlyAnim/VezedDragonAnim0001.png"));
+}
+
+TEST_F(TutorialTest, OkSendsTheBoxAwayAndCallsTheOpenerOnce) {
+    Tutorial* overlay = show(kTutorialStoryIntro);
+    ASSERT_NE(overlay, nullptr);
+    app.stepFrames(70);
+    engine::Sprite* box = overlay->getMessageBox();
+    engine::Sprite* dragon = overlay->getDragon();
+    engine::Sprite* blast = overlay->getBlast();
+    const float risen = box->getPositionY();
+    const float drop = box->getContentSize().height + 220.f;
+    app.audio().clear();
+
+    // The finger's down and up both reach the button: one dismissal all the same.
+    app.tap(okButtonOnScreen(overlay));
+    EXPECT_TRUE(overlay->isDismissing());
+    EXPECT_EQ(count(app.audio().effectsPlayed(), "SFX/buttonPress.wav"), 1);
+    EXPECT_TRUE(shows(blast, "Tutorials/BlastAnim/BlastAnim0001.png"));  // the blast goes off again
+    EXPECT_EQ(dragon->getOpacity(), 255);
+
+    app.stepFrames(8);  // 0.15 s after the press
+    EXPECT_EQ(dragon->getOpacity(), 255);
+    EXPECT_LT(box->getPositionY(), risen);
+    app.stepFrames(12);  // 0.35 s: Vezed has gone, the box nearly
+    EXPECT_EQ(dragon->getOpacity(), 0);
+    EXPECT_EQ(overlay->getEye()->getOpacity(), 0);
+    EXPECT_EQ(opener->calls, 0);
+    EXPECT_NEAR(box->getPositionY(), risen - drop * 21.f / 24.f, drop / 24.f + 0.5f);
+
+    engine::RefPtr<Tutorial> keep(overlay);  // to look at it once it is off the scene
+    app.stepFrames(5);                       // 0.43 s
+    EXPECT_EQ(opener->calls, 1);
+    EXPECT_EQ(opener->last, overlay);
+    EXPECT_TRUE(opener->stillOnScreen);  // told first, removed after
+    EXPECT_EQ(overlay->getParent(), nullptr);
+    EXPECT_EQ(app.find("//tutorialBox"), nullptr);
+    // Slid away once, not twice as far.
+    EXPECT_FLOAT_EQ(box->getPositionY(), risen - drop);
+
+    app.stepFrames(30);
+    EXPECT_EQ(opener->calls, 1);
+    EXPECT_TRUE(app.missingResources().empty());
+}
+
+TEST_F(TutorialTest, ARepeatedDismissalIsIgnored) {
+    Tutorial* overlay = show(kTutorialTapEnemiesOrDefault());
+    ASSERT_NE(overlay, nullptr);
+    app.stepFrames(40);
+    overlay->DismissTutorial();
+    app.stepFrames(10);
+    overlay->DismissTutorial();
+    overlay->touchEvent(overlay->getOkButton(), engine::ui::Widget::TouchEventType::ENDED);
+    app.stepFrames(40);
+    EXPECT_EQ(opener->calls, 1);
+    EXPECT_EQ(overlay->getParent(), nullptr);
+}
+
+}  // namespace
