@@ -38,7 +38,8 @@ constexpr int kObjectStoreError = -1;
 
 // Slot order of the delivery: the member each text holds is its file's stem.
 constexpr const char* kTuningFiles[DesktopParseManager::kTuningSlots] = {
-    "InApp.json", "Enemy.json", "BossRewards.json", "Weapon.json", "World.json", "PowerUps.json", "GameUtils.json",
+    "0_InApp.json", "1_Enemy.json", "2_BossRewards.json", "3_Weapon.json", "4_World.json", "5_PowerUps.json",
+    "6_GameUtils.json",
 };
 
 int frames(const DesktopOptions& o, Service s) { return o.delayFrames(s); }

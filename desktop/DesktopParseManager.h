@@ -56,7 +56,7 @@ public:
 
     /// \brief Every (method, signature) the class answers, in table order.
     static std::vector<std::pair<std::string, std::string>> methodKeys();
-    /// \brief The file read for tuning slot `slot` ("InApp.json" …), or "" outside 0…6.
+    /// \brief The file read for tuning slot `slot` ("0_InApp.json" …), or "" outside 0…6.
     static const char* tuningFileName(int slot);
     /// \brief The seven tuning texts as delivered: a missing or unreadable file gives "" for its slot
     /// (logged by name), which the game then skips.

@@ -282,16 +282,6 @@ bool DesktopStore::openAt(const std::string& path, std::string& problem) {
 
 bool DesktopStore::prepareSchema(const std::string& path, std::string& problem) {
     sqlite3* h = db_->handle;
-    if (path != ":memory:") {
-        Stmt wal(h, "PRAGMA journal_mode=WAL");
-        if (!wal.ok() || wal.step() != SQLITE_ROW || wal.text(0) != "wal")
-            ENGINE_LOG_WARN("desktop store: WAL journal unavailable for %s; saves stay atomic all the same",
-                            path.c_str());
-    }
-    // FULL: a save that returned has reached the disk, not only the page cache.
-    exec("PRAGMA synchronous=FULL");
-    exec("PRAGMA foreign_keys=ON");
-
     int version = 0;
     {
         Stmt v(h, "PRAGMA user_version");
@@ -314,6 +304,16 @@ bool DesktopStore::prepareSchema(const std::string& path, std::string& problem) 
             return false;
         }
     }
+    // Only a file known to be ours is changed: the journal mode is written into its header.
+    if (path != ":memory:") {
+        Stmt wal(h, "PRAGMA journal_mode=WAL");
+        if (!wal.ok() || wal.step() != SQLITE_ROW || wal.text(0) != "wal")
+            ENGINE_LOG_WARN("desktop store: WAL journal unavailable for %s; saves stay atomic all the same",
+                            path.c_str());
+    }
+    // FULL: a save that returned has reached the disk, not only the page cache.
+    exec("PRAGMA synchronous=FULL");
+    exec("PRAGMA foreign_keys=ON");
     if (version < kSchemaVersion) {
         Transaction tx(h);
         if (!tx.started()) {
@@ -489,18 +489,18 @@ bool DesktopStore::saveFields(int64_t objectId, const std::map<std::string, Desk
     if (!isOpen()) return false;
     Transaction tx(db_->handle);
     if (!tx.started()) return false;
-    for (const auto& [key, value] : fields) {
-        Stmt s(db_->handle,
-               "INSERT OR REPLACE INTO object_fields(object_id, key, type, value) VALUES(?1, ?2, ?3, ?4)");
-        s.bind(1, objectId).bind(2, key).bind(3, std::string(DesktopValue::typeName(value.type()))).bindValue(4, value);
-        if (!s.run("saving the game object")) return false;
-    }
     Stmt touch(db_->handle, "UPDATE game_objects SET updated = ?2 WHERE id = ?1");
     touch.bind(1, objectId).bind(2, nowSeconds());
     if (!touch.run("saving the game object") || sqlite3_changes(db_->handle) != 1) {
         ENGINE_LOG_ERROR("desktop store: game object %lld does not exist; nothing saved",
                          static_cast<long long>(objectId));
         return false;
+    }
+    for (const auto& [key, value] : fields) {
+        Stmt s(db_->handle,
+               "INSERT OR REPLACE INTO object_fields(object_id, key, type, value) VALUES(?1, ?2, ?3, ?4)");
+        s.bind(1, objectId).bind(2, key).bind(3, std::string(DesktopValue::typeName(value.type()))).bindValue(4, value);
+        if (!s.run("saving the game object")) return false;
     }
     return tx.commit();
 }
@@ -535,7 +535,7 @@ std::vector<DesktopStore::BoardRow> DesktopStore::leaderboard(const std::string&
            "  FROM game_objects g JOIN users u ON u.id = g.user_id"
            "  LEFT JOIN object_fields f ON f.object_id = g.id AND f.key = ?2"
            " WHERE g.class_name = ?1 AND (?3 = 0 OR u.facebook_id IS NOT NULL)"
-           " ORDER BY COALESCE(CAST(f.value AS REAL), 0) DESC, u.created ASC, u.id ASC"
+           " ORDER BY COALESCE(CAST(f.value AS REAL), 0) DESC, u.created ASC, u.rowid ASC"
            " LIMIT ?4");
     s.bind(1, className).bind(2, scoreKey).bind(3, int64_t{facebookOnly ? 1 : 0}).bind(4, int64_t{limit});
     while (s.step() == SQLITE_ROW) {

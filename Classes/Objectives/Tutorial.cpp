@@ -189,7 +189,8 @@ void Tutorial::AddButton() {
                                            engine::ui::Widget::TextureResType::PLIST);
     if (okButton_) {
         okButton_->setName(kOkButtonName);
-        okButton_->addTouchEventListener(this, static_cast<engine::ui::Widget::SEL_TouchEvent>(&Tutorial::touchEvent));
+        okButton_->addTouchEventListener(
+            this, static_cast<engine::ui::Widget::SEL_TouchEvent>(&Tutorial::touchEvent));
         const engine::Size size = box_->getContentSize();
         okButton_->setScale(kButtonScale);
         okButton_->setPosition(size.width * 0.5f, size.height * 0.3f);
@@ -242,12 +243,12 @@ void Tutorial::DismissTutorial() {
         return;
     }
     const float height = box_->getContentSize().height;
-    box_->runAction(engine::Sequence::create(
-        engine::MoveBy::create(kSlideOut, engine::Vec2(0.f, -(height + kStoryRise))),
-        engine::CallFunc::create([self = engine::WeakPtr<Tutorial>(this)] {
-            if (Tutorial* overlay = self.get()) overlay->callDismissedCallback();
-        }),
-        nullptr));
+    box_->runAction(
+        engine::Sequence::create(engine::MoveBy::create(kSlideOut, engine::Vec2(0.f, -(height + kStoryRise))),
+                                 engine::CallFunc::create([self = engine::WeakPtr<Tutorial>(this)] {
+                                     if (Tutorial* overlay = self.get()) overlay->callDismissedCallback();
+                                 }),
+                                 nullptr));
 }
 
 void Tutorial::callDismissedCallback() {
@@ -272,8 +273,9 @@ void Tutorial::PointArrowAt(float x, float y) {
     const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
     arrow->setRotation(y > origin.y + visible.height / 2 ? 270.f : 90.f);
     addChild(arrow);
-    arrow->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::ScaleTo::create(kArrowPulse, kArrowSmall), engine::ScaleTo::create(kArrowPulse, 1.f), nullptr)));
+    arrow->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::ScaleTo::create(kArrowPulse, kArrowSmall),
+                                 engine::ScaleTo::create(kArrowPulse, 1.f), nullptr)));
     arrow_ = arrow;
 }
 
@@ -289,7 +291,8 @@ void Tutorial::UpdateTutorialText(const std::string& text) {
     text_ = nullptr;
 
     const engine::Size size = box_->getContentSize();
-    text_ = engine::Label::createWithTTF(text, kFont, kFontSize, engine::Size(size.width * 0.9f, size.height * 0.9f),
+    text_ = engine::Label::createWithTTF(text, kFont, kFontSize,
+                                         engine::Size(size.width * 0.9f, size.height * 0.9f),
                                          engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     if (!text_) return;
     text_->setName(kTextName);

@@ -63,8 +63,8 @@ public:
     void AddButton();
     /// \brief Who hears of the dismissal: `selector` is called on `target` with the overlay.
     void tutorialCallbackFunc(engine::Ref* target, engine::SEL_CallFuncN selector);
-    /// \brief A pulsing arrow with its tail at (x, y), pointing down when the point is in the upper half
-    /// of the window and up otherwise.
+    /// \brief A pulsing arrow anchored at the middle of its left end (the tip of the art) at (x, y),
+    /// turned 270° when the point is in the upper half of the window and 90° otherwise.
     void PointArrowAt(float x, float y);
     /// \brief The OK button's handler: any touch phase starts the dismissal.
     void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type);

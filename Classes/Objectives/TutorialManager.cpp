@@ -14,7 +14,9 @@ TutorialManager* _tutorialManager = nullptr;
 
 constexpr const char* kNotificationSound = "res/SFX/tutorialNotification.wav";
 
-bool inCatalogue(TutorialID id) { return static_cast<int>(id) >= 0 && static_cast<int>(id) < kTutorialCount; }
+bool inCatalogue(TutorialID id) {
+    return static_cast<int>(id) >= 0 && static_cast<int>(id) < kTutorialCount;
+}
 }  // namespace
 
 TutorialManager* TutorialManager::getInstance() {
@@ -24,7 +26,9 @@ TutorialManager* TutorialManager::getInstance() {
     return _tutorialManager;
 }
 
-TutorialManager::TutorialManager() { initCatalogue(); }
+TutorialManager::TutorialManager() {
+    initCatalogue();
+}
 
 void TutorialManager::initCatalogue() {
     // The texts are shown as written, odd spacing and curly apostrophes included: players have seen
@@ -32,58 +36,81 @@ void TutorialManager::initCatalogue() {
     const std::array<Entry, kTutorialCount> entries = {{
         {"The Wraith Prince has taken over the throne! To kick his butt, we need to find the seven legendary "
          "Materia, the Lumerith. Let's search the Kingdom and find them!",
-         kTypeStory, {}},
+         kTypeStory,
+         {}},
         {"Chin up, Princess. If anyone can do this, you can! Let's go!", kTypeStory, {}},
         {"Touch a clump of 3 or more same-coloured gems to smash them!", kTypeBoardCentred, {}},
         {"Some gems carry coins. Coins are useful for buying things, so try and grab as many as you can!",
-         kTypeBoardCentred, {}},
-        {"This is a Materia! Just bring it all down the board to collect it. In time, rarer Materia will turn "
+         kTypeBoardCentred,
+         {}},
+        {"This is a Materia! Just bring it all down the board to collect it. In time, rarer Materia will "
+         "turn "
          "up!",
-         kTypeBoardCentred, {}},
+         kTypeBoardCentred,
+         {}},
         {"Some tiles have special powers and can really turn things around.Touch it to try it out!",
-         kTypeBoardCentred, {}},
-        {"Power-ups help rack up amazing scores, add time to the clock, and can really help you out in a bind.",
-         kTypeBoardCentred, {}},
+         kTypeBoardCentred,
+         {}},
+        {"Power-ups help rack up amazing scores, add time to the clock, and can really help you out in a "
+         "bind.",
+         kTypeBoardCentred,
+         {}},
         {"All your scores add up to your Grand Total! The better your Total, the higher you rank on the "
          "leaderboard. Connect to FB to compete with your friends!",
-         kTypeBoardCentred, {}},
-        {"Drag the Meteor strike power up anywhere on the board to summon a meteor to smash a bunch of tiles!",
-         kTypeBoardCentred, {}},
+         kTypeBoardCentred,
+         {}},
+        {"Drag the Meteor strike power up anywhere on the board to summon a meteor to smash a bunch of "
+         "tiles!",
+         kTypeBoardCentred,
+         {}},
         {"We can try to craft a weapon using Materia at the Weapons Workshop!", kTypeStory, {}},
         {"You'll need a weapon to defend yourself out there! We can craft weapons at the Weapons Workshop!",
-         kTypeStory, {}},
+         kTypeStory,
+         {}},
         {"Here in the Weapons Workshop, you can use Materia you find during your travels to craft weapons. "
          "Swipe to the side to see other weapons.",
-         kTypeStory, {}},
-        {"Weapons can be upgraded using Materia to become even stronger. The stars indicate a weapon's upgrade "
+         kTypeStory,
+         {}},
+        {"Weapons can be upgraded using Materia to become even stronger. The stars indicate a weapon's "
+         "upgrade "
          "status, and the sword icon indicates a weapon's damage!",
-         kTypeStory, {}},
+         kTypeStory,
+         {}},
         {"With that dagger, we can face the Wraith Prince's minions! I'm ready to clean this town up!",
-         kTypeStory, {}},
+         kTypeStory,
+         {}},
         {"Tap on enemies to attack them!", kTypeBoardSliding, {}},
-        {"Powerful enemies must be defeated before the clock runs out or they'll be resurrected! Defeat them as "
+        {"Powerful enemies must be defeated before the clock runs out or they'll be resurrected! Defeat them "
+         "as "
          "fast as possible for the best rewards!",
-         kTypeBoardSliding, {}},
-        {"Defeat Generals to advance to the next stage. Generals also drop Lives. When you're short on Lives, "
+         kTypeBoardSliding,
+         {}},
+        {"Defeat Generals to advance to the next stage. Generals also drop Lives. When you're short on "
+         "Lives, "
          "go adventuring for more!",
-         kTypeBoardSliding, {}},
+         kTypeBoardSliding,
+         {}},
         {"The only way to defeat the Wraith Prince is to find those seven Materia, the Lumerith. Let's move "
          "on, and keep searching!",
-         kTypeStory, {}},
+         kTypeStory,
+         {}},
         {"It looks like you can upgrade your current weapon! Upgrading weapons requires Materia, and it "
          "increases your weapon\u2019s damage! Give it a try!",
-         kTypeStory, {}},
-        {"Good job! Your weapon is much stronger now. Remember, you\u2019re going to need stronger weapons as "
+         kTypeStory,
+         {}},
+        {"Good job! Your weapon is much stronger now. Remember, you\u2019re going to need stronger weapons "
+         "as "
          "you continue on your adventure, so make sure you upgrade them whenever you can!",
-         kTypeStory, {}},
+         kTypeStory,
+         {}},
     }};
     entries_ = entries;
 }
 
 const TutorialManager::Entry* TutorialManager::entryFor(TutorialID id, const char* caller) const {
     if (!inCatalogue(id)) {
-        ENGINE_LOG_ERROR("TutorialManager::%s: no tutorial %d (ids run 0 to %d)", caller, static_cast<int>(id),
-                         kTutorialCount - 1);
+        ENGINE_LOG_ERROR("TutorialManager::%s: no tutorial %d (ids run 0 to %d)", caller,
+                         static_cast<int>(id), kTutorialCount - 1);
         return nullptr;
     }
     return &entries_[static_cast<size_t>(id)];
@@ -122,7 +149,8 @@ Tutorial* TutorialManager::getTutorialForID(TutorialID id) const {
 
     Tutorial* overlay = Tutorial::create();
     if (!overlay) {
-        ENGINE_LOG_ERROR("TutorialManager: the overlay for tutorial %d could not be built", static_cast<int>(id));
+        ENGINE_LOG_ERROR("TutorialManager: the overlay for tutorial %d could not be built",
+                         static_cast<int>(id));
         return nullptr;
     }
     // The chime goes off whenever an overlay is built, even one the caller then drops (hints off).

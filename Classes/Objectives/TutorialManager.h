@@ -15,11 +15,11 @@ class Tutorial;
 class TutorialManager {
 public:
     /// \brief Layout bits of an entry's type.
-    static constexpr int kLayoutStory = 0x1;         // the dragon and the story box
-    static constexpr int kLayoutBoard = 0x10;        // the plain message box
-    static constexpr int kLayoutArrow = 0x100;       // point the arrow at the entry's arrow position
-    static constexpr int kLayoutOkButton = 0x1000;   // add the OK button
-    static constexpr int kLayoutCentred = 0x10000;   // with kLayoutBoard: the box goes to the centre
+    static constexpr int kLayoutStory = 0x1;        // the dragon and the story box
+    static constexpr int kLayoutBoard = 0x10;       // the plain message box
+    static constexpr int kLayoutArrow = 0x100;      // point the arrow at the entry's arrow position
+    static constexpr int kLayoutOkButton = 0x1000;  // add the OK button
+    static constexpr int kLayoutCentred = 0x10000;  // with kLayoutBoard: the box goes to the centre
     /// \brief The three layouts the catalogue uses.
     static constexpr int kTypeStory = kLayoutStory;
     static constexpr int kTypeBoardCentred = kLayoutBoard | kLayoutOkButton | kLayoutCentred;

@@ -33,22 +33,30 @@ void ParseAdapter::signUpUser(engine::Ref*, engine::SEL_CallFunc, engine::SEL_Ca
 void ParseAdapter::logInUser(engine::Ref*, engine::SEL_CallFunc, engine::SEL_CallFunc, const std::string&,
                              const std::string&) {}
 
-bool ParseAdapter::isCurrentUserCached() { return false; }
+bool ParseAdapter::isCurrentUserCached() {
+    return false;
+}
 
-void ParseAdapter::logOutUser() { jni_->logOutUser(); }
+void ParseAdapter::logOutUser() {
+    jni_->logOutUser();
+}
 
 void ParseAdapter::ResetPassword(const std::string&) {}
 
 void ParseAdapter::saveUser(engine::Ref*, engine::SEL_CallFunc, engine::SEL_CallFunc) {}
 
-void ParseAdapter::saveUserEventually() { jni_->saveUserEventually(); }
+void ParseAdapter::saveUserEventually() {
+    jni_->saveUserEventually();
+}
 
 void ParseAdapter::refreshUser(engine::Ref* target, engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc) {
     // The caller's failure selector is not kept: a failed refresh still lets loading go on.
     jni_->refreshUser(target, onSuccess);
 }
 
-void ParseAdapter::saveUserGameObjectEventually() { jni_->saveGameObjectEventually(); }
+void ParseAdapter::saveUserGameObjectEventually() {
+    jni_->saveGameObjectEventually();
+}
 
 void ParseAdapter::logInAnonymously(engine::Ref*, engine::SEL_CallFunc, engine::SEL_CallFunc) {}
 
@@ -58,7 +66,9 @@ void ParseAdapter::enableAutomaticAnonymousUser(engine::Ref* target, engine::SEL
     jni_->enableAutomaticAnonymousUser(target, onSuccess);
 }
 
-bool ParseAdapter::isAnonymousUser() { return false; }
+bool ParseAdapter::isAnonymousUser() {
+    return false;
+}
 
 void ParseAdapter::buyProduct(const std::string&, engine::Ref*, SEL_ParseText, SEL_ParseText) {}
 
@@ -70,7 +80,9 @@ void ParseAdapter::linkCurrentUserWithFacebook(engine::Ref* target, engine::SEL_
     jni_->linkCurrentUserWithFacebook(target, onResult);
 }
 
-bool ParseAdapter::hasLoggedIntoFacebook() { return jni_->hasLoggedIntoFacebook(); }
+bool ParseAdapter::hasLoggedIntoFacebook() {
+    return jni_->hasLoggedIntoFacebook();
+}
 
 void ParseAdapter::getFBFriendsScoreSorted(const std::string& scoreKey, engine::Ref* target,
                                            engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure) {
@@ -80,7 +92,8 @@ void ParseAdapter::getFBFriendsScoreSorted(const std::string& scoreKey, engine::
 void ParseAdapter::getFBInvitableFriendsList(engine::Ref*, engine::SEL_CallFunc, engine::SEL_CallFunc) {}
 
 void ParseAdapter::getFBPlayersGlobalScoreSorted(const std::string& scoreKey, engine::Ref* target,
-                                                 engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure) {
+                                                 engine::SEL_CallFunc onSuccess,
+                                                 engine::SEL_CallFunc onFailure) {
     jni_->getFBPlayersGlobalScoreSorted(scoreKey, target, onSuccess, onFailure);
 }
 
@@ -98,7 +111,9 @@ void ParseAdapter::saveIntValueInUserObject(const std::string& key, int value) {
     jni_->saveIntValueInUserObject(key, value);
 }
 
-int ParseAdapter::getIntValueFromUserObject(const std::string& key) { return jni_->getIntValueFromUserObject(key); }
+int ParseAdapter::getIntValueFromUserObject(const std::string& key) {
+    return jni_->getIntValueFromUserObject(key);
+}
 
 void ParseAdapter::saveUserObject(engine::Ref* target, engine::SEL_CallFunc onSuccess,
                                   engine::SEL_CallFunc onFailure) {
@@ -126,7 +141,9 @@ void ParseAdapter::saveBoolValueInUserGameObject(const std::string& key, bool va
     jni_->saveBoolValueInUserGameObject(key, value);
 }
 
-void ParseAdapter::incrementAndSaveKey(const std::string& key, int step) { jni_->incrementAndSaveKey(key, step); }
+void ParseAdapter::incrementAndSaveKey(const std::string& key, int step) {
+    jni_->incrementAndSaveKey(key, step);
+}
 
 int ParseAdapter::getIntValueInUserGameObject(const std::string& key, int defaultValue) {
     return jni_->getIntValueInUserGameObject(key, defaultValue);
@@ -136,7 +153,8 @@ float ParseAdapter::getfloatValueInUserGameObject(const std::string& key, float 
     return jni_->getfloatValueInUserGameObject(key, defaultValue);
 }
 
-std::string ParseAdapter::getStringValueInUserGameObject(const std::string& key, const std::string& defaultValue) {
+std::string ParseAdapter::getStringValueInUserGameObject(const std::string& key,
+                                                         const std::string& defaultValue) {
     return jni_->getStringValueInUserGameObject(key, defaultValue);
 }
 
@@ -147,9 +165,13 @@ bool ParseAdapter::getBoolValueInUserGameObject(const std::string& key, bool def
 void ParseAdapter::TrackEvent(const std::string&, const std::string&, const std::string&, const std::string&,
                               int) {}
 
-std::string ParseAdapter::getUserID() { return jni_->getUserID(); }
+std::string ParseAdapter::getUserID() {
+    return jni_->getUserID();
+}
 
-void ParseAdapter::subscribeToChannel(const std::string& channel) { jni_->subscribeToChannel(channel); }
+void ParseAdapter::subscribeToChannel(const std::string& channel) {
+    jni_->subscribeToChannel(channel);
+}
 
 void ParseAdapter::unsubscribeToChannel(const std::string&) {
     // The host offers no way to leave a channel; the player simply stays subscribed to lower tiers.

@@ -18,16 +18,20 @@ public:
     /// \brief The host bridge behind the adapter.
     ParseAdapterJni* getParseJNIInstance() const { return jni_; }
 
-    virtual void signUpUser(engine::Ref* target, engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure,
-                            const std::string& userName, const std::string& password, const std::string& email);
-    virtual void logInUser(engine::Ref* target, engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure,
-                           const std::string& userName, const std::string& password);
+    virtual void signUpUser(engine::Ref* target, engine::SEL_CallFunc onSuccess,
+                            engine::SEL_CallFunc onFailure, const std::string& userName,
+                            const std::string& password, const std::string& email);
+    virtual void logInUser(engine::Ref* target, engine::SEL_CallFunc onSuccess,
+                           engine::SEL_CallFunc onFailure, const std::string& userName,
+                           const std::string& password);
     virtual bool isCurrentUserCached();
     virtual void logOutUser();
     virtual void ResetPassword(const std::string& email);
-    virtual void saveUser(engine::Ref* target, engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure);
+    virtual void saveUser(engine::Ref* target, engine::SEL_CallFunc onSuccess,
+                          engine::SEL_CallFunc onFailure);
     virtual void saveUserEventually();
-    virtual void refreshUser(engine::Ref* target, engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure);
+    virtual void refreshUser(engine::Ref* target, engine::SEL_CallFunc onSuccess,
+                             engine::SEL_CallFunc onFailure);
     virtual void saveUserGameObjectEventually();
     virtual void logInAnonymously(engine::Ref* target, engine::SEL_CallFunc onSuccess,
                                   engine::SEL_CallFunc onFailure);
@@ -45,15 +49,18 @@ public:
     virtual void getFBInvitableFriendsList(engine::Ref* target, engine::SEL_CallFunc onSuccess,
                                            engine::SEL_CallFunc onFailure);
     virtual void getFBPlayersGlobalScoreSorted(const std::string& scoreKey, engine::Ref* target,
-                                               engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure);
+                                               engine::SEL_CallFunc onSuccess,
+                                               engine::SEL_CallFunc onFailure);
     virtual void initParseDataWithFacebookDetails(engine::Ref* target, engine::SEL_CallFuncB onResult);
     virtual void getPlayerRankInFBPLayersGlobalLB(const std::string& scoreKey, engine::Ref* target,
-                                                  engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure);
+                                                  engine::SEL_CallFunc onSuccess,
+                                                  engine::SEL_CallFunc onFailure);
     virtual void getGameDataFromParse(engine::Ref* target, engine::SEL_CallFunc onSuccess,
                                       engine::SEL_CallFunc onFailure);
     virtual void saveIntValueInUserObject(const std::string& key, int value);
     virtual int getIntValueFromUserObject(const std::string& key);
-    virtual void saveUserObject(engine::Ref* target, engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure);
+    virtual void saveUserObject(engine::Ref* target, engine::SEL_CallFunc onSuccess,
+                                engine::SEL_CallFunc onFailure);
     virtual void initUserGameObject(engine::Ref* target, engine::SEL_CallFunc onSuccess,
                                     engine::SEL_CallFunc onFailure);
     virtual void saveIntValueInUserGameObject(const std::string& key, int value);
@@ -63,7 +70,8 @@ public:
     virtual void incrementAndSaveKey(const std::string& key, int step);
     virtual int getIntValueInUserGameObject(const std::string& key, int defaultValue);
     virtual float getfloatValueInUserGameObject(const std::string& key, float defaultValue);
-    virtual std::string getStringValueInUserGameObject(const std::string& key, const std::string& defaultValue);
+    virtual std::string getStringValueInUserGameObject(const std::string& key,
+                                                       const std::string& defaultValue);
     virtual bool getBoolValueInUserGameObject(const std::string& key, bool defaultValue);
     virtual void TrackEvent(const std::string& category, const std::string& action, const std::string& label,
                             const std::string& detail, int value);

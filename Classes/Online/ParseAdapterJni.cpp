@@ -15,7 +15,8 @@ namespace {
 constexpr const char* kStr = "(Ljava/lang/String;)V";
 }  // namespace
 
-bool ParseAdapterJni::getJNIStaticMethodInfo(HostMethodInfo& info, const char* method, const char* signature) {
+bool ParseAdapterJni::getJNIStaticMethodInfo(HostMethodInfo& info, const char* method,
+                                             const char* signature) {
     return HostBridge::getInstance()->getStaticMethodInfo(info, kHostClass, method, signature);
 }
 
@@ -69,7 +70,8 @@ void ParseAdapterJni::linkCurrentUserWithFacebook(engine::Ref* target, engine::S
 }
 
 void ParseAdapterJni::getFBFriendsScoreSorted(const std::string& scoreKey, engine::Ref* target,
-                                              engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure) {
+                                              engine::SEL_CallFunc onSuccess,
+                                              engine::SEL_CallFunc onFailure) {
     friendsBoard_.set(target, onSuccess, onFailure);
     callVoid("getFBFriendsScoreSorted", kStr, {HostValue(scoreKey)});
 }
@@ -91,11 +93,17 @@ std::string ParseAdapterJni::getUserID() {
     return r.ok && r.value.is(HostValue::Kind::String) ? r.value.asString() : std::string();
 }
 
-void ParseAdapterJni::logOutUser() { callVoid("logOutUser", "()V", {}); }
+void ParseAdapterJni::logOutUser() {
+    callVoid("logOutUser", "()V", {});
+}
 
-void ParseAdapterJni::saveUserEventually() { callVoid("saveUserEventually", "()V", {}); }
+void ParseAdapterJni::saveUserEventually() {
+    callVoid("saveUserEventually", "()V", {});
+}
 
-void ParseAdapterJni::saveGameObjectEventually() { callVoid("saveGameObjectEventually", "()V", {}); }
+void ParseAdapterJni::saveGameObjectEventually() {
+    callVoid("saveGameObjectEventually", "()V", {});
+}
 
 void ParseAdapterJni::saveIntValueInUserGameObject(const std::string& key, int value) {
     callVoid("saveIntValueInUserGameObject", "(Ljava/lang/String;I)V", {HostValue(key), HostValue(value)});
@@ -129,7 +137,8 @@ float ParseAdapterJni::getfloatValueInUserGameObject(const std::string& key, flo
     HostMethodInfo info;
     if (!getJNIStaticMethodInfo(info, "getfloatValueInUserGameObject", "(Ljava/lang/String;D)D")) return -1.f;
     // The host keeps doubles: widen the default on the way in, narrow the answer on the way out.
-    HostCallResult r = HostBridge::getInstance()->callStaticMethod(info, key, static_cast<double>(defaultValue));
+    HostCallResult r =
+        HostBridge::getInstance()->callStaticMethod(info, key, static_cast<double>(defaultValue));
     return r.ok ? static_cast<float>(r.value.asDouble()) : -1.f;
 }
 
@@ -156,7 +165,9 @@ void ParseAdapterJni::saveIntValueInUserObject(const std::string& key, int value
     callVoid("saveIntValueInUserObject", "(Ljava/lang/String;I)V", {HostValue(key), HostValue(value)});
 }
 
-int ParseAdapterJni::getIntValueFromUserObject(const std::string&) { return -1; }
+int ParseAdapterJni::getIntValueFromUserObject(const std::string&) {
+    return -1;
+}
 
 bool ParseAdapterJni::hasLoggedIntoFacebook() {
     HostMethodInfo info;
@@ -168,7 +179,9 @@ void ParseAdapterJni::subscribeToChannel(const std::string& channel) {
     callVoid("subscribeToChannel", kStr, {HostValue(channel)});
 }
 
-bool ParseAdapterJni::isCurrentUserCached() { return false; }
+bool ParseAdapterJni::isCurrentUserCached() {
+    return false;
+}
 
 bool ParseAdapterJni::isAnonymousUser() {
     HostMethodInfo info;
@@ -177,8 +190,8 @@ bool ParseAdapterJni::isAnonymousUser() {
 }
 
 void ParseAdapterJni::clearPendingForTests() {
-    for (Pending* p : {&gameData_, &anonymousUser_, &friendsBoard_, &globalBoard_, &userRefresh_, &gameObjectInit_,
-                       &gameObjectSave_}) {
+    for (Pending* p : {&gameData_, &anonymousUser_, &friendsBoard_, &globalBoard_, &userRefresh_,
+                       &gameObjectInit_, &gameObjectSave_}) {
         p->success.clear();
         p->failure.clear();
     }

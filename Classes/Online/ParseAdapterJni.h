@@ -30,14 +30,16 @@ public:
     bool getJNIStaticMethodInfo(engine::HostMethodInfo& info, const char* method, const char* signature);
 
     // Asynchronous requests (completion kept in the pending slot of their kind).
-    void getGameDataFromParse(engine::Ref* target, engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure);
+    void getGameDataFromParse(engine::Ref* target, engine::SEL_CallFunc onSuccess,
+                              engine::SEL_CallFunc onFailure);
     void enableAutomaticAnonymousUser(engine::Ref* target, engine::SEL_CallFunc onSuccess);
     void refreshUser(engine::Ref* target, engine::SEL_CallFunc onSuccess);
     void initGameObject(engine::Ref* target, engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure);
-    void saveUserGameObject(engine::Ref* target, engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure);
+    void saveUserGameObject(engine::Ref* target, engine::SEL_CallFunc onSuccess,
+                            engine::SEL_CallFunc onFailure);
     void linkCurrentUserWithFacebook(engine::Ref* target, engine::SEL_CallFuncB onResult);
-    void getFBFriendsScoreSorted(const std::string& scoreKey, engine::Ref* target, engine::SEL_CallFunc onSuccess,
-                                 engine::SEL_CallFunc onFailure);
+    void getFBFriendsScoreSorted(const std::string& scoreKey, engine::Ref* target,
+                                 engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure);
     void getFBPlayersGlobalScoreSorted(const std::string& scoreKey, engine::Ref* target,
                                        engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure);
 

@@ -44,8 +44,8 @@ bool outcome(const Args& args, size_t i, const char* native) {
         case HostValue::Kind::Long:
             return v.asLong() != 0;
         default:
-            ENGINE_LOG_ERROR("%s: outcome expected as argument %zu, got %s; taken as a failure", native, i + 1,
-                             v.describe().c_str());
+            ENGINE_LOG_ERROR("%s: outcome expected as argument %zu, got %s; taken as a failure", native,
+                             i + 1, v.describe().c_str());
             return false;
     }
 }
@@ -150,9 +150,13 @@ void ParseAdapterJni::enableAutomaticAnonymousUserCallBack(bool) {
     runCopy(anonymousUser_.success);
 }
 
-void ParseAdapterJni::refreshUserCallback(bool) { runCopy(userRefresh_.success); }
+void ParseAdapterJni::refreshUserCallback(bool) {
+    runCopy(userRefresh_.success);
+}
 
-void ParseAdapterJni::linkCurrentUserWithFacebookCallBack(bool ok) { runCopy(facebookLink_, ok); }
+void ParseAdapterJni::linkCurrentUserWithFacebookCallBack(bool ok) {
+    runCopy(facebookLink_, ok);
+}
 
 void ParseAdapterJni::saveUserGameObjectCallback(bool ok) {
     runCopy(ok ? gameObjectSave_.success : gameObjectSave_.failure);
@@ -175,15 +179,16 @@ bool ParseAdapterJni::readBoardList(const HostValue& list, const char* what, std
     for (const HostValue& item : array.asArray()) {
         // Positions matter (the three lists run in parallel), so a stray entry becomes "".
         if (!item.is(HostValue::Kind::String))
-            ENGINE_LOG_ERROR("leaderboard answer: a %s entry is %s, read as \"\"", what, item.describe().c_str());
+            ENGINE_LOG_ERROR("leaderboard answer: a %s entry is %s, read as \"\"", what,
+                             item.describe().c_str());
         out.push_back(item.is(HostValue::Kind::String) ? item.asString() : std::string());
     }
     return true;
 }
 
 void ParseAdapterJni::handleBoardAnswer(const char* board, Pending& slot, const HostValue& names,
-                                        const HostValue& scores, const HostValue& ids, const HostValue& playerId,
-                                        bool ok) {
+                                        const HostValue& scores, const HostValue& ids,
+                                        const HostValue& playerId, bool ok) {
     if (!ok) {
         runCopy(slot.failure);
         return;
@@ -210,11 +215,13 @@ void ParseAdapterJni::handleBoardAnswer(const char* board, Pending& slot, const 
 }
 
 void ParseAdapterJni::getFBFriendsScoreSortedCallback(const HostValue& names, const HostValue& scores,
-                                                      const HostValue& ids, const HostValue& playerId, bool ok) {
+                                                      const HostValue& ids, const HostValue& playerId,
+                                                      bool ok) {
     handleBoardAnswer("friends", friendsBoard_, names, scores, ids, playerId, ok);
 }
 
 void ParseAdapterJni::getFBPlayersScoreSortedCallback(const HostValue& names, const HostValue& scores,
-                                                      const HostValue& ids, const HostValue& playerId, bool ok) {
+                                                      const HostValue& ids, const HostValue& playerId,
+                                                      bool ok) {
     handleBoardAnswer("global", globalBoard_, names, scores, ids, playerId, ok);
 }

@@ -28,7 +28,8 @@ void ParseHelper::enableAutomaticAnonymousUser(engine::Ref* target, engine::SEL_
     adapter_->enableAutomaticAnonymousUser(target, onSuccess, onFailure);
 }
 
-void ParseHelper::refreshUser(engine::Ref* target, engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure) {
+void ParseHelper::refreshUser(engine::Ref* target, engine::SEL_CallFunc onSuccess,
+                              engine::SEL_CallFunc onFailure) {
     adapter_->refreshUser(target, onSuccess, onFailure);
 }
 
@@ -37,7 +38,9 @@ void ParseHelper::initUserGameObject(engine::Ref* target, engine::SEL_CallFunc o
     adapter_->initUserGameObject(target, onSuccess, onFailure);
 }
 
-std::string ParseHelper::getUserId() { return adapter_->getUserID(); }
+std::string ParseHelper::getUserId() {
+    return adapter_->getUserID();
+}
 
 void ParseHelper::saveIntValueInUserGameObject(const std::string& key, int value) {
     adapter_->saveIntValueInUserGameObject(key, value);
@@ -55,7 +58,9 @@ void ParseHelper::saveStringValueInUserGameObject(const std::string& key, const 
     adapter_->saveStringValueInUserGameObject(key, value);
 }
 
-void ParseHelper::incrementAndSaveKey(const std::string& key, int step) { adapter_->incrementAndSaveKey(key, step); }
+void ParseHelper::incrementAndSaveKey(const std::string& key, int step) {
+    adapter_->incrementAndSaveKey(key, step);
+}
 
 int ParseHelper::getIntValueInUserGameObject(const std::string& key, int defaultValue) {
     return adapter_->getIntValueInUserGameObject(key, defaultValue);
@@ -69,30 +74,39 @@ bool ParseHelper::getBoolValueInUserGameObject(const std::string& key, bool defa
     return adapter_->getBoolValueInUserGameObject(key, defaultValue);
 }
 
-std::string ParseHelper::getStringValueInUserGameObject(const std::string& key, const std::string& defaultValue) {
+std::string ParseHelper::getStringValueInUserGameObject(const std::string& key,
+                                                        const std::string& defaultValue) {
     return adapter_->getStringValueInUserGameObject(key, defaultValue);
 }
 
-void ParseHelper::saveUserGameObjectEventually() { adapter_->saveUserGameObjectEventually(); }
+void ParseHelper::saveUserGameObjectEventually() {
+    adapter_->saveUserGameObjectEventually();
+}
 
 void ParseHelper::saveUserObject(engine::Ref* target, engine::SEL_CallFunc onSuccess,
                                  engine::SEL_CallFunc onFailure) {
     adapter_->saveUserObject(target, onSuccess, onFailure);
 }
 
-void ParseHelper::saveUserEventually() { adapter_->saveUserEventually(); }
+void ParseHelper::saveUserEventually() {
+    adapter_->saveUserEventually();
+}
 
 void ParseHelper::saveIntValueInUserObject(const std::string& key, int value) {
     adapter_->saveIntValueInUserObject(key, value);
 }
 
-int ParseHelper::getIntValueFromUserObject(const std::string& key) { return adapter_->getIntValueFromUserObject(key); }
+int ParseHelper::getIntValueFromUserObject(const std::string& key) {
+    return adapter_->getIntValueFromUserObject(key);
+}
 
 void ParseHelper::linkCurrentUserWithFacebook(engine::Ref* target, engine::SEL_CallFuncB onResult) {
     adapter_->linkCurrentUserWithFacebook(target, onResult);
 }
 
-bool ParseHelper::hasLoggedIntoFacebook() { return adapter_->hasLoggedIntoFacebook(); }
+bool ParseHelper::hasLoggedIntoFacebook() {
+    return adapter_->hasLoggedIntoFacebook();
+}
 
 void ParseHelper::getFBFriendsScoreSorted(const std::string& scoreKey, engine::Ref* target,
                                           engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure) {
@@ -100,25 +114,32 @@ void ParseHelper::getFBFriendsScoreSorted(const std::string& scoreKey, engine::R
 }
 
 void ParseHelper::getFBPlayersGlobalScoreSorted(const std::string& scoreKey, engine::Ref* target,
-                                                engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure) {
+                                                engine::SEL_CallFunc onSuccess,
+                                                engine::SEL_CallFunc onFailure) {
     adapter_->getFBPlayersGlobalScoreSorted(scoreKey, target, onSuccess, onFailure);
 }
 
-void ParseHelper::subscribeToChannel(const std::string& channel) { adapter_->subscribeToChannel(channel); }
+void ParseHelper::subscribeToChannel(const std::string& channel) {
+    adapter_->subscribeToChannel(channel);
+}
 
-void ParseHelper::unsubscribeToChannel(const std::string& channel) { adapter_->unsubscribeToChannel(channel); }
+void ParseHelper::unsubscribeToChannel(const std::string& channel) {
+    adapter_->unsubscribeToChannel(channel);
+}
 
 void ParseHelper::getFBInvitableFriendsList(engine::Ref*, engine::SEL_CallFunc, engine::SEL_CallFunc) {
     // The invite screen was never built; nothing asks the host for this list.
 }
 
-void ParseHelper::signUpUser(engine::Ref* target, engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure,
-                             const std::string& userName, const std::string& password, const std::string& email) {
+void ParseHelper::signUpUser(engine::Ref* target, engine::SEL_CallFunc onSuccess,
+                             engine::SEL_CallFunc onFailure, const std::string& userName,
+                             const std::string& password, const std::string& email) {
     adapter_->signUpUser(target, onSuccess, onFailure, userName, password, email);
 }
 
-void ParseHelper::logInUser(engine::Ref* target, engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure,
-                            const std::string& userName, const std::string& password) {
+void ParseHelper::logInUser(engine::Ref* target, engine::SEL_CallFunc onSuccess,
+                            engine::SEL_CallFunc onFailure, const std::string& userName,
+                            const std::string& password) {
     adapter_->logInUser(target, onSuccess, onFailure, userName, password);
 }
 
@@ -127,9 +148,13 @@ void ParseHelper::buyProduct(const std::string& productId, engine::Ref* target, 
     adapter_->buyProduct(productId, target, onSuccess, onFailure);
 }
 
-void ParseHelper::queryIAPProducts() { adapter_->queryIAPProducts(); }
+void ParseHelper::queryIAPProducts() {
+    adapter_->queryIAPProducts();
+}
 
-void ParseHelper::addObservor(const std::string& productId) { adapter_->addObservorForProduct(productId); }
+void ParseHelper::addObservor(const std::string& productId) {
+    adapter_->addObservorForProduct(productId);
+}
 
 void ParseHelper::trackEvent(const std::string& category, const std::string& action, const std::string& label,
                              const std::string& detail, int value) {

@@ -16,14 +16,16 @@ public:
     static ParseHelper* getInstance();
 
     /// \brief Asks the host for the seven tuning texts; exactly one of the selectors runs on the answer.
-    void getGameDataFromParse(engine::Ref* target, engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure);
+    void getGameDataFromParse(engine::Ref* target, engine::SEL_CallFunc onSuccess,
+                              engine::SEL_CallFunc onFailure);
     /// \brief Makes sure a backend user exists. The success selector runs for either outcome.
     void enableAutomaticAnonymousUser(engine::Ref* target, engine::SEL_CallFunc onSuccess,
                                       engine::SEL_CallFunc onFailure);
     /// \brief Refreshes the backend user. The success selector runs for either outcome.
     void refreshUser(engine::Ref* target, engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure);
     /// \brief Loads or creates the player's cloud game object.
-    void initUserGameObject(engine::Ref* target, engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure);
+    void initUserGameObject(engine::Ref* target, engine::SEL_CallFunc onSuccess,
+                            engine::SEL_CallFunc onFailure);
     /// \brief The backend user's id, or "" when the host cannot tell.
     std::string getUserId();
 
@@ -57,8 +59,8 @@ public:
     /// \brief True when the player is logged into Facebook.
     bool hasLoggedIntoFacebook();
     /// \brief Asks for the friends board sorted by `scoreKey`.
-    void getFBFriendsScoreSorted(const std::string& scoreKey, engine::Ref* target, engine::SEL_CallFunc onSuccess,
-                                 engine::SEL_CallFunc onFailure);
+    void getFBFriendsScoreSorted(const std::string& scoreKey, engine::Ref* target,
+                                 engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure);
     /// \brief Asks for the all-players board sorted by `scoreKey`.
     void getFBPlayersGlobalScoreSorted(const std::string& scoreKey, engine::Ref* target,
                                        engine::SEL_CallFunc onSuccess, engine::SEL_CallFunc onFailure);

@@ -123,7 +123,9 @@ void GameDataParser::dispatchGameData(const std::vector<std::string>& texts) {
     }
 }
 
-void GameDataParser::setProblemSink(ProblemSink sink) { problemSink() = std::move(sink); }
+void GameDataParser::setProblemSink(ProblemSink sink) {
+    problemSink() = std::move(sink);
+}
 
 void GameDataParser::reportProblem(const std::string& path, const std::string& problem) {
     ENGINE_LOG_ERROR("tuning data: %s: %s", path.c_str(), problem.c_str());
@@ -148,8 +150,8 @@ int GameDataParser::readInt(const Json::Value& value, const std::string& path, i
     } else if (value.isNumeric() && value.isIntegral()) {
         reportProblem(path, engine::stringFormat("out of range; read as %d", fallback));
     } else {
-        reportProblem(path, engine::stringFormat("expected an integer, got %s; read as %d", typeName(value),
-                                                 fallback));
+        reportProblem(
+            path, engine::stringFormat("expected an integer, got %s; read as %d", typeName(value), fallback));
     }
     return fallback;
 }
@@ -178,9 +180,9 @@ float GameDataParser::readFloat(const Json::Value& value, const std::string& pat
 
 std::string GameDataParser::readString(const Json::Value& value, const std::string& path) {
     if (value.isString()) return value.asString();
-    reportProblem(path, value.isNull() ? std::string("missing; read as \"\"")
-                                       : std::string("expected a string, got ") + typeName(value) +
-                                             "; read as \"\"");
+    reportProblem(path, value.isNull()
+                            ? std::string("missing; read as \"\"")
+                            : std::string("expected a string, got ") + typeName(value) + "; read as \"\"");
     return "";
 }
 

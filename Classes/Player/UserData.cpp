@@ -24,9 +24,13 @@ constexpr const char* kQuestPlayedKey = "questPlayedStatus";
 constexpr long kTier1Floor = 10'000;
 constexpr long kTier2Floor = 1'000'000;
 
-long nowSeconds() { return static_cast<long>(engine::Clock::now().seconds); }
+long nowSeconds() {
+    return static_cast<long>(engine::Clock::now().seconds);
+}
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 }  // namespace
 
 UserData* UserData::getInstance() {
@@ -138,7 +142,9 @@ void UserData::setGrandTotalScore(long total) {
     }
 }
 
-void UserData::InitializeUserTier() { updateChannelSubscriptions(tierForGrandTotal(grandTotalScore_)); }
+void UserData::InitializeUserTier() {
+    updateChannelSubscriptions(tierForGrandTotal(grandTotalScore_));
+}
 
 void UserData::updateChannelSubscriptions(scoretiers tier) {
     ParseHelper* parse = ParseHelper::getInstance();
@@ -162,7 +168,8 @@ void UserData::updateChannelSubscriptions(scoretiers tier) {
 // ---- worlds and power-ups -------------------------------------------------------------------------
 
 bool UserData::getIsworldUnlocked(QuestStage world) const {
-    if (currentLevel_ >= WorldUtils::getUnlockLevelForWorld(world) && playerStageProgress_ >= world) return true;
+    if (currentLevel_ >= WorldUtils::getUnlockLevelForWorld(world) && playerStageProgress_ >= world)
+        return true;
     return IsWorldPurchased(world);
 }
 
@@ -189,5 +196,6 @@ bool UserData::IsWorldPurchased(QuestStage world) const {
 }
 
 bool UserData::getIsPowerupUnlocked(PowerupType type) const {
-    return currentLevel_ >= PowerUpManager::getInstance()->getPowerUpDataForType(type).getPowerUpUnlockLevel();
+    return currentLevel_ >=
+           PowerUpManager::getInstance()->getPowerUpDataForType(type).getPowerUpUnlockLevel();
 }

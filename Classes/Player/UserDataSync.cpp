@@ -160,7 +160,8 @@ void UserData::writeDataToParseUserGameObject(bool saveNow) {
     parse->saveIntValueInUserGameObject(kDailyStreakKey, dailyBonusStreak_);
     parse->saveIntValueInUserGameObject(kStageProgressKey, static_cast<int>(playerStageProgress_));
     parse->saveStringValueInUserGameObject(kRegenKey, engine::stringFormat("%ld", regenInitTime_));
-    parse->saveStringValueInUserGameObject(kLastCollectionKey, engine::stringFormat("%ld", lastCollectionTime_));
+    parse->saveStringValueInUserGameObject(kLastCollectionKey,
+                                           engine::stringFormat("%ld", lastCollectionTime_));
     parse->saveIntValueInUserGameObject(kTimerKey, numTimerPowerUps_);
     parse->saveIntValueInUserGameObject(kBombKey, numBombPowerUps_);
     parse->saveBoolValueInUserGameObject(kNeatFreakKey, numNeatFreakPowerUps_);
@@ -232,7 +233,9 @@ void UserData::initDataFromParseUserGameObject() {
     checkPurchasedWorlds(purchaseUnlockWorlds_);
 }
 
-void UserData::syncWithParseData() { initDataFromParseUserGameObject(); }
+void UserData::syncWithParseData() {
+    initDataFromParseUserGameObject();
+}
 
 void UserData::saveVersionAndPlatform() {
     ParseHelper* parse = ParseHelper::getInstance();

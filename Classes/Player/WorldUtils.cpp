@@ -53,7 +53,8 @@ void appendTable(const Json::Value& section, const char* key, std::vector<T>& ta
     const Json::Value& array = P::member(section, key);
     if (!P::expectArray(array, path)) return;
     const unsigned n = tableLength(array, path);
-    for (unsigned i = 0; i < n; ++i) table.push_back(read(array[i], engine::stringFormat("%s[%u]", path.c_str(), i)));
+    for (unsigned i = 0; i < n; ++i)
+        table.push_back(read(array[i], engine::stringFormat("%s[%u]", path.c_str(), i)));
 }
 
 // One field of world `i`: a missing or unusable number keeps the world out of reach.
@@ -73,7 +74,8 @@ WorldUtils* WorldUtils::getInstance() {
 void WorldUtils::initWorldDataFromGameData(Json::Value section) {
     if (!P::expectObject(section, "World")) return;
 
-    const char* kWorldKeys[4] = {"worldUnlock", "worldUnlockCoins", "worldUnlockBossKills", "bossRepeatXPIncPercent"};
+    const char* kWorldKeys[4] = {"worldUnlock", "worldUnlockCoins", "worldUnlockBossKills",
+                                 "bossRepeatXPIncPercent"};
     const Json::Value* arrays[4];
     bool usable[4];
     for (int k = 0; k < 4; ++k) {
@@ -94,14 +96,18 @@ void WorldUtils::initWorldDataFromGameData(Json::Value section) {
     if (roundTime > 0) {
         _primaryRoundTime = roundTime;
     } else {
-        P::reportProblem("World.primaryRoundTime",
-                         engine::stringFormat("not a positive number of seconds; rounds last %d s",
-                                              kFallbackRoundTime));
+        P::reportProblem(
+            "World.primaryRoundTime",
+            engine::stringFormat("not a positive number of seconds; rounds last %d s", kFallbackRoundTime));
         _primaryRoundTime = kFallbackRoundTime;
     }
 
-    auto readCount = [](const Json::Value& v, const std::string& path) { return P::readNonNegativeInt(v, path, 0); };
-    auto readNumber = [](const Json::Value& v, const std::string& path) { return P::readFloat(v, path, 0.f); };
+    auto readCount = [](const Json::Value& v, const std::string& path) {
+        return P::readNonNegativeInt(v, path, 0);
+    };
+    auto readNumber = [](const Json::Value& v, const std::string& path) {
+        return P::readFloat(v, path, 0.f);
+    };
     appendTable(section, "levelUpRewards", _levelUpRewardsVector, readCount);
     appendTable(section, "worldDailyBonusBaseVal", _dailyBaseCoinReward, readCount);
     appendTable(section, "worldDailyBonusMultipliers", _dailyMultipliers, readNumber);
@@ -168,7 +174,8 @@ int WorldUtils::getXpForLevel(int level) const {
         step = static_cast<int64_t>(levelXps_[n - 1]) - levelXps_[n - 2];
     } else {
         if (!_wuNoXpStepLogged)
-            ENGINE_LOG_ERROR("worlds: the experience table has no step; levels past it need %d each", kNoStepXp);
+            ENGINE_LOG_ERROR("worlds: the experience table has no step; levels past it need %d each",
+                             kNoStepXp);
         _wuNoXpStepLogged = true;
         step = kNoStepXp;
     }
@@ -182,7 +189,8 @@ int WorldUtils::getLevelUpRewardForLevel(int level) {
         return 0;
     }
     if (level < 1) {
-        if (!_wuBadRewardLevelLogged) ENGINE_LOG_ERROR("worlds: reward asked for level %d; read as level 1", level);
+        if (!_wuBadRewardLevelLogged)
+            ENGINE_LOG_ERROR("worlds: reward asked for level %d; read as level 1", level);
         _wuBadRewardLevelLogged = true;
         level = 1;
     }
@@ -201,7 +209,8 @@ int WorldUtils::getPrimaryRoundTime() {
 const WorldData* WorldUtils::findWorld(QuestStage world) {
     const int index = static_cast<int>(world);
     if (index >= 0 && static_cast<size_t>(index) < _worldDataVector.size()) return &_worldDataVector[index];
-    const size_t slot = index >= 0 && index < kQuestStageCount ? static_cast<size_t>(index) : kQuestStageCount;
+    const size_t slot =
+        index >= 0 && index < kQuestStageCount ? static_cast<size_t>(index) : kQuestStageCount;
     if (!_wuMissingWorldLogged.test(slot)) {
         _wuMissingWorldLogged.set(slot);
         ENGINE_LOG_ERROR("worlds: no entry for world %d (%zu loaded); it stays out of reach", index,

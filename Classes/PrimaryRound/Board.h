@@ -44,6 +44,7 @@ public:
 
     /// \brief A new, empty board (null when it cannot be made).
     static Board* create();
+    /// \brief Centres the empty board on the visible area.
     bool init() override;
 
     // ---- building ----------------------------------------------------------------------------------
@@ -112,9 +113,12 @@ public:
 
     // ---- model access ------------------------------------------------------------------------------
 
+    /// \brief Grid size.
     int getRows() const { return rows; }
     int getColumns() const { return columns; }
+    /// \brief The world number (1…7) the board was built for.
     int getLevel() const { return level; }
+    /// \brief Open cells ÷ 100; scales the spawn odds of refills.
     float getOpenCellRatio() const { return openCellRatio; }
     /// \brief −1 open, −2 closed (−2 for an index off the grid).
     int getShapeMask(int index) const;
@@ -126,11 +130,16 @@ public:
     /// with or without a coin, a Materia stone or a power-up tile). Refuses (logged, false) closed cells,
     /// `Closed` and indices off the grid. Counters such as the Materia count are the caller's business.
     bool SetTileAtIndex(int index, TileType type, bool withCoin = false);
+    /// \brief Touches are processed only while true.
     bool isInputEnabled() const { return inputEnabled; }
+    /// \brief Frames falling tiles wait before they move.
     int getRefillDelayFrames() const { return refillDelayFrames; }
+    /// \brief Frames since the last scoring turn.
     int getFramesSinceTurn() const { return framesSinceTurn; }
+    /// \brief The board's touch listener (null until the board is built).
     engine::EventListenerTouchOneByOne* getTouchListener() const { return touchListener.get(); }
 
+    /// \brief Tiles and backgrounds go with the board's children.
     ~Board() override;
 
 protected:

@@ -11,15 +11,18 @@ public:
     /// \brief Room in every list.
     static constexpr int kCapacity = 100;
 
+    /// \brief An empty list (all −1).
     CellIndexList() { clear(); }
 
     /// \brief Fills all 100 slots with −1.
     void clear() { Clear(cells_); }
     /// \brief Entries before the first −1.
     int size() const { return Length(cells_); }
+    /// \brief True when the list has no entry.
     bool empty() const { return cells_[0] == -1; }
     /// \brief The raw slots, for the board's operations.
     int* data() { return cells_; }
+    /// \brief The raw slots, read-only.
     const int* data() const { return cells_; }
     /// \brief Slot `i` (0…99); −1 past the entries.
     int operator[](int i) const { return cells_[i]; }

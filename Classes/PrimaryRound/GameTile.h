@@ -62,12 +62,15 @@ public:
 
     // ---- state ----------------------------------------------------------------------------------
 
+    /// \brief What the tile shows.
     TileType getTileType() const { return tileType; }
     /// \brief The tile's normal scale (the board's zoom).
     float getTileScale() const { return tileScale; }
+    /// \brief The gem carries a coin.
     bool hasCoin() const { return coin; }
     /// \brief Set by a refill for a new tile until its start position is set.
     bool isNeedsPlacing() const { return needsPlacing; }
+    /// \brief Marks or clears a tile whose start position is still to be set.
     void setNeedsPlacing(bool on) { needsPlacing = on; }
 
 protected:

@@ -39,8 +39,9 @@ void PowerUpManager::initPowerUpDataFromGameData(Json::Value section) {
                                                           kPowerupTypeCount));
         count = kPowerupTypeCount;
     } else if (count < static_cast<unsigned>(kPowerupTypeCount)) {
-        P::reportProblem("PowerUps", engine::stringFormat("%u entries for %d power-ups; the rest never unlock",
-                                                          count, kPowerupTypeCount));
+        P::reportProblem("PowerUps",
+                         engine::stringFormat("%u entries for %d power-ups; the rest never unlock", count,
+                                              kPowerupTypeCount));
     }
     for (unsigned i = 0; i < count; ++i) {
         const Json::Value& entry = section[i];
@@ -65,8 +66,10 @@ void PowerUpManager::initPowerUpDataFromGameData(Json::Value section) {
 
 PowerUpData PowerUpManager::getPowerUpDataForType(PowerupType type) const {
     const int index = static_cast<int>(type);
-    if (index >= 0 && static_cast<size_t>(index) < _powerUpDataVector.size()) return _powerUpDataVector[index];
-    const size_t slot = index >= 0 && index < kPowerupTypeCount ? static_cast<size_t>(index) : kPowerupTypeCount;
+    if (index >= 0 && static_cast<size_t>(index) < _powerUpDataVector.size())
+        return _powerUpDataVector[index];
+    const size_t slot =
+        index >= 0 && index < kPowerupTypeCount ? static_cast<size_t>(index) : kPowerupTypeCount;
     if (!_pwMissingLogged.test(slot)) {
         _pwMissingLogged.set(slot);
         ENGINE_LOG_ERROR("power-ups: no entry for type %d (%zu loaded); it stays locked", index,

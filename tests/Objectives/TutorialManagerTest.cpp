@@ -8,6 +8,7 @@
 #include "Player/UserData.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/testing/RecordingAudio.h"
 #include "engine/testing/TestApp.h"
@@ -34,10 +35,13 @@ const Expected kCatalogue[] = {
      "Materia, the Lumerith. Let's search the Kingdom and find them!"},
     {1, 1, 60, "Chin up, Princess. If anyone can do this, you can! Let's go!"},
     {2, 69648, 60, "Touch a clump of 3 or more same-coloured gems to smash them!"},
-    {3, 69648, 94, "Some gems carry coins. Coins are useful for buying things, so try and grab as many as you can!"},
+    {3, 69648, 94,
+     "Some gems carry coins. Coins are useful for buying things, so try and grab as many as you can!"},
     {4, 69648, 103,
-     "This is a Materia! Just bring it all down the board to collect it. In time, rarer Materia will turn up!"},
-    {5, 69648, 88, "Some tiles have special powers and can really turn things around.Touch it to try it out!"},
+     "This is a Materia! Just bring it all down the board to collect it. In time, rarer Materia will turn "
+     "up!"},
+    {5, 69648, 88,
+     "Some tiles have special powers and can really turn things around.Touch it to try it out!"},
     {6, 69648, 100,
      "Power-ups help rack up amazing scores, add time to the clock, and can really help you out in a bind."},
     {7, 69648, 150,
@@ -46,14 +50,16 @@ const Expected kCatalogue[] = {
     {8, 69648, 99,
      "Drag the Meteor strike power up anywhere on the board to summon a meteor to smash a bunch of tiles!"},
     {9, 1, 67, "We can try to craft a weapon using Materia at the Weapons Workshop!"},
-    {10, 1, 96, "You'll need a weapon to defend yourself out there! We can craft weapons at the Weapons Workshop!"},
+    {10, 1, 96,
+     "You'll need a weapon to defend yourself out there! We can craft weapons at the Weapons Workshop!"},
     {11, 1, 136,
      "Here in the Weapons Workshop, you can use Materia you find during your travels to craft weapons. Swipe "
      "to the side to see other weapons."},
     {12, 1, 156,
      "Weapons can be upgraded using Materia to become even stronger. The stars indicate a weapon's upgrade "
      "status, and the sword icon indicates a weapon's damage!"},
-    {13, 1, 91, "With that dagger, we can face the Wraith Prince's minions! I'm ready to clean this town up!"},
+    {13, 1, 91,
+     "With that dagger, we can face the Wraith Prince's minions! I'm ready to clean this town up!"},
     {14, 4112, 30, "Tap on enemies to attack them!"},
     {15, 4112, 140,
      "Powerful enemies must be defeated before the clock runs out or they'll be resurrected! Defeat them as "
@@ -65,7 +71,8 @@ const Expected kCatalogue[] = {
      "The only way to defeat the Wraith Prince is to find those seven Materia, the Lumerith. Let's move on, "
      "and keep searching!"},
     {18, 1, 142,
-     "It looks like you can upgrade your current weapon! Upgrading weapons requires Materia, and it increases "
+     "It looks like you can upgrade your current weapon! Upgrading weapons requires Materia, and it "
+     "increases "
      "your weapon\xE2\x80\x99"
      "s damage! Give it a try!"},
     {19, 1, 176,
@@ -130,7 +137,8 @@ TEST_F(TutorialManagerTest, ShownFlagsLiveInStoredSettingsAndAreNeverCleared) {
     EXPECT_TRUE(store->getBoolForKey("Tutorial_7", false));
     EXPECT_TRUE(store->getBoolForKey("Tutorial_19", false));
     for (int id = 0; id < kTutorialCount; ++id) {
-        EXPECT_EQ(manager->CheckIfTutorialHasBeenShown(static_cast<TutorialID>(id)), id == 7 || id == 19) << id;
+        EXPECT_EQ(manager->CheckIfTutorialHasBeenShown(static_cast<TutorialID>(id)), id == 7 || id == 19)
+            << id;
     }
     // A flag a previous version stored is honoured as it is.
     store->setBoolForKey("Tutorial_3", true);
@@ -148,7 +156,7 @@ TEST_F(TutorialManagerTest, EveryOverlayIsLaidOutByItsTypeWithTheChime) {
         ASSERT_NE(overlay->getTextLabel(), nullptr);
         EXPECT_EQ(overlay->getTextLabel()->getString(), e.text);
         ASSERT_NE(overlay->getOkButton(), nullptr) << e.id;  // every entry gets the OK button
-        EXPECT_EQ(overlay->getOkButton()->getParent(), overlay->getMessageBox());
+        EXPECT_EQ(overlay->getOkButton()->getParent(), static_cast<engine::Node*>(overlay->getMessageBox()));
         const bool story = e.type == 1;
         EXPECT_EQ(overlay->getDragon() != nullptr, story) << e.id;
         EXPECT_EQ(overlay->getEye() != nullptr, story) << e.id;

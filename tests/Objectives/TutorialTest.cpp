@@ -65,7 +65,9 @@ protected:
         return overlay;
     }
 
-    Vec2 okButtonOnScreen(Tutorial* overlay) { return overlay->getOkButton()->convertToWorldSpaceAR(Vec2::ZERO); }
+    Vec2 okButtonOnScreen(Tutorial* overlay) {
+        return overlay->getOkButton()->convertToWorldSpaceAR(Vec2::ZERO);
+    }
 
     TestApp app;
     engine::Scene* scene = nullptr;
@@ -83,7 +85,7 @@ TEST_F(TutorialTest, AStoryOverlayRisesWithVezedComingOutOfABlast) {
     EXPECT_EQ(box->getPosition(), Vec2(384.f, -boxSize.height / 2));
 
     engine::Label* text = overlay->getTextLabel();
-    EXPECT_EQ(text->getParent(), box);
+    EXPECT_EQ(text->getParent(), static_cast<engine::Node*>(box));
     EXPECT_EQ(text->getDimensions(), engine::Size(boxSize.width * 0.85f, boxSize.height * 0.7f));
     EXPECT_EQ(text->getPosition(), Vec2(boxSize.width * 0.5f, boxSize.height * 0.6f));
     EXPECT_FLOAT_EQ(text->getScale(), 0.8f);
@@ -170,7 +172,7 @@ TEST_F(TutorialTest, OkSendsTheBoxAwayAndCallsTheOpenerOnce) {
     engine::RefPtr<Tutorial> keep(overlay);  // to look at it once it is off the scene
     app.stepFrames(5);                       // 0.43 s
     EXPECT_EQ(opener->calls, 1);
-    EXPECT_EQ(opener->last, overlay);
+    EXPECT_EQ(opener->last, static_cast<engine::Node*>(overlay));
     EXPECT_TRUE(opener->stillOnScreen);  // told first, removed after
     EXPECT_EQ(overlay->getParent(), nullptr);
     EXPECT_EQ(app.find("//tutorialBox"), nullptr);
@@ -183,8 +185,8 @@ TEST_F(TutorialTest, OkSendsTheBoxAwayAndCallsTheOpenerOnce) {
 }
 
 TEST_F(TutorialTest, ARepeatedDismissalIsIgnored) {
-    Tutorial* overlay = show(kTutorialTapEnemiesOrDefault());
-    ASSERT_NE(overlay, nullptr);
+    engine::RefPtr<Tutorial> overlay = show(kTutorialQuestTap);
+    ASSERT_TRUE(overlay);
     app.stepFrames(40);
     overlay->DismissTutorial();
     app.stepFrames(10);
@@ -192,6 +194,137 @@ TEST_F(TutorialTest, ARepeatedDismissalIsIgnored) {
     overlay->touchEvent(overlay->getOkButton(), engine::ui::Widget::TouchEventType::ENDED);
     app.stepFrames(40);
     EXPECT_EQ(opener->calls, 1);
+    EXPECT_EQ(overlay->getParent(), nullptr);
+    // Called straight, the callback does not run a second time either.
+    overlay->callDismissedCallback();
+    EXPECT_EQ(opener->calls, 1);
+}
+
+TEST_F(TutorialTest, BoardBoxesSlideUpOrMoveToTheCentre) {
+    engine::RefPtr<Tutorial> sliding = show(kTutorialQuestTap);
+    engine::RefPtr<Tutorial> centred = show(kTutorialSmashClump);
+    ASSERT_TRUE(sliding && centred);
+    for (Tutorial* overlay : {sliding.get(), centred.get()}) {
+        engine::Sprite* box = overlay->getMessageBox();
+        const engine::Size size = box->getContentSize();
+        EXPECT_TRUE(shows(box, "Tutorials/GameplayBox.png"));
+        EXPECT_EQ(box->getPosition(), Vec2(384.f, -size.height / 2));
+        EXPECT_EQ(overlay->getTextLabel()->getDimensions(),
+                  engine::Size(size.width * 1.1f, size.height * 0.7f));
+        EXPECT_EQ(overlay->getTextLabel()->getPosition(), Vec2(size.width * 0.5f, size.height * 0.7f));
+        EXPECT_FLOAT_EQ(overlay->getTextLabel()->getScale(), 0.8f);
+        EXPECT_EQ(overlay->getOkButton()->getPosition(), Vec2(size.width * 0.5f, size.height * 0.3f));
+        EXPECT_EQ(overlay->getDragon(), nullptr);
+    }
+    const float slideHeight = sliding->getMessageBox()->getContentSize().height;
+    app.stepFrames(13);  // 0.22 s: the centred box is there
+    EXPECT_EQ(centred->getMessageBox()->getPosition(), Vec2(384.f, 568.f));
+    EXPECT_LT(sliding->getMessageBox()->getPositionY(), -slideHeight / 2 + slideHeight * 1.5f);
+    app.stepFrames(19);  // 0.53 s: the sliding one has risen by one and a half heights
+    EXPECT_FLOAT_EQ(sliding->getMessageBox()->getPositionY(), -slideHeight / 2 + slideHeight * 1.5f);
+    EXPECT_EQ(centred->getMessageBox()->getPosition(), Vec2(384.f, 568.f));
+
+    // Dismissed, a board box goes down by its height and 220 points like the story box.
+    app.tap(okButtonOnScreen(centred.get()));
+    app.stepFrames(30);
+    EXPECT_EQ(opener->calls, 1);
+    EXPECT_FLOAT_EQ(centred->getMessageBox()->getPositionY(),
+                    568.f - centred->getMessageBox()->getContentSize().height - 220.f);
+    EXPECT_NE(sliding->getParent(), nullptr);
+}
+
+TEST_F(TutorialTest, NothingBeneathHearsAFingerUntilTheOverlayIsGone) {
+    engine::ui::Widget* beneath = engine::ui::Widget::create();
+    ASSERT_NE(beneath, nullptr);
+    beneath->setContentSize(engine::Size(200.f, 200.f));
+    beneath->setPosition(Vec2(120.f, 1000.f));
+    beneath->setTouchEnabled(true);
+    int taps = 0;
+    beneath->addClickEventListener([&](engine::Ref*) { ++taps; });
+    scene->addChild(beneath);
+    app.tap(120.f, 1000.f);
+    ASSERT_EQ(taps, 1);
+
+    engine::RefPtr<Tutorial> overlay = show(kTutorialStoryIntro);
+    app.stepFrames(70);
+    app.tap(120.f, 1000.f);  // outside the box
+    app.tap(384.f, 20.f);    // below the box
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(overlay->isDismissing());
+    EXPECT_EQ(opener->calls, 0);
+
+    app.tap(okButtonOnScreen(overlay.get()));
+    app.stepFrames(30);
+    ASSERT_EQ(overlay->getParent(), nullptr);
+    app.tap(120.f, 1000.f);
+    EXPECT_EQ(taps, 2);
+}
+
+TEST_F(TutorialTest, TheArrowPointsFromWhicheverHalfThePointIsIn) {
+    engine::RefPtr<Tutorial> overlay = show(kTutorialSmashClump);
+    overlay->PointArrowAt(200.f, 900.f);
+    engine::Sprite* arrow = overlay->getArrow();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_TRUE(shows(arrow, "Tutorials/Arrow.png"));
+    EXPECT_EQ(arrow->getParent(), static_cast<engine::Node*>(overlay.get()));
+    EXPECT_EQ(arrow->getAnchorPoint(), Vec2(0.f, 0.5f));
+    EXPECT_EQ(arrow->getPosition(), Vec2(200.f, 900.f));
+    EXPECT_TRUE(arrow->isVisible());
+    EXPECT_FLOAT_EQ(arrow->getRotation(), 270.f);
+    EXPECT_FLOAT_EQ(arrow->getScale(), 1.f);
+
+    app.stepFrames(30);  // half a pulse: small
+    EXPECT_NEAR(arrow->getScale(), 0.7f, 0.02f);
+    app.stepFrames(30);  // and back
+    EXPECT_NEAR(arrow->getScale(), 1.f, 0.02f);
+    app.stepFrames(30);  // forever
+    EXPECT_NEAR(arrow->getScale(), 0.7f, 0.02f);
+
+    overlay->PointArrowAt(300.f, 568.f);  // the middle is not above it
+    EXPECT_FLOAT_EQ(overlay->getArrow()->getRotation(), 90.f);
+    overlay->PointArrowAt(300.f, 100.f);
+    EXPECT_FLOAT_EQ(overlay->getArrow()->getRotation(), 90.f);
+    EXPECT_TRUE(app.missingResources().empty());
+}
+
+TEST_F(TutorialTest, NewTextReplacesTheOldAndTheOkButtonStays) {
+    engine::RefPtr<Tutorial> overlay = show(kTutorialMateria);
+    engine::Sprite* box = overlay->getMessageBox();
+    overlay->UpdateTutorialText("Second thoughts!");
+    engine::Label* text = overlay->getTextLabel();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "Second thoughts!");
+    EXPECT_EQ(text->getParent(), static_cast<engine::Node*>(box));
+    const engine::Size size = box->getContentSize();
+    EXPECT_EQ(text->getPosition(), Vec2(size.width / 2, size.height / 2));
+    EXPECT_EQ(text->getDimensions(), engine::Size(size.width * 0.9f, size.height * 0.9f));
+    ASSERT_EQ(box->getChildrenCount(), 2u);  // the new text and the OK button
+    EXPECT_EQ(overlay->getOkButton()->getParent(), static_cast<engine::Node*>(box));
+
+    app.stepFrames(20);
+    app.tap(okButtonOnScreen(overlay.get()));
+    app.stepFrames(30);
+    EXPECT_EQ(opener->calls, 1);
+}
+
+TEST_F(TutorialTest, AnOpenerThatHasGoneIsNotCalled) {
+    engine::RefPtr<Tutorial> overlay = show(kTutorialCoins);
+    opener->release();
+    opener = nullptr;
+    app.stepFrames(20);
+    app.tap(okButtonOnScreen(overlay.get()));
+    app.stepFrames(30);
+    EXPECT_EQ(overlay->getParent(), nullptr);  // removed all the same
+}
+
+TEST_F(TutorialTest, AnOverlayWithoutACallbackStillRemovesItself) {
+    engine::RefPtr<Tutorial> overlay =
+        TutorialManager::getInstance()->getTutorialForID(kTutorialStoryEncourage);
+    ASSERT_TRUE(overlay);
+    scene->addChild(overlay.get());
+    app.stepFrames(5);
+    overlay->DismissTutorial();
+    app.stepFrames(30);
     EXPECT_EQ(overlay->getParent(), nullptr);
 }
 

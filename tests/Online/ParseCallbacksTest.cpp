@@ -42,7 +42,9 @@ void answer(const std::string& native, std::vector<HostValue> args) {
     ASSERT_TRUE(HostBridge::getInstance()->invokeNative("ParseManager." + native, args)) << native;
 }
 
-HostValue list(const std::vector<std::string>& items) { return HostValue(HostList::createWithStrings(items)); }
+HostValue list(const std::vector<std::string>& items) {
+    return HostValue(HostList::createWithStrings(items));
+}
 
 // One kind of request with its answer, for the checks every slot must pass.
 struct Kind {
@@ -53,21 +55,27 @@ struct Kind {
 
 std::vector<Kind> kinds() {
     ParseHelper* p = ParseHelper::getInstance();
-    auto board = [] { return std::vector<HostValue>{list({"Ann"}), list({"10"}), list({"a"}), HostValue("a"), true}; };
+    auto board = [] {
+        return std::vector<HostValue>{list({"Ann"}), list({"10"}), list({"a"}), HostValue("a"), true};
+    };
     return {
         {"game data", [p](engine::Ref* t) { p->getGameDataFromParse(t, kSuccess, kFailure); },
-         [] { answer("gameDataCallBack", {list(std::vector<std::string>(7, "{}")), true}); }},
+         [] {
+             answer("gameDataCallBack", {list(std::vector<std::string>(7, "{}")), true});
+         }},
         {"anonymous user", [p](engine::Ref* t) { p->enableAutomaticAnonymousUser(t, kSuccess, kFailure); },
          [] { answer("enableAutomaticAnonymousUserCallBack", {true}); }},
         {"user refresh", [p](engine::Ref* t) { p->refreshUser(t, kSuccess, kFailure); },
          [] { answer("refreshUserCallback", {true}); }},
-        {"facebook link", [p](engine::Ref* t) { p->linkCurrentUserWithFacebook(t, callfuncB_selector(Waiter::onResult)); },
+        {"facebook link",
+         [p](engine::Ref* t) { p->linkCurrentUserWithFacebook(t, callfuncB_selector(Waiter::onResult)); },
          [] { answer("linkCurrentUserWithFacebookCallBack", {true}); }},
         {"game object save", [p](engine::Ref* t) { p->saveUserObject(t, kSuccess, kFailure); },
          [] { answer("saveUserGameObjectCallback", {true}); }},
         {"game object init", [p](engine::Ref* t) { p->initUserGameObject(t, kSuccess, kFailure); },
          [] { answer("initGameObjectCallback", {1}); }},
-        {"friends board", [p](engine::Ref* t) { p->getFBFriendsScoreSorted("grandTotalScore", t, kSuccess, kFailure); },
+        {"friends board",
+         [p](engine::Ref* t) { p->getFBFriendsScoreSorted("grandTotalScore", t, kSuccess, kFailure); },
          [board] { answer("getFBFriendsScoreSortedCallback", board()); }},
         {"global board",
          [p](engine::Ref* t) { p->getFBPlayersGlobalScoreSorted("grandTotalScore", t, kSuccess, kFailure); },
@@ -92,7 +100,8 @@ protected:
                  {"getFBPlayersScoreSorted", "(Ljava/lang/String;)V"},
                  {"getIntValueInUserGameObject", "(Ljava/lang/String;I)I"},
                  {"getBoolValueInUserGameObject", "(Ljava/lang/String;Z)Z"},
-                 {"getStringValueInUserGameObject", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;"},
+                 {"getStringValueInUserGameObject",
+                  "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;"},
              })
             host_->addMethod(m, s);
         first_ = new Waiter(&log_, "first");
@@ -113,10 +122,10 @@ protected:
 };
 
 TEST_F(ParseCallbacksTest, EveryCallbackIsRegisteredUnderItsHostName) {
-    for (const char* name : {"gameDataCallBack", "enableAutomaticAnonymousUserCallBack", "refreshUserCallback",
-                             "linkCurrentUserWithFacebookCallBack", "saveUserGameObjectCallback",
-                             "initGameObjectCallback", "getFBFriendsScoreSortedCallback",
-                             "getFBPlayersScoreSortedCallback"})
+    for (const char* name :
+         {"gameDataCallBack", "enableAutomaticAnonymousUserCallBack", "refreshUserCallback",
+          "linkCurrentUserWithFacebookCallBack", "saveUserGameObjectCallback", "initGameObjectCallback",
+          "getFBFriendsScoreSortedCallback", "getFBPlayersScoreSortedCallback"})
         EXPECT_TRUE(HostBridge::getInstance()->hasNative(std::string("ParseManager.") + name)) << name;
 }
 
@@ -246,8 +255,8 @@ TEST_F(ParseCallbacksTest, BrokenCallsFromTheHostAreFailuresNotCrashes) {
     answer("initGameObjectCallback", {});
     answer("initGameObjectCallback", {HostValue(2.0)});
     answer("initGameObjectCallback", {HostValue(int64_t{1})});
-    EXPECT_EQ(log_, (std::vector<std::string>{"first:failure", "first:failure", "second:failure", "second:failure",
-                                              "second:success"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"first:failure", "first:failure", "second:failure",
+                                              "second:failure", "second:success"}));
 }
 
 TEST_F(ParseCallbacksTest, BoardAnswers) {
@@ -263,7 +272,8 @@ TEST_F(ParseCallbacksTest, BoardAnswers) {
     log_.clear();
     HostValue notAList(engine::HostObject::create("java/lang/Object"));
     answer("getFBPlayersScoreSortedCallback", {notAList, notAList, notAList, HostValue("me"), true});
-    answer("getFBPlayersScoreSortedCallback", {HostValue::null(), list({}), list({}), HostValue::null(), true});
+    answer("getFBPlayersScoreSortedCallback",
+           {HostValue::null(), list({}), list({}), HostValue::null(), true});
     EXPECT_TRUE(log_.empty());
 
     // Empty lists, a missing player id and lists of uneven length are all answers.

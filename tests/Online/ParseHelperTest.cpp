@@ -41,63 +41,127 @@ std::vector<Operation> hostOperations() {
     auto bad = callfunc_selector(Asker::onFailure);
     const char* s = "(Ljava/lang/String;)V";
     return {
-        {"getGameDataFromParse", [=](ParseHelper* p, engine::Ref* t) { p->getGameDataFromParse(t, ok, bad); },
-         "getGameDataFromParse", "(I)V", {HostValue(3)}},
+        {"getGameDataFromParse",
+         [=](ParseHelper* p, engine::Ref* t) { p->getGameDataFromParse(t, ok, bad); },
+         "getGameDataFromParse",
+         "(I)V",
+         {HostValue(3)}},
         {"enableAutomaticAnonymousUser",
          [=](ParseHelper* p, engine::Ref* t) { p->enableAutomaticAnonymousUser(t, ok, bad); },
-         "enableAutomaticAnonymousUser", "()V", {}},
-        {"refreshUser", [=](ParseHelper* p, engine::Ref* t) { p->refreshUser(t, ok, bad); }, "refreshUser", "()V", {}},
-        {"initUserGameObject", [=](ParseHelper* p, engine::Ref* t) { p->initUserGameObject(t, ok, bad); },
-         "initGameObject", s, {HostValue("Lumerith")}},
-        {"getUserId", [](ParseHelper* p, engine::Ref*) { p->getUserId(); }, "getUserID", "()Ljava/lang/String;", {}},
-        {"saveIntValueInUserGameObject", [](ParseHelper* p, engine::Ref*) { p->saveIntValueInUserGameObject("coins", 42); },
-         "saveIntValueInUserGameObject", "(Ljava/lang/String;I)V", {HostValue("coins"), HostValue(42)}},
+         "enableAutomaticAnonymousUser",
+         "()V",
+         {}},
+        {"refreshUser",
+         [=](ParseHelper* p, engine::Ref* t) { p->refreshUser(t, ok, bad); },
+         "refreshUser",
+         "()V",
+         {}},
+        {"initUserGameObject",
+         [=](ParseHelper* p, engine::Ref* t) { p->initUserGameObject(t, ok, bad); },
+         "initGameObject",
+         s,
+         {HostValue("Lumerith")}},
+        {"getUserId",
+         [](ParseHelper* p, engine::Ref*) { p->getUserId(); },
+         "getUserID",
+         "()Ljava/lang/String;",
+         {}},
+        {"saveIntValueInUserGameObject",
+         [](ParseHelper* p, engine::Ref*) { p->saveIntValueInUserGameObject("coins", 42); },
+         "saveIntValueInUserGameObject",
+         "(Ljava/lang/String;I)V",
+         {HostValue("coins"), HostValue(42)}},
         {"savefloatValueInUserGameObject",
          [](ParseHelper* p, engine::Ref*) { p->savefloatValueInUserGameObject("ratio", 1.5f); },
-         "savefloatValueInUserGameObject", "(Ljava/lang/String;F)V", {HostValue("ratio"), HostValue(1.5f)}},
+         "savefloatValueInUserGameObject",
+         "(Ljava/lang/String;F)V",
+         {HostValue("ratio"), HostValue(1.5f)}},
         {"saveBoolValueInUserGameObject",
          [](ParseHelper* p, engine::Ref*) { p->saveBoolValueInUserGameObject("music", true); },
-         "saveBoolValueInUserGameObject", "(Ljava/lang/String;Z)V", {HostValue("music"), HostValue(true)}},
+         "saveBoolValueInUserGameObject",
+         "(Ljava/lang/String;Z)V",
+         {HostValue("music"), HostValue(true)}},
         {"saveStringValueInUserGameObject",
          [](ParseHelper* p, engine::Ref*) { p->saveStringValueInUserGameObject("name", "Zoë"); },
-         "saveStringValueInUserGameObject", "(Ljava/lang/String;Ljava/lang/String;)V",
+         "saveStringValueInUserGameObject",
+         "(Ljava/lang/String;Ljava/lang/String;)V",
          {HostValue("name"), HostValue("Zoë")}},
-        {"incrementAndSaveKey", [](ParseHelper* p, engine::Ref*) { p->incrementAndSaveKey("kills", -2); },
-         "incrementAndSaveKey", "(Ljava/lang/String;I)V", {HostValue("kills"), HostValue(-2)}},
+        {"incrementAndSaveKey",
+         [](ParseHelper* p, engine::Ref*) { p->incrementAndSaveKey("kills", -2); },
+         "incrementAndSaveKey",
+         "(Ljava/lang/String;I)V",
+         {HostValue("kills"), HostValue(-2)}},
         {"getIntValueInUserGameObject",
          [](ParseHelper* p, engine::Ref*) { p->getIntValueInUserGameObject("lives", 15); },
-         "getIntValueInUserGameObject", "(Ljava/lang/String;I)I", {HostValue("lives"), HostValue(15)}},
+         "getIntValueInUserGameObject",
+         "(Ljava/lang/String;I)I",
+         {HostValue("lives"), HostValue(15)}},
         {"getfloatValueInUserGameObject",
          [](ParseHelper* p, engine::Ref*) { p->getfloatValueInUserGameObject("ratio", 0.25f); },
-         "getfloatValueInUserGameObject", "(Ljava/lang/String;D)D", {HostValue("ratio"), HostValue(0.25)}},
+         "getfloatValueInUserGameObject",
+         "(Ljava/lang/String;D)D",
+         {HostValue("ratio"), HostValue(0.25)}},
         {"getBoolValueInUserGameObject",
          [](ParseHelper* p, engine::Ref*) { p->getBoolValueInUserGameObject("sfx", true); },
-         "getBoolValueInUserGameObject", "(Ljava/lang/String;Z)Z", {HostValue("sfx"), HostValue(true)}},
+         "getBoolValueInUserGameObject",
+         "(Ljava/lang/String;Z)Z",
+         {HostValue("sfx"), HostValue(true)}},
         {"getStringValueInUserGameObject",
          [](ParseHelper* p, engine::Ref*) { p->getStringValueInUserGameObject("since", "today"); },
-         "getStringValueInUserGameObject", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
+         "getStringValueInUserGameObject",
+         "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
          {HostValue("since"), HostValue("today")}},
-        {"saveUserGameObjectEventually", [](ParseHelper* p, engine::Ref*) { p->saveUserGameObjectEventually(); },
-         "saveGameObjectEventually", "()V", {}},
-        {"saveUserObject", [=](ParseHelper* p, engine::Ref* t) { p->saveUserObject(t, ok, bad); },
-         "saveUserGameObject", "()V", {}},
-        {"saveUserEventually", [](ParseHelper* p, engine::Ref*) { p->saveUserEventually(); }, "saveUserEventually",
-         "()V", {}},
-        {"saveIntValueInUserObject", [](ParseHelper* p, engine::Ref*) { p->saveIntValueInUserObject("age", 7); },
-         "saveIntValueInUserObject", "(Ljava/lang/String;I)V", {HostValue("age"), HostValue(7)}},
+        {"saveUserGameObjectEventually",
+         [](ParseHelper* p, engine::Ref*) { p->saveUserGameObjectEventually(); },
+         "saveGameObjectEventually",
+         "()V",
+         {}},
+        {"saveUserObject",
+         [=](ParseHelper* p, engine::Ref* t) { p->saveUserObject(t, ok, bad); },
+         "saveUserGameObject",
+         "()V",
+         {}},
+        {"saveUserEventually",
+         [](ParseHelper* p, engine::Ref*) { p->saveUserEventually(); },
+         "saveUserEventually",
+         "()V",
+         {}},
+        {"saveIntValueInUserObject",
+         [](ParseHelper* p, engine::Ref*) { p->saveIntValueInUserObject("age", 7); },
+         "saveIntValueInUserObject",
+         "(Ljava/lang/String;I)V",
+         {HostValue("age"), HostValue(7)}},
         {"linkCurrentUserWithFacebook",
-         [](ParseHelper* p, engine::Ref* t) { p->linkCurrentUserWithFacebook(t, callfuncB_selector(Asker::onResult)); },
-         "linkCurrentUserWithFacebook", "()V", {}},
-        {"hasLoggedIntoFacebook", [](ParseHelper* p, engine::Ref*) { p->hasLoggedIntoFacebook(); },
-         "hasLoggedIntoFacebook", "()Z", {}},
+         [](ParseHelper* p, engine::Ref* t) {
+             p->linkCurrentUserWithFacebook(t, callfuncB_selector(Asker::onResult));
+         },
+         "linkCurrentUserWithFacebook",
+         "()V",
+         {}},
+        {"hasLoggedIntoFacebook",
+         [](ParseHelper* p, engine::Ref*) { p->hasLoggedIntoFacebook(); },
+         "hasLoggedIntoFacebook",
+         "()Z",
+         {}},
         {"getFBFriendsScoreSorted",
-         [=](ParseHelper* p, engine::Ref* t) { p->getFBFriendsScoreSorted("grandTotalScore", t, ok, nullptr); },
-         "getFBFriendsScoreSorted", s, {HostValue("grandTotalScore")}},
+         [=](ParseHelper* p, engine::Ref* t) {
+             p->getFBFriendsScoreSorted("grandTotalScore", t, ok, nullptr);
+         },
+         "getFBFriendsScoreSorted",
+         s,
+         {HostValue("grandTotalScore")}},
         {"getFBPlayersGlobalScoreSorted",
-         [=](ParseHelper* p, engine::Ref* t) { p->getFBPlayersGlobalScoreSorted("grandTotalScore", t, ok, nullptr); },
-         "getFBPlayersScoreSorted", s, {HostValue("grandTotalScore")}},
-        {"subscribeToChannel", [](ParseHelper* p, engine::Ref*) { p->subscribeToChannel("SCORE_TIER_2"); },
-         "subscribeToChannel", s, {HostValue("SCORE_TIER_2")}},
+         [=](ParseHelper* p, engine::Ref* t) {
+             p->getFBPlayersGlobalScoreSorted("grandTotalScore", t, ok, nullptr);
+         },
+         "getFBPlayersScoreSorted",
+         s,
+         {HostValue("grandTotalScore")}},
+        {"subscribeToChannel",
+         [](ParseHelper* p, engine::Ref*) { p->subscribeToChannel("SCORE_TIER_2"); },
+         "subscribeToChannel",
+         s,
+         {HostValue("SCORE_TIER_2")}},
     };
 }
 
@@ -176,8 +240,8 @@ TEST_F(ParseHelperTest, ReadsReturnWhatTheHostAnswers) {
     host.setAnswer("getIntValueInUserGameObject", "(Ljava/lang/String;I)I", HostValue(1234));
     host.setAnswer("getfloatValueInUserGameObject", "(Ljava/lang/String;D)D", HostValue(2.75));
     host.setAnswer("getBoolValueInUserGameObject", "(Ljava/lang/String;Z)Z", HostValue(true));
-    host.setAnswer("getStringValueInUserGameObject", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
-                   HostValue("2,5"));
+    host.setAnswer("getStringValueInUserGameObject",
+                   "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", HostValue("2,5"));
     host.setAnswer("hasLoggedIntoFacebook", "()Z", HostValue(true));
     ParseHelper* p = ParseHelper::getInstance();
     EXPECT_EQ(p->getUserId(), "u-981");
@@ -204,8 +268,8 @@ TEST_F(ParseHelperTest, MissingHostMethodsGiveTheFallbacksAndMakeNoCall) {
 TEST_F(ParseHelperTest, NoStringFromTheHost) {
     TestHost& host = fullHost();
     host.setAnswer("getUserID", "()Ljava/lang/String;", HostValue::null());
-    host.setAnswer("getStringValueInUserGameObject", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
-                   HostValue::null());
+    host.setAnswer("getStringValueInUserGameObject",
+                   "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", HostValue::null());
     ParseHelper* p = ParseHelper::getInstance();
     EXPECT_EQ(p->getUserId(), "");
     EXPECT_EQ(p->getStringValueInUserGameObject("PurchaseUnlockWorlds", "0"), "0");
@@ -214,8 +278,8 @@ TEST_F(ParseHelperTest, NoStringFromTheHost) {
 TEST_F(ParseHelperTest, HostAnsweringTheWrongKindGivesTheFallback) {
     TestHost& host = fullHost();
     host.setAnswer("getIntValueInUserGameObject", "(Ljava/lang/String;I)I", HostValue("many"));
-    host.setAnswer("getStringValueInUserGameObject", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
-                   HostValue(12));
+    host.setAnswer("getStringValueInUserGameObject",
+                   "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", HostValue(12));
     ParseHelper* p = ParseHelper::getInstance();
     EXPECT_EQ(p->getIntValueInUserGameObject("coins", 5), -1);
     EXPECT_EQ(p->getStringValueInUserGameObject("since", "x"), "x");

@@ -22,7 +22,8 @@ protected:
     void SetUp() override {
         GameUtils::resetForTests();
         FacebookHelper::getInstance()->setFBLoginCoinReward(0);
-        GameDataParser::setProblemSink([this](const std::string& path, const std::string&) { problems_.push_back(path); });
+        GameDataParser::setProblemSink(
+            [this](const std::string& path, const std::string&) { problems_.push_back(path); });
     }
     void TearDown() override {
         GameDataParser::setProblemSink({});

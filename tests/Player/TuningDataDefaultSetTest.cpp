@@ -24,11 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kFiles[GameDataParser::kSectionCount] = {"0_InApp.json",  "1_Enemy.json",     "2_BossRewards.json",
-                                                      "3_Weapon.json", "4_World.json",     "5_PowerUps.json",
-                                                      "6_GameUtils.json"};
+const char* kFiles[GameDataParser::kSectionCount] = {"0_InApp.json",    "1_Enemy.json", "2_BossRewards.json",
+                                                     "3_Weapon.json",   "4_World.json", "5_PowerUps.json",
+                                                     "6_GameUtils.json"};
 
-fs::path tuningDir() { return fs::path(__FILE__).parent_path() / ".." / ".." / "assets" / "tuning"; }
+fs::path tuningDir() {
+    return fs::path(__FILE__).parent_path() / ".." / ".." / "assets" / "tuning";
+}
 
 std::vector<std::string> shippedTexts() {
     std::vector<std::string> texts;

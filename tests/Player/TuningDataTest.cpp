@@ -39,9 +39,9 @@ std::string powerUps(int firstPrice) {
     std::string entries;
     for (int i = 0; i < 6; ++i) {
         if (i) entries += ",";
-        entries += "{\"name\": \"P" + std::to_string(i) + "\", \"description\": \"d\", \"coinPrice\": " +
-                   std::to_string(firstPrice + i) + ", \"unlockLevel\": " + std::to_string(i + 1) +
-                   ", \"value\": 1}";
+        entries += "{\"name\": \"P" + std::to_string(i) +
+                   "\", \"description\": \"d\", \"coinPrice\": " + std::to_string(firstPrice + i) +
+                   ", \"unlockLevel\": " + std::to_string(i + 1) + ", \"value\": 1}";
     }
     return "{\"PowerUps\": [" + entries + "]}";
 }
@@ -80,8 +80,9 @@ protected:
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
         ParseAdapterJni::registerNativeCallbacks();
         app_.host("ParseManager").addMethod("getGameDataFromParse", "(I)V");
-        GameDataParser::setProblemSink(
-            [this](const std::string& path, const std::string& what) { problems_.push_back({path, what}); });
+        GameDataParser::setProblemSink([this](const std::string& path, const std::string& what) {
+            problems_.push_back({path, what});
+        });
         loader_ = new Loader();
     }
     void TearDown() override {
@@ -168,9 +169,9 @@ TEST_F(TuningDataTest, ShortListsAndStrayEntriesAreSkippedSlotBySlot) {
 
 TEST_F(TuningDataTest, TextsThatAreNotSectionObjects) {
     std::vector<std::string> texts = fullDelivery();
-    texts[5] = "[1, 2, 3]";                    // JSON, but not an object
-    texts[4] = R"({"Worlds": {}})";           // the section is misnamed
-    texts[6] = std::string(5000, '[');        // nesting deep enough to break a careless parser
+    texts[5] = "[1, 2, 3]";             // JSON, but not an object
+    texts[4] = R"({"Worlds": {}})";     // the section is misnamed
+    texts[6] = std::string(5000, '[');  // nesting deep enough to break a careless parser
     deliver(texts);
     EXPECT_EQ(loader_->successes, 1);
     EXPECT_TRUE(problemAt("slot 5 (PowerUps)"));
@@ -197,7 +198,9 @@ TEST_F(TuningDataTest, ASecondDeliveryAppendsAndTheFirstStaysInUse) {
     again[6] = gameUtils(14, 800);
     deliver(again);
     EXPECT_EQ(_powerUpDataVector.size(), 12u);
-    EXPECT_EQ(PowerUpManager::getInstance()->getPowerUpDataForType(kPowerupMeteorStrike).getPowerUpCoinPrices(), 100);
+    EXPECT_EQ(
+        PowerUpManager::getInstance()->getPowerUpDataForType(kPowerupMeteorStrike).getPowerUpCoinPrices(),
+        100);
     EXPECT_EQ(_powerUpDataVector[6].getPowerUpCoinPrices(), 900);
     EXPECT_EQ(WorldUtils::getWorldCount(), 14);
     EXPECT_EQ(WorldUtils::getLevelUpRewards(), (std::vector<int>{50, 75, 50, 75}));
@@ -210,12 +213,13 @@ TEST_F(TuningDataTest, ASecondDeliveryAppendsAndTheFirstStaysInUse) {
 
 TEST(GameDataParserTest, ReadersOfSingleValues) {
     std::vector<std::string> paths;
-    GameDataParser::setProblemSink([&](const std::string& path, const std::string&) { paths.push_back(path); });
+    GameDataParser::setProblemSink(
+        [&](const std::string& path, const std::string&) { paths.push_back(path); });
     Json::Value doc;
     std::string error;
     ASSERT_TRUE(GameDataParser::parseText(
-        R"({"i": 7, "f": 2.5, "big": 3000000000, "neg": -4, "s": "x", "whole": 9.0, "frac": 1.5, "t": true})", doc,
-        error));
+        R"({"i": 7, "f": 2.5, "big": 3000000000, "neg": -4, "s": "x", "whole": 9.0, "frac": 1.5, "t": true})",
+        doc, error));
     using P = GameDataParser;
     EXPECT_EQ(P::readInt(P::member(doc, "i"), "i", -1), 7);
     EXPECT_EQ(P::readInt(P::member(doc, "whole"), "whole", -1), 9);

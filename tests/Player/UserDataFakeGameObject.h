@@ -47,11 +47,13 @@ public:
             if (it->second.is(HostValue::Kind::Int)) return HostValue(it->second.asInt() != 0);
             return args.at(1);
         });
-        host_.setAnswer("getStringValueInUserGameObject", kGetString, [this](const std::vector<HostValue>& args) {
-            auto it = values_.find(args.at(0).asString());
-            if (it == values_.end() || !it->second.is(HostValue::Kind::String)) return args.at(1);
-            return it->second;
-        });
+        host_.setAnswer("getStringValueInUserGameObject", kGetString,
+                        [this](const std::vector<HostValue>& args) {
+                            auto it = values_.find(args.at(0).asString());
+                            if (it == values_.end() || !it->second.is(HostValue::Kind::String))
+                                return args.at(1);
+                            return it->second;
+                        });
         host_.addMethod("saveGameObjectEventually", "()V");
         host_.addMethod("subscribeToChannel", kChannel);
     }
@@ -68,7 +70,8 @@ public:
     std::vector<std::pair<std::string, engine::HostValue>> saves() const {
         std::vector<std::pair<std::string, engine::HostValue>> out;
         for (const auto& call : host_.calls()) {
-            if (call.method.rfind("save", 0) == 0 && call.method.find("InUserGameObject") != std::string::npos) {
+            if (call.method.rfind("save", 0) == 0 &&
+                call.method.find("InUserGameObject") != std::string::npos) {
                 out.emplace_back(call.args.at(0).asString(), call.args.at(1));
             }
         }
@@ -78,7 +81,8 @@ public:
     std::vector<std::string> readKeys() const {
         std::vector<std::string> out;
         for (const auto& call : host_.calls()) {
-            if (call.method.rfind("get", 0) == 0 && call.method.find("InUserGameObject") != std::string::npos) {
+            if (call.method.rfind("get", 0) == 0 &&
+                call.method.find("InUserGameObject") != std::string::npos) {
                 out.push_back(call.args.at(0).asString());
             }
         }

@@ -114,17 +114,41 @@ TEST_F(UserDataSyncTest, AFreshObjectGivesANewPlayersRecord) {
 
 TEST_F(UserDataSyncTest, KeysAreReadInTheirOrder) {
     record.initDataFromParseUserGameObject();
-    const std::vector<std::string> expected = {
-        "NumCopperMateria", "NumSilverMateria", "NumGoldMateria", "NumPlatinumMateria", "NumEarthMateria",
-        "NumFireMateria", "NumAirMateria", "NumWaterMateria", "NumTimerPowerUps", "NumBombPowerUps",
-        "NumNeatFreakPowerUps", "NumPaintBallPowerUps", "NumPickyEaterPowerUps", "NumGoldRushPowerUps",
-        "CoinCount", "LivesCount", "CurrentLevel", "RegenInitTime", "lastCollectionTime", "XpOnCurrLevel",
-        "HighScore", "grandTotalScore", "dailyBonusStreak", "WeaponEquipped", "selectedStage", "weaponsData",
-        "PlayerStageProgress", "PlayerSince", "userTierStatus", "PurchaseUnlockWorlds"};
+    const std::vector<std::string> expected = {"NumCopperMateria",
+                                               "NumSilverMateria",
+                                               "NumGoldMateria",
+                                               "NumPlatinumMateria",
+                                               "NumEarthMateria",
+                                               "NumFireMateria",
+                                               "NumAirMateria",
+                                               "NumWaterMateria",
+                                               "NumTimerPowerUps",
+                                               "NumBombPowerUps",
+                                               "NumNeatFreakPowerUps",
+                                               "NumPaintBallPowerUps",
+                                               "NumPickyEaterPowerUps",
+                                               "NumGoldRushPowerUps",
+                                               "CoinCount",
+                                               "LivesCount",
+                                               "CurrentLevel",
+                                               "RegenInitTime",
+                                               "lastCollectionTime",
+                                               "XpOnCurrLevel",
+                                               "HighScore",
+                                               "grandTotalScore",
+                                               "dailyBonusStreak",
+                                               "WeaponEquipped",
+                                               "selectedStage",
+                                               "weaponsData",
+                                               "PlayerStageProgress",
+                                               "PlayerSince",
+                                               "userTierStatus",
+                                               "PurchaseUnlockWorlds"};
     EXPECT_EQ(object.readKeys(), expected);
     // The four power-up flags are read as integers with default 0.
     for (const auto& call : object.host().calls("getIntValueInUserGameObject")) {
-        if (call.args[0].asString().rfind("Num", 0) == 0 && call.args[0].asString().find("PowerUps") != std::string::npos &&
+        if (call.args[0].asString().rfind("Num", 0) == 0 &&
+            call.args[0].asString().find("PowerUps") != std::string::npos &&
             call.args[0].asString() != "NumTimerPowerUps" && call.args[0].asString() != "NumBombPowerUps") {
             EXPECT_EQ(call.args[1], HostValue(0)) << call.args[0].asString();
         }
@@ -145,7 +169,8 @@ TEST_F(UserDataSyncTest, AWriteRightAfterAReadReproducesEveryReadKeyButPlayerSin
     ASSERT_EQ(saves.size(), expected.size());
     for (size_t i = 0; i < saves.size(); ++i) {
         EXPECT_EQ(saves[i].first, expected[i].first) << i;
-        EXPECT_EQ(saves[i].second, expected[i].second) << expected[i].first << ": " << saves[i].second.describe();
+        EXPECT_EQ(saves[i].second, expected[i].second)
+            << expected[i].first << ": " << saves[i].second.describe();
     }
     EXPECT_EQ(object.host().callCount("saveGameObjectEventually"), 0u);
     EXPECT_EQ(object.get("PlayerSince"), HostValue("1/2/2015"));  // never written over
@@ -170,7 +195,8 @@ TEST_F(UserDataSyncTest, EachKeyIsWrittenWithItsType) {
                             "NumGoldRushPowerUps", "userTierStatus"}) {
         EXPECT_EQ(methodOf(key), "saveBoolValueInUserGameObject") << key;
     }
-    for (const char* key : {"CoinCount", "grandTotalScore", "WeaponEquipped", "selectedStage", "PlayerStageProgress"}) {
+    for (const char* key :
+         {"CoinCount", "grandTotalScore", "WeaponEquipped", "selectedStage", "PlayerStageProgress"}) {
         EXPECT_EQ(methodOf(key), "saveIntValueInUserGameObject") << key;
     }
     EXPECT_EQ(methodOf("PlayerSince"), "none");
@@ -285,10 +311,10 @@ TEST_F(UserDataSyncTest, AClockTextThatDoesNotParseReadsAsLongAgo) {
 }
 
 TEST_F(UserDataSyncTest, NegativeCountsReadAsNone) {
-    const char* counts[] = {"NumCopperMateria", "NumSilverMateria", "NumGoldMateria", "NumPlatinumMateria",
-                            "NumEarthMateria", "NumFireMateria", "NumAirMateria", "NumWaterMateria",
-                            "NumTimerPowerUps", "NumBombPowerUps", "CoinCount", "LivesCount", "XpOnCurrLevel",
-                            "HighScore", "grandTotalScore", "dailyBonusStreak"};
+    const char* counts[] = {"NumCopperMateria", "NumSilverMateria", "NumGoldMateria",  "NumPlatinumMateria",
+                            "NumEarthMateria",  "NumFireMateria",   "NumAirMateria",   "NumWaterMateria",
+                            "NumTimerPowerUps", "NumBombPowerUps",  "CoinCount",       "LivesCount",
+                            "XpOnCurrLevel",    "HighScore",        "grandTotalScore", "dailyBonusStreak"};
     for (const char* key : counts) object.set(key, HostValue(-4));
     record.initDataFromParseUserGameObject();
     record.writeDataToParseUserGameObject(false);

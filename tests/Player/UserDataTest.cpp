@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <json/reader.h>
 #include <json/value.h>
 
@@ -62,10 +61,11 @@ protected:
     void SetUp() override {
         WorldUtils::clearCatalogueForTests();
         WorldUtils::initWorldDataFromGameData(parseJson(kWorldSection));
-        AnalyticsManager::getInstance()->setEventSink(
-            [this](eventType kind, const std::string&, const std::string&, const std::string& detail, int amount) {
-                tracked.push_back({kind, detail, amount});
-            });
+        AnalyticsManager::getInstance()->setEventSink([this](eventType kind, const std::string&,
+                                                             const std::string&, const std::string& detail,
+                                                             int amount) {
+            tracked.push_back({kind, detail, amount});
+        });
     }
     void TearDown() override {
         AnalyticsManager::getInstance()->setEventSink({});
@@ -340,8 +340,12 @@ TEST_F(UserDataTest, ALevelThatNeedsNothingIsNotHandedOut) {
 
 TEST_F(UserDataTest, GrandTotalTiers) {
     const std::pair<long, scoretiers> cases[] = {
-        {-5, kScoreTierStarter},        {0, kScoreTierStarter},         {9'999, kScoreTierStarter},
-        {10'000, kScoreTierRegular},    {999'999, kScoreTierRegular},   {1'000'000, kScoreTierVeteran},
+        {-5, kScoreTierStarter},
+        {0, kScoreTierStarter},
+        {9'999, kScoreTierStarter},
+        {10'000, kScoreTierRegular},
+        {999'999, kScoreTierRegular},
+        {1'000'000, kScoreTierVeteran},
         {5'000'000'000L, kScoreTierVeteran},
     };
     for (const auto& [total, tier] : cases) EXPECT_EQ(UserData::tierForGrandTotal(total), tier) << total;
@@ -396,17 +400,11 @@ TEST_F(UserDataTest, PurchasedWorldsAreReadPieceByPiece) {
         std::vector<int> purchased;
     };
     const Case cases[] = {
-        {"", {}},
-        {"0", {0}},
-        {"0,3", {0, 3}},
-        {"0,3,6", {0, 3, 6}},
-        {"12", {}},         // not 1, not 2
-        {",3", {3}},        // an empty piece names no world, world 0 least of all
-        {"3,", {3}},
-        {"0,,5", {0, 5}},
-        {" 3 , 5", {3, 5}},
-        {"x,4", {4}},
-        {"2abc", {2}},      // read by its leading number
+        {"", {}},      {"0", {0}},       {"0,3", {0, 3}},    {"0,3,6", {0, 3, 6}},
+        {"12", {}},   // not 1, not 2
+        {",3", {3}},  // an empty piece names no world, world 0 least of all
+        {"3,", {3}},   {"0,,5", {0, 5}}, {" 3 , 5", {3, 5}}, {"x,4", {4}},
+        {"2abc", {2}},  // read by its leading number
         {"-1,6", {6}},
     };
     for (const Case& c : cases) {

@@ -40,7 +40,8 @@ class WorldUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WorldUtils::clearCatalogueForTests();
-        GameDataParser::setProblemSink([this](const std::string& path, const std::string&) { problems_.push_back(path); });
+        GameDataParser::setProblemSink(
+            [this](const std::string& path, const std::string&) { problems_.push_back(path); });
     }
     void TearDown() override {
         GameDataParser::setProblemSink({});
@@ -113,8 +114,8 @@ TEST_F(WorldUtilsTest, ExactlySevenWorldsAreRead) {
 }
 
 TEST_F(WorldUtilsTest, WorldsTheDataLeavesOutStayShut) {
-    WorldUtils::initWorldDataFromGameData(
-        world(R"({"worldUnlock": [1, 4, 8, 12, 16], "worldUnlockCoins": [0, 1000, -5, "lots", 9000, 1, 2]})"));
+    WorldUtils::initWorldDataFromGameData(world(
+        R"({"worldUnlock": [1, 4, 8, 12, 16], "worldUnlockCoins": [0, 1000, -5, "lots", 9000, 1, 2]})"));
     EXPECT_EQ(WorldUtils::getUnlockLevelForWorld(kQuestStageWorld5), 16);
     EXPECT_EQ(WorldUtils::getUnlockLevelForWorld(kQuestStageWorld6), INT_MAX);
     EXPECT_EQ(WorldUtils::getUnlockLevelForWorld(kQuestStageWorld7), INT_MAX);
@@ -136,7 +137,8 @@ TEST_F(WorldUtilsTest, LookUpsOutsideTheCatalogueAreSafe) {
     WorldUtils::initWorldDataFromGameData(world());
     EXPECT_EQ(WorldUtils::getUnlockLevelForWorld(static_cast<QuestStage>(7)), INT_MAX);
     EXPECT_EQ(WorldUtils::getUnlockCoinsForWorld(static_cast<QuestStage>(-1)), INT_MAX);
-    EXPECT_EQ(WorldUtils::getWorldDataObjectForStage(static_cast<QuestStage>(100)).getWorldUnlockLevel(), INT_MAX);
+    EXPECT_EQ(WorldUtils::getWorldDataObjectForStage(static_cast<QuestStage>(100)).getWorldUnlockLevel(),
+              INT_MAX);
 }
 
 TEST_F(WorldUtilsTest, ExperienceWithoutAUsableTable) {
@@ -160,7 +162,8 @@ TEST_F(WorldUtilsTest, StepsThatAreNotPositiveRepeatTheStepBefore) {
     EXPECT_EQ(problems_, (std::vector<std::string>{"World.levelXpsDiff[0]", "World.levelXpsDiff[2]",
                                                    "World.levelXpsDiff[3]", "World.levelXpsDiff[4]"}));
     // The table never falls, so every step is positive.
-    for (int level = 1; level < 12; ++level) EXPECT_GT(worlds()->getXpForLevel(level + 1), worlds()->getXpForLevel(level));
+    for (int level = 1; level < 12; ++level)
+        EXPECT_GT(worlds()->getXpForLevel(level + 1), worlds()->getXpForLevel(level));
 }
 
 TEST_F(WorldUtilsTest, HugeNumbersAreCappedNotOverflowed) {
@@ -185,7 +188,8 @@ TEST_F(WorldUtilsTest, HugeArraysAreReadUpToTheCap) {
     EXPECT_TRUE(problemAt("World.levelXpsDiff"));
     EXPECT_TRUE(problemAt("World.levelUpRewards"));
     // Past the cap the table extends with its last step as usual.
-    EXPECT_EQ(worlds()->getXpForLevel(WorldUtils::kMaxTableLength + 400), 10 * (WorldUtils::kMaxTableLength + 400));
+    EXPECT_EQ(worlds()->getXpForLevel(WorldUtils::kMaxTableLength + 400),
+              10 * (WorldUtils::kMaxTableLength + 400));
 }
 
 TEST_F(WorldUtilsTest, MembersOfTheWrongKind) {
@@ -212,8 +216,8 @@ TEST_F(WorldUtilsTest, ASectionThatIsNotAnObjectReadsNothing) {
 
 TEST_F(WorldUtilsTest, ASecondDeliveryAppendsAndLookUpsKeepTheFirst) {
     WorldUtils::initWorldDataFromGameData(world());
-    WorldUtils::initWorldDataFromGameData(
-        world(R"({"worldUnlock": [2, 5, 9, 13, 17, 21, 26], "primaryRoundTime": 90, "levelXpsDiff": [5, 5, 5]})"));
+    WorldUtils::initWorldDataFromGameData(world(
+        R"({"worldUnlock": [2, 5, 9, 13, 17, 21, 26], "primaryRoundTime": 90, "levelXpsDiff": [5, 5, 5]})"));
     EXPECT_EQ(WorldUtils::getWorldCount(), 14);
     EXPECT_EQ(WorldUtils::getUnlockLevelForWorld(kQuestStageWorld2), 4);
     EXPECT_EQ(WorldUtils::getDailyMultipliers().size(), 10u);

@@ -28,7 +28,8 @@ class PowerUpManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PowerUpManager::clearCatalogueForTests();
-        GameDataParser::setProblemSink([this](const std::string& path, const std::string&) { problems_.push_back(path); });
+        GameDataParser::setProblemSink(
+            [this](const std::string& path, const std::string&) { problems_.push_back(path); });
     }
     void TearDown() override {
         GameDataParser::setProblemSink({});
@@ -100,9 +101,10 @@ TEST_F(PowerUpManagerTest, HostileEntriesKeepTheirPlaceWithSafeValues) {
     EXPECT_EQ(entry(2).getPowerUpUnlockLevel(), 0);
     EXPECT_EQ(entry(4).getPowerUpCoinPrices(), 450);
     EXPECT_EQ(entry(5).getPowerUpUnlockLevel(), 7);
-    for (const char* path : {"PowerUps", "PowerUps[0].name", "PowerUps[0].description", "PowerUps[0].coinPrice",
-                             "PowerUps[0].unlockLevel", "PowerUps[0].value", "PowerUps[1]", "PowerUps[2].coinPrice",
-                             "PowerUps[2].unlockLevel", "PowerUps[3].name", "PowerUps[3].coinPrice"})
+    for (const char* path :
+         {"PowerUps", "PowerUps[0].name", "PowerUps[0].description", "PowerUps[0].coinPrice",
+          "PowerUps[0].unlockLevel", "PowerUps[0].value", "PowerUps[1]", "PowerUps[2].coinPrice",
+          "PowerUps[2].unlockLevel", "PowerUps[3].name", "PowerUps[3].coinPrice"})
         EXPECT_TRUE(std::find(problems_.begin(), problems_.end(), path) != problems_.end()) << path;
 }
 
