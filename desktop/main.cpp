@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "DemoScene.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/SplashScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
@@ -25,6 +27,7 @@ struct Options {
     std::string screenshot;
     engine::Size frame{768.f, 1136.f};
     std::string resDir = DUVOVO_RES_DIR;
+    bool direct = false;  // run a demo scene directly instead of the game's start-up
     DemoScene::Kind scene = DemoScene::Kind::Sprites;
 };
 
@@ -36,7 +39,7 @@ void usage() {
         "  --screenshot F  write the last frame as PNG\n"
         "  --frame WxH     screen size in pixels (default 768x1136; 640x1136 is the small screen)\n"
         "  --res DIR       resource folder (default: the built placeholder pack)\n"
-        "  --scene NAME    demo or sampler (widgets, labels, particles)\n");
+        "  --scene NAME    skip the start-up and show demo (sprites) or sampler (widgets, labels, particles)\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -81,6 +84,7 @@ bool parse(int argc, char** argv, Options& o) {
             const char* v = value("--scene");
             if (!v) return false;
             std::string name = v;
+            o.direct = true;
             if (name == "sampler") {
                 o.scene = DemoScene::Kind::Sampler;
             } else if (name != "demo") {
@@ -108,7 +112,6 @@ int main(int argc, char** argv) {
 
     engine::FileUtils::getInstance()->addSearchPath(options.resDir);
     engine::Director* director = engine::Director::getInstance();
-    director->setDesignResolutionSize(768.f, 1136.f);
 
     engine::View* view = nullptr;
     if (options.headless) {
@@ -125,7 +128,19 @@ int main(int argc, char** argv) {
     if (!options.headless) engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
     director->setView(view);
     director->setFrameSize(options.frame);
-    director->runWithScene(DemoScene::create(options.scene));
+
+    AppDelegate app;
+    app.initGLContextAttrs();
+    if (options.direct) {
+        director->runWithScene(DemoScene::create(options.scene));
+    } else {
+        // The splash hands over to the sprite demo until the loading scene exists.
+        SplashScene::setNextSceneFactory([] { return DemoScene::create(DemoScene::Kind::Sprites); });
+        if (!app.applicationDidFinishLaunching()) {
+            std::fprintf(stderr, "duvovo: the game did not start\n");
+            return 1;
+        }
+    }
 
     const float dt = director->getAnimationInterval();
     const float scale = director->getContentScale();
