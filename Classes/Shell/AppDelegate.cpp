@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Online/ParseAdapterJni.h"
 #include "Shell/SplashScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Clock.h"
@@ -39,6 +40,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight);
     engine::FileUtils::getInstance()->addSearchPath(kResourcePath, false);
     // The billing plug-in's listener is registered here once purchase packs exist.
+    // The host answers backend calls through these entry points from now on.
+    ParseAdapterJni::registerNativeCallbacks();
 
     director->runWithScene(SplashScene::createScene());
     return true;

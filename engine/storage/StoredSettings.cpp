@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,7 +84,13 @@ void StoredSettings::reload() {
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value parsed;
     std::string errors;
-    bool ok = reader->parse(text.data(), text.data() + text.size(), &parsed, &errors);
+    bool ok = false;
+    try {
+        ok = reader->parse(text.data(), text.data() + text.size(), &parsed, &errors);
+    } catch (const std::exception& e) {
+        // The reader throws instead of failing on some input (nesting past its stack limit).
+        errors = e.what();
+    }
     if (ok && parsed.isObject()) {
         impl_->root = std::move(parsed);
         return;

@@ -552,6 +552,18 @@ TEST_F(DesktopTuningTest, TheShippedSetIsDeliveredWholeAndEachTextHoldsItsSectio
     EXPECT_EQ(asker_->successes, 1);
 }
 
+TEST_F(DesktopTuningTest, WithoutAFolderTheTextsComeFromTheResourcePack) {
+    std::vector<std::string> texts = host_->parseManager().readTuningTexts();
+    ASSERT_EQ(texts.size(), 7u);
+    for (int slot = 0; slot < 7; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(texts[slot], desktoptest::readFile(desktoptest::shippedTuningDir() + "/" +
+                                                     DesktopParseManager::tuningFileName(slot)));
+        EXPECT_FALSE(texts[slot].empty());
+    }
+    EXPECT_TRUE(app_.missingResources().empty()) << testing::PrintToString(app_.missingResources());
+}
+
 TEST_F(DesktopParseManagerTest, ACorruptedRecordIsMovedAsideAndANewPlayerStartsFresh) {
     signInAndLoad();
     parse()->saveIntValueInUserGameObject("CoinCount", 5);
