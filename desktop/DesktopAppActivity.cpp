@@ -38,14 +38,17 @@ std::vector<std::pair<std::string, std::string>> DesktopAppActivity::methodKeys(
 
 DesktopAppActivity::DesktopAppActivity(const DesktopOptions& options) : options_(options) {}
 
-DesktopAppActivity::~DesktopAppActivity() { unregisterFromBridge(); }
+DesktopAppActivity::~DesktopAppActivity() {
+    unregisterFromBridge();
+}
 
 void DesktopAppActivity::registerOnBridge() {
     unregisterFromBridge();
     class_ = std::make_shared<engine::HostClass>(kClassName);
     for (const Method& m : methods()) {
         Handler h = m.handler;
-        class_->addStaticMethod(m.name, m.signature, [this, h](const Args& args) { return (this->*h)(args); });
+        class_->addStaticMethod(m.name, m.signature,
+                                [this, h](const Args& args) { return (this->*h)(args); });
     }
     engine::HostBridge::getInstance()->registerClass(class_);
 }
@@ -54,7 +57,8 @@ void DesktopAppActivity::unregisterFromBridge() {
     if (!class_) return;
     engine::HostBridge* bridge = engine::HostBridge::getInstance();
     if (bridge->findClass(kClassName) == class_) bridge->unregisterClass(kClassName);
-    for (const auto& [method, signature] : class_->methodKeys()) class_->removeStaticMethod(method, signature);
+    for (const auto& [method, signature] : class_->methodKeys())
+        class_->removeStaticMethod(method, signature);
     class_.reset();
 }
 
@@ -64,7 +68,8 @@ void DesktopAppActivity::playRewarded(const char* network, const char* doneNativ
     bool ok = outcome == Outcome::Success;
     ENGINE_LOG_INFO("desktop host: %s rewarded video %s", network, ok ? "playing" : "not available");
     // A missing video is known at once; a played one ends after its running time.
-    DesktopDelivery::postNative(ok ? doneNative : failedNative, {}, ok ? options_.delayFrames(Service::Video) : 1);
+    DesktopDelivery::postNative(ok ? doneNative : failedNative, {},
+                                ok ? options_.delayFrames(Service::Video) : 1);
 }
 
 HostValue DesktopAppActivity::playChartBoostRewardVideo(const Args&) {

@@ -18,5 +18,6 @@ void DesktopDelivery::post(std::function<void()> fn, int frames) {
 }
 
 void DesktopDelivery::postNative(const std::string& name, std::vector<engine::HostValue> args, int frames) {
-    post([name, args = std::move(args)] { engine::HostBridge::getInstance()->invokeNative(name, args); }, frames);
+    post([name, args = std::move(args)] { engine::HostBridge::getInstance()->invokeNative(name, args); },
+         frames);
 }

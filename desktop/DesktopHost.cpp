@@ -12,7 +12,9 @@ DesktopHost::DesktopHost(DesktopOptions options)
       parse_(std::make_unique<DesktopParseManager>(*store_, options_)),
       activity_(std::make_unique<DesktopAppActivity>(options_)) {}
 
-DesktopHost::~DesktopHost() { uninstall(); }
+DesktopHost::~DesktopHost() {
+    uninstall();
+}
 
 std::string DesktopHost::storePath() const {
     if (!options_.storePath().empty()) return options_.storePath();

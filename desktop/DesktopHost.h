@@ -22,6 +22,7 @@ class DesktopStore;
 /// ```
 class DesktopHost {
 public:
+    /// \brief A host answering as `options` say; nothing is opened or registered before `install`.
     explicit DesktopHost(DesktopOptions options = DesktopOptions());
     /// \brief Leaves the bridge and closes the store.
     ~DesktopHost();
@@ -40,8 +41,11 @@ public:
 
     /// \brief The options in force; changes apply to the next request.
     DesktopOptions& options() { return options_; }
+    /// \brief The record store.
     DesktopStore& store() { return *store_; }
+    /// \brief The backend host class.
     DesktopParseManager& parseManager() { return *parse_; }
+    /// \brief The activity host class.
     DesktopAppActivity& appActivity() { return *activity_; }
 
 private:

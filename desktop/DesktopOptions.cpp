@@ -14,7 +14,8 @@
 namespace {
 
 constexpr const char* kServiceNames[DesktopOptions::kServiceCount] = {
-    "gameData", "user", "gameObject", "save", "leaderboard", "facebook", "video", "interstitial", "introMovie",
+    "gameData", "user",  "gameObject",   "save",       "leaderboard",
+    "facebook", "video", "interstitial", "introMovie",
 };
 
 // The longest answer delay a flag or file may ask for: ten minutes of frames.
@@ -107,9 +108,10 @@ void DesktopOptions::setProfile(const std::string& profile) {
     if (validProfile(profile)) {
         profile_ = profile;
     } else {
-        ENGINE_LOG_ERROR("desktop options: profile name \"%s\" refused (1 to 64 printable characters); "
-                         "keeping \"%s\"",
-                         profile.c_str(), profile_.c_str());
+        ENGINE_LOG_ERROR(
+            "desktop options: profile name \"%s\" refused (1 to 64 printable characters); "
+            "keeping \"%s\"",
+            profile.c_str(), profile_.c_str());
     }
 }
 
@@ -154,11 +156,12 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
         apply(v.asString());
     };
     for (const std::string& key : root.getMemberNames()) {
-        static const char* const kKnown[] = {"profile", "offline",  "tuningDir", "store",
+        static const char* const kKnown[] = {"profile",      "offline",  "tuningDir", "store",
                                              "facebookName", "services", "secrets"};
         bool known = false;
         for (const char* k : kKnown) known = known || key == k;
-        if (!known) ENGINE_LOG_WARN("desktop options: %s: unknown entry \"%s\" ignored", origin.c_str(), key.c_str());
+        if (!known)
+            ENGINE_LOG_WARN("desktop options: %s: unknown entry \"%s\" ignored", origin.c_str(), key.c_str());
     }
     stringMember("profile", [&](const std::string& v) { setProfile(v); });
     stringMember("tuningDir", [&](const std::string& v) { tuningDir_ = v; });
@@ -168,7 +171,8 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
         if (root["offline"].isBool()) {
             offline_ = root["offline"].asBool();
         } else {
-            ENGINE_LOG_ERROR("desktop options: %s: \"offline\" must be true or false; ignored", origin.c_str());
+            ENGINE_LOG_ERROR("desktop options: %s: \"offline\" must be true or false; ignored",
+                             origin.c_str());
         }
     }
 
@@ -179,15 +183,19 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
         for (const std::string& name : services.getMemberNames()) {
             Service service;
             if (!serviceFromName(name, service)) {
-                ENGINE_LOG_ERROR("desktop options: %s: unknown service \"%s\" ignored", origin.c_str(), name.c_str());
+                ENGINE_LOG_ERROR("desktop options: %s: unknown service \"%s\" ignored", origin.c_str(),
+                                 name.c_str());
                 continue;
             }
             const Json::Value& entry = services[name];
             Plan p = plan(service);
-            Json::Value outcome = entry.isString() ? entry : entry.isObject() ? entry["outcome"] : Json::Value();
+            Json::Value outcome = entry.isString()   ? entry
+                                  : entry.isObject() ? entry["outcome"]
+                                                     : Json::Value();
             if (!entry.isString() && !entry.isObject()) {
-                ENGINE_LOG_ERROR("desktop options: %s: service \"%s\" must be an outcome or an object; ignored",
-                                 origin.c_str(), name.c_str());
+                ENGINE_LOG_ERROR(
+                    "desktop options: %s: service \"%s\" must be an outcome or an object; ignored",
+                    origin.c_str(), name.c_str());
                 continue;
             }
             if (!outcome.isNull()) {
@@ -242,14 +250,15 @@ std::string DesktopOptions::usage() {
            "  --desktop-config FILE      read this instead of desktop.json in the data folder\n";
 }
 
-bool DesktopOptions::applyServiceSetting(const std::string& spec, bool delay, std::string& error) {
-    size_t eq = spec.find('=');
-    if (eq == std::string::npos || eq == 0 || eq + 1 >= spec.size()) {
-        error = std::string(delay ? "--slow" : "--outcome") + " takes SERVICE=" + (delay ? "FRAMES" : "OUTCOME");
+bool DesktopOptions::applyServiceSetting(const std::string& setting, bool delay, std::string& error) {
+    size_t eq = setting.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 >= setting.size()) {
+        error =
+            std::string(delay ? "--slow" : "--outcome") + " takes SERVICE=" + (delay ? "FRAMES" : "OUTCOME");
         return false;
     }
-    std::string name = spec.substr(0, eq);
-    std::string value = spec.substr(eq + 1);
+    std::string name = setting.substr(0, eq);
+    std::string value = setting.substr(eq + 1);
     std::vector<Service> targets;
     if (name == "all") {
         for (int i = 0; i < kServiceCount; ++i) targets.push_back(static_cast<Service>(i));
@@ -373,6 +382,7 @@ std::string DesktopOptions::describe() const {
         out += engine::stringFormat("; %s %s after %d frame(s)", kServiceNames[i], outcomeName(outcome(s)),
                                     delayFrames(s));
     }
-    for (const auto& [name, value] : secrets_) out += "; secret " + name + (value.empty() ? " unset" : " set");
+    for (const auto& [name, value] : secrets_)
+        out += "; secret " + name + (value.empty() ? " unset" : " set");
     return out;
 }

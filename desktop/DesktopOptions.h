@@ -79,14 +79,19 @@ public:
 
     /// \brief The plan as configured.
     const Plan& plan(Service service) const { return plans_[static_cast<size_t>(service)]; }
+    /// \brief Replaces a service's plan; the delay is pinned to 1 … 36000 frames.
     void setPlan(Service service, Plan plan);
     /// \brief The outcome the service gives now: offline mode turns every network service offline.
     Outcome outcome(Service service) const;
+    /// \brief Frames between a request to the service and its answer.
     int delayFrames(Service service) const { return plan(service).delayFrames; }
 
+    /// \brief True when every network service answers as with no network.
     bool isOffline() const { return offline_; }
     void setOffline(bool offline) { offline_ = offline; }
+    /// \brief The local player profile played as.
     const std::string& profile() const { return profile_; }
+    /// \brief Takes 1 to 64 printable characters; anything else is logged and the profile kept.
     void setProfile(const std::string& profile);
     /// \brief Folder of the seven tuning files; empty: "tuning/" among the resource folders.
     const std::string& tuningDir() const { return tuningDir_; }
@@ -104,14 +109,17 @@ public:
     /// \brief One line per setting for the log; secrets show only whether they are set.
     std::string describe() const;
 
+    /// \brief The name flags and the config use for a service ("gameData" …).
     static const char* serviceName(Service service);
+    /// \brief The service of a name; false when unknown.
     static bool serviceFromName(const std::string& name, Service& out);
+    /// \brief The name of an outcome ("success" …).
     static const char* outcomeName(Outcome outcome);
     /// \brief "success", "failure" (also "unavailable"), "offline" (also "no-network"), "silent".
     static bool outcomeFromName(const std::string& name, Outcome& out);
 
 private:
-    bool applyServiceSetting(const std::string& spec, bool delay, std::string& error);
+    bool applyServiceSetting(const std::string& setting, bool delay, std::string& error);
 
     std::array<Plan, kServiceCount> plans_;
     bool offline_ = false;

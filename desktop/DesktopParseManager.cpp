@@ -38,11 +38,13 @@ constexpr int kObjectStoreError = -1;
 
 // Slot order of the delivery: the member each text holds is its file's stem.
 constexpr const char* kTuningFiles[DesktopParseManager::kTuningSlots] = {
-    "0_InApp.json", "1_Enemy.json", "2_BossRewards.json", "3_Weapon.json", "4_World.json", "5_PowerUps.json",
-    "6_GameUtils.json",
+    "0_InApp.json", "1_Enemy.json",    "2_BossRewards.json", "3_Weapon.json",
+    "4_World.json", "5_PowerUps.json", "6_GameUtils.json",
 };
 
-int frames(const DesktopOptions& o, Service s) { return o.delayFrames(s); }
+int frames(const DesktopOptions& o, Service s) {
+    return o.delayFrames(s);
+}
 
 }  // namespace
 
@@ -93,14 +95,17 @@ std::vector<std::pair<std::string, std::string>> DesktopParseManager::methodKeys
 DesktopParseManager::DesktopParseManager(DesktopStore& store, const DesktopOptions& options)
     : store_(store), options_(options) {}
 
-DesktopParseManager::~DesktopParseManager() { unregisterFromBridge(); }
+DesktopParseManager::~DesktopParseManager() {
+    unregisterFromBridge();
+}
 
 void DesktopParseManager::registerOnBridge() {
     unregisterFromBridge();
     class_ = std::make_shared<engine::HostClass>(kClassName);
     for (const Method& m : methods()) {
         Handler h = m.handler;
-        class_->addStaticMethod(m.name, m.signature, [this, h](const Args& args) { return (this->*h)(args); });
+        class_->addStaticMethod(m.name, m.signature,
+                                [this, h](const Args& args) { return (this->*h)(args); });
     }
     engine::HostBridge::getInstance()->registerClass(class_);
 }
@@ -110,7 +115,8 @@ void DesktopParseManager::unregisterFromBridge() {
     engine::HostBridge* bridge = engine::HostBridge::getInstance();
     if (bridge->findClass(kClassName) == class_) bridge->unregisterClass(kClassName);
     // Whoever still holds the class must not reach this host once it is gone.
-    for (const auto& [method, signature] : class_->methodKeys()) class_->removeStaticMethod(method, signature);
+    for (const auto& [method, signature] : class_->methodKeys())
+        class_->removeStaticMethod(method, signature);
     class_.reset();
 }
 
@@ -207,7 +213,8 @@ HostValue DesktopParseManager::initGameObject(const Args& args) {
             status = kObjectLoaded;
         } else if (id == 0 && (id = store_.createGameObject(userId_, className)) != 0) {
             status = kObjectCreated;
-            ENGINE_LOG_INFO("desktop host: new %s game object for player %s", className.c_str(), userId_.c_str());
+            ENGINE_LOG_INFO("desktop host: new %s game object for player %s", className.c_str(),
+                            userId_.c_str());
         } else {
             status = kObjectStoreError;
         }
@@ -219,13 +226,15 @@ HostValue DesktopParseManager::initGameObject(const Args& args) {
             dirty_.clear();
         }
     }
-    DesktopDelivery::postNative(kInitObjectNative, {HostValue(status)}, frames(options_, Service::GameObject));
+    DesktopDelivery::postNative(kInitObjectNative, {HostValue(status)},
+                                frames(options_, Service::GameObject));
     return {};
 }
 
 void DesktopParseManager::setMember(const std::string& key, DesktopValue value, const char* method) {
     if (objectId_ == 0) {
-        ENGINE_LOG_ERROR("desktop host: %s(\"%s\") before the game object was loaded; ignored", method, key.c_str());
+        ENGINE_LOG_ERROR("desktop host: %s(\"%s\") before the game object was loaded; ignored", method,
+                         key.c_str());
         return;
     }
     if (key.empty()) {
@@ -277,7 +286,8 @@ HostValue DesktopParseManager::saveBoolValueInUserGameObject(const Args& args) {
 
 HostValue DesktopParseManager::saveStringValueInUserGameObject(const Args& args) {
     // A null text from the game is stored as an empty one.
-    setMember(args[0].asString(), DesktopValue::ofString(args[1].asString()), "saveStringValueInUserGameObject");
+    setMember(args[0].asString(), DesktopValue::ofString(args[1].asString()),
+              "saveStringValueInUserGameObject");
     return {};
 }
 
@@ -286,7 +296,8 @@ HostValue DesktopParseManager::incrementAndSaveKey(const Args& args) {
     int64_t current = 0;
     if (const DesktopValue* v = member(key)) {
         if (!v->toLong(current)) {
-            ENGINE_LOG_ERROR("desktop host: incrementAndSaveKey(\"%s\"): the member is a text; left alone", key.c_str());
+            ENGINE_LOG_ERROR("desktop host: incrementAndSaveKey(\"%s\"): the member is a text; left alone",
+                             key.c_str());
             return {};
         }
     }
@@ -299,9 +310,10 @@ HostValue DesktopParseManager::incrementAndSaveKey(const Args& args) {
     if (options_.outcome(Service::Save) == Outcome::Success) {
         saveDirty("incrementAndSaveKey");
     } else {
-        ENGINE_LOG_INFO("desktop host: incrementAndSaveKey(\"%s\") could not reach the backend; kept for the next "
-                        "save",
-                        key.c_str());
+        ENGINE_LOG_INFO(
+            "desktop host: incrementAndSaveKey(\"%s\") could not reach the backend; kept for the next "
+            "save",
+            key.c_str());
     }
     return {};
 }
@@ -355,6 +367,17 @@ HostValue DesktopParseManager::saveUserGameObject(const Args&) {
     return {};
 }
 
+std::vector<std::string> DesktopParseManager::recordLines() const {
+    std::vector<std::string> lines;
+    for (const auto& [key, value] : fields_) {
+        std::string text = value.type() == DesktopValue::Type::String ? "\"" + value.stringPart() + "\""
+                           : value.type() == DesktopValue::Type::Bool ? (value.intPart() ? "true" : "false")
+                                                                      : value.displayText();
+        lines.push_back(key + " = " + text + (dirty_.count(key) ? " (unsaved)" : ""));
+    }
+    return lines;
+}
+
 // ---- tuning data ---------------------------------------------------------------------------------
 
 const char* DesktopParseManager::tuningFileName(int slot) {
@@ -369,7 +392,8 @@ std::vector<std::string> DesktopParseManager::readTuningTexts() const {
                                                         : options_.tuningDir() + "/" + kTuningFiles[slot];
         std::string path = files->fullPathForFilename(name);
         if (path.empty()) {
-            ENGINE_LOG_ERROR("desktop host: tuning file %s is missing; slot %d goes out empty", name.c_str(), slot);
+            ENGINE_LOG_ERROR("desktop host: tuning file %s is missing; slot %d goes out empty", name.c_str(),
+                             slot);
             continue;
         }
         texts[slot] = files->getStringFromFile(path);
@@ -458,7 +482,8 @@ void DesktopParseManager::answerBoard(const char* native, const std::string& sco
     std::string playerId;
     if (ok) {
         playerId = user.facebookId.empty() ? user.id : user.facebookId;
-        for (const DesktopStore::BoardRow& row : store_.leaderboard(className_, scoreKey, friends, kBoardLimit)) {
+        for (const DesktopStore::BoardRow& row :
+             store_.leaderboard(className_, scoreKey, friends, kBoardLimit)) {
             names.push_back(row.name);
             scores.push_back(row.score);
             ids.push_back(row.playerId);
@@ -467,9 +492,10 @@ void DesktopParseManager::answerBoard(const char* native, const std::string& sco
     DesktopDelivery::post(
         [native, names, scores, ids, playerId, ok] {
             engine::HostBridge::getInstance()->invokeNative(
-                native, {HostValue(engine::HostList::createWithStrings(names)),
-                         HostValue(engine::HostList::createWithStrings(scores)),
-                         HostValue(engine::HostList::createWithStrings(ids)), HostValue(playerId), HostValue(ok)});
+                native,
+                {HostValue(engine::HostList::createWithStrings(names)),
+                 HostValue(engine::HostList::createWithStrings(scores)),
+                 HostValue(engine::HostList::createWithStrings(ids)), HostValue(playerId), HostValue(ok)});
         },
         delay);
 }

@@ -72,6 +72,9 @@ public:
     const std::map<std::string, DesktopValue>& gameObjectFields() const { return fields_; }
     /// \brief Members changed since the last save.
     const std::set<std::string>& unsavedKeys() const { return dirty_; }
+    /// \brief The game object as lines "key = value" in key order, texts quoted, members never saved
+    /// marked "(unsaved)"; for the end of a headless run.
+    std::vector<std::string> recordLines() const;
 
 private:
     using Args = std::vector<engine::HostValue>;

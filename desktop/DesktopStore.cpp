@@ -110,7 +110,8 @@ public:
     explicit Transaction(sqlite3* db) : db_(db) {
         started_ = db_ && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         if (!started_)
-            ENGINE_LOG_ERROR("desktop store: cannot start a write: %s", db_ ? sqlite3_errmsg(db_) : "no database");
+            ENGINE_LOG_ERROR("desktop store: cannot start a write: %s",
+                             db_ ? sqlite3_errmsg(db_) : "no database");
     }
     ~Transaction() {
         if (started_ && !done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -179,7 +180,9 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-int64_t nowSeconds() { return engine::Clock::now().seconds; }
+int64_t nowSeconds() {
+    return engine::Clock::now().seconds;
+}
 
 // Codes that mean the file itself is bad, as opposed to busy, locked or unreachable.
 bool isDamage(int code) {
@@ -198,7 +201,9 @@ struct DesktopStore::Db {
 
 DesktopStore::DesktopStore() = default;
 
-DesktopStore::~DesktopStore() { close(); }
+DesktopStore::~DesktopStore() {
+    close();
+}
 
 // ---- opening and repair --------------------------------------------------------------------------
 
@@ -249,8 +254,8 @@ bool DesktopStore::openAt(const std::string& path, std::string& problem) {
     auto db = std::make_unique<Db>();
     int rc = sqlite3_open_v2(path.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        problem = (isDamage(rc) ? "damaged: " : "") + std::string(db->handle ? sqlite3_errmsg(db->handle)
-                                                                              : sqlite3_errstr(rc));
+        problem = (isDamage(rc) ? "damaged: " : "") +
+                  std::string(db->handle ? sqlite3_errmsg(db->handle) : sqlite3_errstr(rc));
         return false;
     }
     sqlite3_extended_result_codes(db->handle, 1);
@@ -368,7 +373,9 @@ void DesktopStore::close() {
     persistent_ = false;
 }
 
-bool DesktopStore::isOpen() const { return db_ && db_->handle; }
+bool DesktopStore::isOpen() const {
+    return db_ && db_->handle;
+}
 
 // ---- users ---------------------------------------------------------------------------------------
 
@@ -408,7 +415,8 @@ bool DesktopStore::detachUser(const std::string& id) {
     return s.run("logging out");
 }
 
-bool DesktopStore::linkFacebook(const std::string& id, const std::string& facebookId, const std::string& name) {
+bool DesktopStore::linkFacebook(const std::string& id, const std::string& facebookId,
+                                const std::string& name) {
     if (!isOpen()) return false;
     Stmt s(db_->handle, "UPDATE users SET facebook_id = ?2, display_name = ?3 WHERE id = ?1");
     s.bind(1, id).bind(2, facebookId).bind(3, name);
@@ -420,8 +428,12 @@ bool DesktopStore::saveUserFields(const std::string& id, const std::map<std::str
     Transaction tx(db_->handle);
     if (!tx.started()) return false;
     for (const auto& [key, value] : fields) {
-        Stmt s(db_->handle, "INSERT OR REPLACE INTO user_fields(user_id, key, type, value) VALUES(?1, ?2, ?3, ?4)");
-        s.bind(1, id).bind(2, key).bind(3, std::string(DesktopValue::typeName(value.type()))).bindValue(4, value);
+        Stmt s(db_->handle,
+               "INSERT OR REPLACE INTO user_fields(user_id, key, type, value) VALUES(?1, ?2, ?3, ?4)");
+        s.bind(1, id)
+            .bind(2, key)
+            .bind(3, std::string(DesktopValue::typeName(value.type())))
+            .bindValue(4, value);
         if (!s.run("saving the user")) return false;
     }
     return tx.commit();
@@ -499,7 +511,10 @@ bool DesktopStore::saveFields(int64_t objectId, const std::map<std::string, Desk
     for (const auto& [key, value] : fields) {
         Stmt s(db_->handle,
                "INSERT OR REPLACE INTO object_fields(object_id, key, type, value) VALUES(?1, ?2, ?3, ?4)");
-        s.bind(1, objectId).bind(2, key).bind(3, std::string(DesktopValue::typeName(value.type()))).bindValue(4, value);
+        s.bind(1, objectId)
+            .bind(2, key)
+            .bind(3, std::string(DesktopValue::typeName(value.type())))
+            .bindValue(4, value);
         if (!s.run("saving the game object")) return false;
     }
     return tx.commit();
@@ -562,7 +577,8 @@ void randomBytes(unsigned char* out, size_t n) {
     if (urandom.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n))) return;
     static uint64_t state = 0;
     engine::ClockTime t = engine::Clock::now();
-    state += static_cast<uint64_t>(t.seconds) * 1000003u + static_cast<uint64_t>(t.microseconds) + 0x9E3779B97F4A7C15ull;
+    state += static_cast<uint64_t>(t.seconds) * 1000003u + static_cast<uint64_t>(t.microseconds) +
+             0x9E3779B97F4A7C15ull;
     for (size_t i = 0; i < n; ++i) {
         uint64_t z = (state += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;

@@ -45,6 +45,7 @@ public:
         std::string score;
     };
 
+    /// \brief A closed store; `open` it before use.
     DesktopStore();
     ~DesktopStore();
     DesktopStore(const DesktopStore&) = delete;
@@ -55,6 +56,7 @@ public:
     bool open(const std::string& path);
     /// \brief Closes the database; later calls fail quietly until the next `open`.
     void close();
+    /// \brief True while a database (file or memory) is open.
     bool isOpen() const;
     /// \brief True when writes reach a file (not the in-memory fallback).
     bool isPersistent() const { return persistent_; }

@@ -15,11 +15,13 @@ public:
 
     /// \brief The integer 0.
     DesktopValue() = default;
+    /// \brief Values of each kind.
     static DesktopValue ofInt(int64_t v);
     static DesktopValue ofDouble(double v);
     static DesktopValue ofBool(bool v);
     static DesktopValue ofString(std::string v);
 
+    /// \brief The kind held.
     Type type() const { return type_; }
 
     /// \brief As a 32-bit integer: integers clamped to its range, doubles truncated (NaN fails), booleans 0
@@ -48,6 +50,7 @@ public:
     /// \brief The type of a database name; false when unknown.
     static bool typeFromName(const std::string& name, Type& out);
 
+    /// \brief Same kind and same contents.
     bool operator==(const DesktopValue& o) const;
 
 private:

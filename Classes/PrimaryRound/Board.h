@@ -111,6 +111,27 @@ public:
     void onTouchMoved(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);
 
+    // ---- removal overlays ----
+    // Each replaces the last removal overlay with a new one in front of the tiles (kept in
+    // `removalFeedback`); the model and the real tiles are the refill's business.
+
+    /// \brief A clump's overlay: a masked copy of each of the `n` listed gems, gone after 0.1 s; the
+    /// falling tiles then wait 13 frames.
+    void HandleNormalTileFeedback(int* list, int n);
+    /// \brief A bad touch's overlay: the `n` (0 to 2) touched gems in grey, fading after 1 s. The refill
+    /// delay is left alone.
+    void HandleBadTouchFeedback(int* list, int n);
+    /// \brief Power-up `t` acting on the `n` listed cells: its overlay (a paint ball shows its repainted
+    /// cells in their old colours instead), its sound and analytics report, and the refill delay it
+    /// needs. A used gold-rush or time tile shows nothing and only sets the delay.
+    void HandlePowerUpFeedback(int* list, int n, TileType t);
+    /// \brief Lights up the gems of the 3 × 3 block the dragged meteor hovers over; −1 (off the board)
+    /// shows an empty overlay, so the last highlight goes.
+    void HandleBombAOEFeedback(int index);
+    /// \brief The overlay of the last removal, or null.
+    TileFeebackHandler* getRemovalFeedback() const;
+    // ---- end of removal overlays ----
+
     // ---- model access ------------------------------------------------------------------------------
 
     /// \brief Grid size.

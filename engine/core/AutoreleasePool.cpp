@@ -7,8 +7,10 @@
 namespace engine {
 
 AutoreleasePool& AutoreleasePool::current() {
-    static AutoreleasePool pool;
-    return pool;
+    // Never destroyed, like the director: objects still waiting at exit stay reachable instead of
+    // being released in the middle of static destruction.
+    static AutoreleasePool* pool = new AutoreleasePool();
+    return *pool;
 }
 
 void AutoreleasePool::add(Ref* object) {

@@ -70,12 +70,20 @@ bool sizeIsSane(int width, int height) {
            static_cast<long long>(width) * height <= kMaxPixels;
 }
 
+enum class Format { None, Png, Jpeg };
+
+Format sniff(const uint8_t* data, size_t size, int& width, int& height) {
+    if (!data || size == 0) return Format::None;
+    if (readPngSize(data, size, width, height)) return Format::Png;
+    if (readJpegSize(data, size, width, height)) return Format::Jpeg;
+    return Format::None;
+}
+
 }  // namespace
 
 bool Image::readSizeFromHeader(const uint8_t* data, size_t size, int& width, int& height) {
-    if (!data || size == 0) return false;
     int w = 0, h = 0;
-    if (!readPngSize(data, size, w, h) && !readJpegSize(data, size, w, h)) return false;
+    if (sniff(data, size, w, h) == Format::None) return false;
     width = w;
     height = h;
     return true;
@@ -83,7 +91,8 @@ bool Image::readSizeFromHeader(const uint8_t* data, size_t size, int& width, int
 
 bool Image::initWithImageData(const uint8_t* data, size_t size) {
     int w = 0, h = 0;
-    if (!readSizeFromHeader(data, size, w, h)) {
+    const Format format = sniff(data, size, w, h);
+    if (format == Format::None) {
         ENGINE_LOG_ERROR("Image: %zu bytes are not a PNG or JPEG image (bad or truncated header)", size);
         return false;
     }
@@ -96,7 +105,10 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
         ENGINE_LOG_ERROR("Image: cannot wrap image bytes: %s", SDL_GetError());
         return false;
     }
-    SDL_Surface* decoded = IMG_Load_RW(rw, 1);
+    // Only the decoder of the format the header names: the library's own guessing would hand bytes
+    // that merely start like a JPEG to its SVG, TGA, ... readers.
+    SDL_Surface* decoded = format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
     if (!decoded) {
         ENGINE_LOG_ERROR("Image: cannot decode %dx%d image: %s", w, h, IMG_GetError());
         return false;

@@ -223,18 +223,18 @@ TEST_F(GameTileTest, InitialisersRefuseTypesOfAnotherKind) {
 TEST_F(GameTileTest, CollectionAndPickyEaterVanishAfterTheirWait) {
     struct Case {
         const char* what;
-        void (GameTile::*animate)();
+        void (*animate)(GameTile*);
         int framesStill;  // last frame still at full scale
         int framesGone;   // first frame checked at scale 0
     };
     const Case cases[] = {
-        {"collection", &GameTile::AnimateForCollection, 5, 7},
-        {"picky eater", &GameTile::AnimateForPowerUpRemoveColor, 17, 19},
+        {"collection", [](GameTile* t) { t->AnimateForCollection(); }, 5, 7},
+        {"picky eater", [](GameTile* t) { t->AnimateForPowerUpRemoveColor(); }, 17, 19},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(tile->InitWithNormalTileType(TileType::Gem1, kZoom, false));
-        (tile->*c.animate)();
+        c.animate(tile);
         app.stepFrames(c.framesStill);
         EXPECT_FLOAT_EQ(tile->getScale(), kZoom);
         app.stepFrames(c.framesGone - c.framesStill);

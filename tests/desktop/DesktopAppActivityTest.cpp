@@ -1,10 +1,9 @@
-#include "desktop/DesktopAppActivity.h"
-
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <string>
 
+#include "desktop/DesktopAppActivity.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/DesktopTestSupport.h"
 #include "engine/host/HostBridge.h"
@@ -28,7 +27,8 @@ protected:
 
     void call(const char* method, const char* signature, std::vector<engine::HostValue> args = {}) {
         engine::HostMethodInfo info;
-        ASSERT_TRUE(engine::HostBridge::getInstance()->getStaticMethodInfo(info, "AppActivity", method, signature));
+        ASSERT_TRUE(
+            engine::HostBridge::getInstance()->getStaticMethodInfo(info, "AppActivity", method, signature));
         EXPECT_TRUE(engine::HostBridge::getInstance()->callStaticMethodWithValues(info, std::move(args)).ok);
     }
 
@@ -47,7 +47,8 @@ TEST_F(DesktopAppActivityTest, TheVideoAndMovieMethodsAreThereUnderTheirExactSig
     };
     for (const auto& [name, signature] : methods) {
         engine::HostMethodInfo info;
-        EXPECT_TRUE(engine::HostBridge::getInstance()->getStaticMethodInfo(info, "AppActivity", name, signature))
+        EXPECT_TRUE(
+            engine::HostBridge::getInstance()->getStaticMethodInfo(info, "AppActivity", name, signature))
             << name;
     }
     EXPECT_EQ(DesktopAppActivity::methodKeys().size(), std::size(methods));
@@ -63,11 +64,15 @@ struct VideoCase {
 
 TEST_F(DesktopAppActivityTest, RewardedVideosReportCompletionAfterPlayingOrThatNoneIsAvailable) {
     const VideoCase cases[] = {
-        {"Chartboost plays", "playChartBoostRewardVideo", Outcome::Success, "AppActivity.CBVideoCallback", 120},
-        {"Chartboost has none", "playChartBoostRewardVideo", Outcome::Failure, "AppActivity.CBVideoCallbackFailed", 1},
-        {"Chartboost offline", "playChartBoostRewardVideo", Outcome::Offline, "AppActivity.CBVideoCallbackFailed", 1},
+        {"Chartboost plays", "playChartBoostRewardVideo", Outcome::Success, "AppActivity.CBVideoCallback",
+         120},
+        {"Chartboost has none", "playChartBoostRewardVideo", Outcome::Failure,
+         "AppActivity.CBVideoCallbackFailed", 1},
+        {"Chartboost offline", "playChartBoostRewardVideo", Outcome::Offline,
+         "AppActivity.CBVideoCallbackFailed", 1},
         {"RevMob plays", "ShowRevMobRewardedVideo", Outcome::Success, "AppActivity.RMVideoCallback", 120},
-        {"RevMob has none", "ShowRevMobRewardedVideo", Outcome::Failure, "AppActivity.RMVideoFailedCallback", 1},
+        {"RevMob has none", "ShowRevMobRewardedVideo", Outcome::Failure, "AppActivity.RMVideoFailedCallback",
+         1},
         {"RevMob silent", "ShowRevMobRewardedVideo", Outcome::Silent, nullptr, 0},
     };
     for (const VideoCase& c : cases) {
@@ -106,7 +111,8 @@ TEST_F(DesktopAppActivityTest, TheIntroMovieEndsOnlyForAGameThatListensForIt) {
     call("openVideo", "(Ljava/lang/String;)V", {engine::HostValue("introMovie")});
     app_.stepFrames(400);
     EXPECT_EQ(activity_.moviesPlayed(), std::vector<std::string>{"introMovie"});
-    EXPECT_TRUE(log.errors.empty()) << "a game that does not listen gets no call: " << testing::PrintToString(log.errors);
+    EXPECT_TRUE(log.errors.empty()) << "a game that does not listen gets no call: "
+                                    << testing::PrintToString(log.errors);
 
     natives_.listen(DesktopAppActivity::kVideoFinishedNative);
     call("openVideo", "(Ljava/lang/String;)V", {engine::HostValue("introMovie")});
@@ -121,11 +127,11 @@ TEST_F(DesktopAppActivityTest, AnActivityThatIsGoneLeavesTheBridge) {
         other.registerOnBridge();
         engine::HostMethodInfo info;
         ASSERT_TRUE(engine::HostBridge::getInstance()->getStaticMethodInfo(info, "AppActivity", "openVideo",
-                                                                            "(Ljava/lang/String;)V"));
+                                                                           "(Ljava/lang/String;)V"));
     }
     engine::HostMethodInfo info;
     EXPECT_FALSE(engine::HostBridge::getInstance()->getStaticMethodInfo(info, "AppActivity", "openVideo",
-                                                                         "(Ljava/lang/String;)V"));
+                                                                        "(Ljava/lang/String;)V"));
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
-#include "desktop/DesktopOptions.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <string>
 #include <vector>
 
+#include "desktop/DesktopOptions.h"
 #include "desktop/DesktopTestSupport.h"
 #include "engine/testing/TestApp.h"
 
@@ -31,10 +30,20 @@ TEST(DesktopOptions, DefaultsAnswerEverythingWithSuccessOneFrameLaterAndVideosAf
 
 TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
     DesktopOptions o;
-    std::vector<std::string> args = {"--headless",     "--outcome",       "gameData=failure", "--slow=save=30",
-                                     "--frames",       "600",             "--outcome=video=unavailable",
-                                     "--profile",      "Alice",           "--tuning=/tmp/t",  "--store",
-                                     "/tmp/x.sqlite",  "--facebook-name", "Alice B"};
+    std::vector<std::string> args = {"--headless",
+                                     "--outcome",
+                                     "gameData=failure",
+                                     "--slow=save=30",
+                                     "--frames",
+                                     "600",
+                                     "--outcome=video=unavailable",
+                                     "--profile",
+                                     "Alice",
+                                     "--tuning=/tmp/t",
+                                     "--store",
+                                     "/tmp/x.sqlite",
+                                     "--facebook-name",
+                                     "Alice B"};
     std::string error;
     ASSERT_TRUE(o.parseArguments(args, error)) << error;
     EXPECT_EQ(args, (std::vector<std::string>{"--headless", "--frames", "600"}));

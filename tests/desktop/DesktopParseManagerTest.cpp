@@ -1,8 +1,6 @@
 // The desktop backend host driven through the game's own backend layers (ParseHelper, the player
 // record) and, where the exact answer matters, through the natives it sends.
 
-#include "desktop/DesktopParseManager.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include "Player/GameUtils.h"
 #include "Player/UserData.h"
 #include "desktop/DesktopHost.h"
+#include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopStore.h"
 #include "desktop/DesktopTestSupport.h"
 #include "engine/host/HostBridge.h"
@@ -34,8 +33,12 @@ using engine::HostValue;
 using Outcome = DesktopOptions::Outcome;
 using Service = DesktopOptions::Service;
 
-ParseHelper* parse() { return ParseHelper::getInstance(); }
-ParseAdapterJni* jni() { return ParseAdapter::getInstance()->getParseJNIInstance(); }
+ParseHelper* parse() {
+    return ParseHelper::getInstance();
+}
+ParseAdapterJni* jni() {
+    return ParseAdapter::getInstance()->getParseJNIInstance();
+}
 
 const auto kOk = callfunc_selector(Asker::onSuccess);
 const auto kBad = callfunc_selector(Asker::onFailure);
@@ -116,7 +119,8 @@ TEST_F(DesktopParseManagerTest, EveryBackendMethodTheGameCallsIsThereUnderItsExa
     };
     for (const auto& [name, signature] : methods) {
         engine::HostMethodInfo info;
-        EXPECT_TRUE(engine::HostBridge::getInstance()->getStaticMethodInfo(info, "ParseManager", name, signature))
+        EXPECT_TRUE(
+            engine::HostBridge::getInstance()->getStaticMethodInfo(info, "ParseManager", name, signature))
             << name << " " << signature;
     }
     EXPECT_EQ(DesktopParseManager::methodKeys().size(), std::size(methods));
@@ -155,8 +159,8 @@ TEST_F(DesktopParseManagerTest, TheGameObjectIsCreatedOnceAndLoadedIntoThePlayer
     parse()->initUserGameObject(asker_, kOk, kBad);
     // Listen in on the status the first answer carries, then let the game have the rest.
     HostValue firstStatus;
-    engine::HostBridge::getInstance()->registerNative("ParseManager.initGameObjectCallback",
-                                                      [&](const std::vector<HostValue>& a) { firstStatus = a[0]; });
+    engine::HostBridge::getInstance()->registerNative(
+        "ParseManager.initGameObjectCallback", [&](const std::vector<HostValue>& a) { firstStatus = a[0]; });
     app_.stepFrames(1);
     EXPECT_EQ(firstStatus, HostValue(1)) << "a new object";
     EXPECT_TRUE(manager().hasGameObject());
@@ -241,6 +245,18 @@ TEST_F(DesktopParseManagerTest, EventualSavesSurviveARestartAndMembersNeverSaved
     EXPECT_EQ(parse()->getIntValueInUserGameObject("HighScore", 0), 3100);
     EXPECT_EQ(parse()->getStringValueInUserGameObject("weaponsData", ""), "{\"weapons\":[]}");
     EXPECT_EQ(parse()->getIntValueInUserGameObject("CoinCount", 0), 0) << "never saved, so gone";
+}
+
+TEST_F(DesktopParseManagerTest, TheRecordPrintsEveryMemberWithItsValueAndWhatIsUnsaved) {
+    signInAndLoad();
+    parse()->saveIntValueInUserGameObject("grandTotalScore", 12345);
+    parse()->saveBoolValueInUserGameObject("userTierStatus", true);
+    parse()->saveStringValueInUserGameObject("PlayerSince", "5/3/2016");
+    parse()->saveUserGameObjectEventually();
+    parse()->saveIntValueInUserGameObject("CoinCount", 8);
+    EXPECT_EQ(manager().recordLines(),
+              (std::vector<std::string>{"CoinCount = 8 (unsaved)", "PlayerSince = \"5/3/2016\"",
+                                        "grandTotalScore = 12345", "userTierStatus = true"}));
 }
 
 TEST_F(DesktopParseManagerTest, AnEventualSaveOfTheUserCarriesItsGameObject) {
@@ -340,8 +356,9 @@ TEST_F(DesktopParseManagerTest, TheGlobalBoardRanksThreeLocalPlayersByTheAskedKe
     // Another key, another order.
     parse()->getFBPlayersGlobalScoreSorted("HighScore", asker_, kOk, kBad);
     app_.stepFrames(1);
-    EXPECT_EQ(engine::HostBridge::stringsFromList(natives.last("ParseManager.getFBPlayersScoreSortedCallback")[0]),
-              (std::vector<std::string>{"Ann", "Cid", "Ben"}));
+    EXPECT_EQ(
+        engine::HostBridge::stringsFromList(natives.last("ParseManager.getFBPlayersScoreSortedCallback")[0]),
+        (std::vector<std::string>{"Ann", "Cid", "Ben"}));
 
     // Through the game's own answer handling: the success selector runs.
     ParseAdapterJni::registerNativeCallbacks();
@@ -426,15 +443,16 @@ TEST_F(DesktopParseManagerTest, EachServiceAnswersAsTheOptionsSay) {
         // The game goes on after a failed sign-in (the success selector runs either way).
         {"sign-in fails", Service::User, Outcome::Failure,
          [](Asker* a) { parse()->enableAutomaticAnonymousUser(a, kOk, kBad); }, 1, 0},
-        {"refresh offline", Service::User, Outcome::Offline, [](Asker* a) { parse()->refreshUser(a, kOk, kBad); },
-         1, 0},
+        {"refresh offline", Service::User, Outcome::Offline,
+         [](Asker* a) { parse()->refreshUser(a, kOk, kBad); }, 1, 0},
         {"object fails", Service::GameObject, Outcome::Failure,
          [](Asker* a) { parse()->initUserGameObject(a, kOk, kBad); }, 0, 1},
         {"object offline", Service::GameObject, Outcome::Offline,
          [](Asker* a) { parse()->initUserGameObject(a, kOk, kBad); }, 0, 1},
-        {"save fails", Service::Save, Outcome::Failure, [](Asker* a) { parse()->saveUserObject(a, kOk, kBad); }, 0,
-         1},
-        {"save lost", Service::Save, Outcome::Silent, [](Asker* a) { parse()->saveUserObject(a, kOk, kBad); }, 0, 0},
+        {"save fails", Service::Save, Outcome::Failure,
+         [](Asker* a) { parse()->saveUserObject(a, kOk, kBad); }, 0, 1},
+        {"save lost", Service::Save, Outcome::Silent, [](Asker* a) { parse()->saveUserObject(a, kOk, kBad); },
+         0, 0},
         {"board offline", Service::Leaderboard, Outcome::Offline,
          [](Asker* a) { parse()->getFBPlayersGlobalScoreSorted("grandTotalScore", a, kOk, kBad); }, 0, 1},
     };
@@ -521,8 +539,9 @@ TEST_F(DesktopTuningTest, TheSevenFilesArriveAsOneListInSlotOrder) {
 TEST_F(DesktopTuningTest, ABrokenFileIsSkippedByTheGameWhichReadsTheOtherSlots) {
     for (int slot = 0; slot < DesktopParseManager::kTuningSlots; ++slot)
         desktoptest::writeFile(dir_ + "/" + DesktopParseManager::tuningFileName(slot), "{}");
-    desktoptest::writeFile(dir_ + "/6_GameUtils.json",
-                           R"({"GameUtils": {"facebookLoginCoinReward": 275, "updateEnabledAndroidVersion": 3}})");
+    desktoptest::writeFile(
+        dir_ + "/6_GameUtils.json",
+        R"({"GameUtils": {"facebookLoginCoinReward": 275, "updateEnabledAndroidVersion": 3}})");
     desktoptest::writeFile(dir_ + "/2_BossRewards.json", "{ \"BossRewards\": [ broken");
     useDir();
     LogCatcher log;

@@ -1,5 +1,3 @@
-#include "desktop/DesktopStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/DesktopStore.h"
 #include "desktop/DesktopTestSupport.h"
 
 namespace {
@@ -40,7 +39,8 @@ protected:
         std::string out;
         if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+                sqlite3_step(s) == SQLITE_ROW) {
                 const unsigned char* t = sqlite3_column_text(s, 0);
                 out = t ? reinterpret_cast<const char*>(t) : "";
             }
@@ -123,7 +123,8 @@ TEST_F(DesktopStoreTest, MembersKeepTheirKindAndBytesAcrossAReopen) {
     EXPECT_EQ(store.userForProfile("default"), user);
 
     // A later save adds and replaces members, leaving the others.
-    ASSERT_TRUE(store.saveFields(object, {{"CoinCount", DesktopValue::ofInt(5)}, {"New", DesktopValue::ofBool(false)}}));
+    ASSERT_TRUE(store.saveFields(
+        object, {{"CoinCount", DesktopValue::ofInt(5)}, {"New", DesktopValue::ofBool(false)}}));
     ASSERT_TRUE(store.loadFields(object, back));
     EXPECT_EQ(back.size(), fields.size() + 1);
     EXPECT_EQ(back.at("CoinCount"), DesktopValue::ofInt(5));
@@ -201,8 +202,12 @@ struct Damage {
     void (*make)(const std::string& path);
 };
 
-void garbage(const std::string& path) { writeFile(path, std::string(8192, 'x') + "not a database at all"); }
-void zeros(const std::string& path) { writeFile(path, std::string(4096, '\0') + "tail"); }
+void garbage(const std::string& path) {
+    writeFile(path, std::string(8192, 'x') + "not a database at all");
+}
+void zeros(const std::string& path) {
+    writeFile(path, std::string(4096, '\0') + "tail");
+}
 void foreignDatabase(const std::string& path) {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
@@ -241,8 +246,10 @@ TEST_F(DesktopStoreTest, ADamagedFileIsMovedAsideNamedInTheLogAndAFreshRecordSta
         EXPECT_TRUE(store.open(path_));
         EXPECT_TRUE(store.isPersistent());
         ASSERT_FALSE(store.movedAsidePath().empty());
-        EXPECT_TRUE(readFile(store.movedAsidePath()) == original) << "the damaged bytes are kept as they were";
-        EXPECT_TRUE(log.anyErrorContains(path_, store.movedAsidePath(), "fresh record")) << testing::PrintToString(log.errors);
+        EXPECT_TRUE(readFile(store.movedAsidePath()) == original)
+            << "the damaged bytes are kept as they were";
+        EXPECT_TRUE(log.anyErrorContains(path_, store.movedAsidePath(), "fresh record"))
+            << testing::PrintToString(log.errors);
 
         // The fresh record works and survives.
         std::string id = store.createAnonymousUser("default", "default");
@@ -333,11 +340,12 @@ TEST_F(DesktopStoreTest, AKillInTheMiddleOfAWriteLosesNothingSavedBefore) {
         sqlite3_exec(db, "PRAGMA cache_size=1; BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         std::string blob(2000, 'z');
         for (int i = 0; i < 400; ++i) {
-            std::string sql = "INSERT OR REPLACE INTO object_fields VALUES(" + std::to_string(object) + ", 'k" +
-                              std::to_string(i) + "', 'string', '" + blob + "')";
+            std::string sql = "INSERT OR REPLACE INTO object_fields VALUES(" + std::to_string(object) +
+                              ", 'k" + std::to_string(i) + "', 'string', '" + blob + "')";
             sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
         }
-        sqlite3_exec(db, "UPDATE object_fields SET value = 0 WHERE key = 'CoinCount'", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "UPDATE object_fields SET value = 0 WHERE key = 'CoinCount'", nullptr, nullptr,
+                     nullptr);
         raise(SIGKILL);
         _exit(5);
     }

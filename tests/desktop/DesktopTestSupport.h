@@ -40,7 +40,9 @@ public:
         auto it = calls.find(name);
         return it == calls.end() ? 0 : it->second.size();
     }
-    const std::vector<engine::HostValue>& last(const std::string& name) const { return calls.at(name).back(); }
+    const std::vector<engine::HostValue>& last(const std::string& name) const {
+        return calls.at(name).back();
+    }
     std::map<std::string, std::vector<std::vector<engine::HostValue>>> calls;
 };
 
@@ -79,7 +81,8 @@ inline void writeFile(const std::string& path, const std::string& text) {
 
 /// The shipped tuning folder of the source tree.
 inline std::string shippedTuningDir() {
-    return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "assets" / "tuning").lexically_normal();
+    return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "assets" / "tuning")
+        .lexically_normal();
 }
 
 }  // namespace desktoptest

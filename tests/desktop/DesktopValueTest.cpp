@@ -1,9 +1,9 @@
-#include "desktop/DesktopValue.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "desktop/DesktopValue.h"
 
 namespace {
 
@@ -23,17 +23,17 @@ TEST(DesktopValue, ReadsAsEachKindTheWayTheGameExpects) {
         {"int", DesktopValue::ofInt(42), true, 42, true, true, "42"},
         {"zero", DesktopValue::ofInt(0), true, 0, true, false, "0"},
         {"negative", DesktopValue::ofInt(-7), true, -7, true, true, "-7"},
-        {"wide int clamps", DesktopValue::ofInt(int64_t{1} << 40), true, std::numeric_limits<int32_t>::max(), true,
-         true, "1099511627776"},
-        {"very negative clamps", DesktopValue::ofInt(-(int64_t{1} << 40)), true, std::numeric_limits<int32_t>::min(),
-         true, true, "-1099511627776"},
+        {"wide int clamps", DesktopValue::ofInt(int64_t{1} << 40), true, std::numeric_limits<int32_t>::max(),
+         true, true, "1099511627776"},
+        {"very negative clamps", DesktopValue::ofInt(-(int64_t{1} << 40)), true,
+         std::numeric_limits<int32_t>::min(), true, true, "-1099511627776"},
         // The game reads its boolean power-up flags as integers.
         {"bool true", DesktopValue::ofBool(true), true, 1, true, true, "1"},
         {"bool false", DesktopValue::ofBool(false), true, 0, true, false, "0"},
         {"double truncates", DesktopValue::ofDouble(2.9), true, 2, true, true, "2.9"},
         {"negative double truncates", DesktopValue::ofDouble(-2.9), true, -2, true, true, "-2.9"},
-        {"huge double clamps", DesktopValue::ofDouble(1e300), true, std::numeric_limits<int32_t>::max(), true, true,
-         "1e+300"},
+        {"huge double clamps", DesktopValue::ofDouble(1e300), true, std::numeric_limits<int32_t>::max(), true,
+         true, "1e+300"},
         {"nan is no integer", DesktopValue::ofDouble(nan), false, 0, true, true, "nan"},
         {"text is no number", DesktopValue::ofString("12"), false, 0, false, false, "12"},
     };
@@ -66,8 +66,8 @@ TEST(DesktopValue, TextsStayTextsAndNumbersNeverBecomeTexts) {
 }
 
 TEST(DesktopValue, TypeNamesRoundTripAndUnknownNamesAreRefused) {
-    for (DesktopValue::Type t :
-         {DesktopValue::Type::Int, DesktopValue::Type::Double, DesktopValue::Type::Bool, DesktopValue::Type::String}) {
+    for (DesktopValue::Type t : {DesktopValue::Type::Int, DesktopValue::Type::Double,
+                                 DesktopValue::Type::Bool, DesktopValue::Type::String}) {
         DesktopValue::Type back = DesktopValue::Type::Int;
         ASSERT_TRUE(DesktopValue::typeFromName(DesktopValue::typeName(t), back));
         EXPECT_EQ(back, t);
