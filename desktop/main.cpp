@@ -6,8 +6,11 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "DemoScene.h"
+#include "DesktopHost.h"
+#include "DesktopOptions.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/SplashScene.h"
 #include "engine/audio/AudioEngine.h"
@@ -39,18 +42,21 @@ void usage() {
         "  --screenshot F  write the last frame as PNG\n"
         "  --frame WxH     screen size in pixels (default 768x1136; 640x1136 is the small screen)\n"
         "  --res DIR       resource folder (default: the built placeholder pack)\n"
-        "  --scene NAME    skip the start-up and show demo (sprites) or sampler (widgets, labels, particles)\n");
+        "  --scene NAME    skip the start-up and show demo (sprites) or sampler (widgets, labels, particles)\n"
+        "%s",
+        DesktopOptions::usage().c_str());
 }
 
-bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+bool parse(const std::vector<std::string>& args, Options& o) {
+    const int argc = static_cast<int>(args.size());
+    for (int i = 0; i < argc; ++i) {
+        const std::string& a = args[i];
         auto value = [&](const char* name) -> const char* {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "duvovo: %s needs a value\n", name);
                 return nullptr;
             }
-            return argv[++i];
+            return args[++i].c_str();
         };
         if (a == "--headless") {
             o.headless = true;
@@ -107,10 +113,22 @@ bool parse(int argc, char** argv, Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The host's flags (outcomes of the simulated services, profile, config file) go first; ours are
+    // what is left.
+    std::vector<std::string> args(argv + 1, argv + argc);
+    DesktopOptions hostOptions;
+    std::string error;
+    if (!hostOptions.configure(args, engine::FileUtils::getInstance()->getWritablePath(), error)) {
+        std::fprintf(stderr, "duvovo: %s\n", error.c_str());
+        usage();
+        return 2;
+    }
     Options options;
-    if (!parse(argc, argv, options)) return 2;
+    if (!parse(args, options)) return 2;
 
     engine::FileUtils::getInstance()->addSearchPath(options.resDir);
+    DesktopHost host(hostOptions);
+    if (!host.install()) std::fprintf(stderr, "duvovo: the desktop host could not start; playing offline\n");
     engine::Director* director = engine::Director::getInstance();
 
     engine::View* view = nullptr;
@@ -181,6 +199,7 @@ int main(int argc, char** argv) {
         }
         if (rc == 0) std::printf("duvovo: wrote %s\n", options.screenshot.c_str());
     }
+    host.uninstall();
     director->reset();
     engine::AudioEngine::getInstance()->setBackend(nullptr);
     return rc;

@@ -1,11 +1,10 @@
 // BMFont text files (.fnt) as an override folder may hold them: the parser on its own, then the same
 // file through the cache and a label laying out and drawing a text with it.
 
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,18 +56,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 // Input: [4 bytes of label settings][label text, up to the first NUL][.fnt contents].
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzedDataProvider in(data, size);
-    const uint8_t align = in.ConsumeIntegral<uint8_t>();
-    const uint8_t wrap = in.ConsumeIntegral<uint8_t>();
-    const uint8_t lineHeight = in.ConsumeIntegral<uint8_t>();
-    const uint8_t fontSize = in.ConsumeIntegral<uint8_t>();
-    std::string text;
-    while (in.remaining_bytes() > 0) {
-        char c = in.ConsumeIntegral<char>();
-        if (c == '\0') break;
-        text.push_back(c);
-    }
-    const std::string fnt = in.ConsumeRemainingBytesAsString();
+    // Read by hand, front to back, so seeds keep their meaning.
+    uint8_t settings[4] = {0, 0, 0, 0};
+    size_t pos = 0;
+    for (; pos < 4 && pos < size; ++pos) settings[pos] = data[pos];
+    const uint8_t align = settings[0], wrap = settings[1], lineHeight = settings[2], fontSize = settings[3];
+    const uint8_t* textEnd = static_cast<const uint8_t*>(std::memchr(data + pos, 0, size - pos));
+    const size_t textSize = textEnd ? size_t(textEnd - (data + pos)) : size - pos;
+    const std::string text(reinterpret_cast<const char*>(data + pos), textSize);
+    pos += textSize + (textEnd ? 1 : 0);
+    const std::string fnt(reinterpret_cast<const char*>(data + pos), size - pos);
 
     auto parsed = BMFontConfiguration::createWithString(fnt, fuzz::scratchDir(), "fuzz.fnt");
     if (parsed) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Objectives/TutorialID.h"
 #include "PrimaryRound/CellIndexList.h"
 #include "PrimaryRound/GameTile.h"
 #include "PrimaryRound/TileType.h"
@@ -17,6 +18,7 @@ class GameTimer;
 class MateriaCountDisplay;
 class Scoreboard;
 class TileFeebackHandler;
+class Tutorial;
 
 /// \brief The primary round's gem board: an 8 × 8 grid whose shape the world picks, the tile sprite
 /// of every cell, and the rules that find clumps, test that a move exists and repair the board.
@@ -132,6 +134,69 @@ public:
     TileFeebackHandler* getRemovalFeedback() const;
     // ---- end of removal overlays ----
 
+    // ---- refill and cascade ------------------------------------------------------------------------
+
+    /// \brief Refills the first `count` cells of `list` (sorted highest index first): pays their coins,
+    /// closes each gap up to the top of its open column stretch, draws the new tile there, offers the
+    /// coin and Materia tutorials, puts new tiles above the board, repairs the board until a move exists
+    /// and starts every fall. With `count` 0 it only repairs and restarts the falls.
+    void HandleTileGenerationAndCleanup(int* list, int count);
+    /// \brief Collects every Materia with nothing but closed cells and other collected Materia below it,
+    /// column by column from the bottom: credits each to the tray, writes the cells into `list` (100 ints
+    /// filled with −1), shows them flying into the bag and returns how many there were.
+    int CheckForMateria(int* list);
+    /// \brief A refill's fall: a tile more than 20 points above its rest position waits the refill
+    /// delay, drops in 0.07 s and bounces 3 points; the first of the wave plays the landing click.
+    void InitTweenSequenceAfterMatch(GameTile* tile, int index);
+    /// \brief A coin flying from a cell to the coin counter, with its sound.
+    void InitCoinTweenAnimationFromIndex(int index);
+    /// \brief The Materia bag's gulp.
+    void InitBagAnimation();
+    /// \brief The Materia kind a world gives in the metal tier (12…15) or the stone tier (16…19).
+    static TileType UsualMateriaOfWorld(int world, bool stoneTier);
+
+    // ---- turns -------------------------------------------------------------------------------------
+
+    /// \brief One turn on cell `index`: a power-up turn (a power-up tile, or the armed meteor) or a
+    /// clump turn. Fewer than 3 gems is a bad touch that only costs the streak; anything else is scored
+    /// (tiles, combo and speed), shown, refilled, its Materia collected, and the next hint set.
+    void HandleUserTurn(int index);
+    /// \brief The end of the "Go": the countdown runs, input is on, and the first board tutorial shows.
+    void StartTimer();
+    /// \brief The "Go" sound.
+    void PlayGoSound();
+    /// \brief Shows a board tutorial unless one is up already. With hints on the countdown and input
+    /// stop until it is dismissed; with hints off it is only marked shown. Returns the overlay shown.
+    Tutorial* PauseAndShowTutorial(TutorialID id);
+    /// \brief A board tutorial's dismissal: the countdown and input come back.
+    void ResumeAfterTutorial(engine::Node* overlay);
+    /// \brief The round is over: input off, every tile's animations stopped.
+    void EndGameplay();
+    /// \brief True while a board tutorial is up.
+    bool isTutorialShowing() const { return tutorialShowing; }
+    /// \brief The "Go" sprite (null before the drop-in starts).
+    engine::Sprite* getGoSprite() const { return goSprite.get(); }
+
+    // ---- round counters ----------------------------------------------------------------------------
+
+    /// \brief Scoring turns in a row.
+    int getComboStreak() const { return comboStreak; }
+    /// \brief Scoring turns made this round (Materia turns up after the fifth).
+    int getTurnCount() const { return turnCount; }
+    /// \brief Materia tiles on the board (refills keep it below 3).
+    int getMateriaTileCount() const { return materiaTileCount; }
+    /// \brief Power-up tiles placed and not used yet (refills keep it below 3).
+    int getPowerUpTileCount() const { return powerUpTileCount; }
+    /// \brief The tile power-ups allowed this round.
+    int getActivePowerups() const { return activePowerups; }
+    /// \brief True while the landing click of the current refill wave is scheduled.
+    bool isLandingSoundPlayed() const { return landingSoundPlayed; }
+    /// \brief Puts the round's counters, for tools and tests that start a board mid-round (after
+    /// `SetTileAtIndex` the Materia and power-up counts are the caller's to keep right).
+    void setTurnCount(int turns) { turnCount = turns; }
+    void setMateriaTileCount(int count) { materiaTileCount = count; }
+    void setPowerUpTileCount(int count) { powerUpTileCount = count; }
+
     // ---- model access ------------------------------------------------------------------------------
 
     /// \brief Grid size.
@@ -172,6 +237,12 @@ private:
     void createTiles();
     /// Starts every tile's fall and returns the last tile's fall time.
     float startDropIn();
+    // Refill helpers (BoardRefill.cpp).
+    int spawnDivisor(int odds) const;
+    void drawNewTile(int index);
+    void offerRefillTutorials();
+    // A cell's rest position as the window sees it, for tutorial arrows (BoardTurns.cpp).
+    engine::Vec2 GetScreenPositionOfTile(int index) const;
 
     // Grid and shape.
     int rows = kRows;
