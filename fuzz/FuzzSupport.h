@@ -31,7 +31,7 @@ void drainAutoreleased();
 }  // namespace fuzz
 
 /// \brief Like assert, but also in release builds, and fed to the fuzzer as a crash.
-#define FUZZ_CHECK(cond)                                   \
-    do {                                                   \
+#define FUZZ_CHECK(cond)                                      \
+    do {                                                      \
         if (!(cond)) ::fuzz::fail(#cond, __FILE__, __LINE__); \
     } while (0)

@@ -77,7 +77,8 @@ std::vector<std::string> shippedTuning() {
         const std::string name = entry.path().filename().string();
         if (name.size() < 3 || name[1] != '_' || name[0] < '0' || name[0] > '6') continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        texts[size_t(name[0] - '0')].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        texts[size_t(name[0] - '0')].assign(std::istreambuf_iterator<char>(in),
+                                            std::istreambuf_iterator<char>());
         ++found;
     }
     if (found < GameDataParser::kSectionCount) return {};

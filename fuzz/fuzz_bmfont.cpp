@@ -13,7 +13,6 @@
 #include "engine/core/RefPtr.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/Image.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/text/BMFontConfiguration.h"
 #include "engine/text/Label.h"
@@ -27,7 +26,8 @@ std::string g_font;
 
 void writePng(const std::string& path, int w, int h) {
     std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 0xff);
-    if (!Image::savePixelsToPNG(path, w, h, rgba.data())) fuzz::fail("cannot write a page", __FILE__, __LINE__);
+    if (!Image::savePixelsToPNG(path, w, h, rgba.data()))
+        fuzz::fail("cannot write a page", __FILE__, __LINE__);
 }
 
 bool finite(const Vec2& v) {
@@ -85,12 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The file and the string give the same verdict.
     FUZZ_CHECK((cached != nullptr) == (parsed != nullptr));
 
-    static const TextHAlignment kAlign[] = {TextHAlignment::LEFT, TextHAlignment::CENTER, TextHAlignment::RIGHT};
+    static const TextHAlignment kAlign[] = {TextHAlignment::LEFT, TextHAlignment::CENTER,
+                                            TextHAlignment::RIGHT};
     RefPtr<Label> label = Label::createWithBMFont("font.fnt", text, kAlign[align % 3], float(wrap) * 2.f);
     if (label) {
         if (lineHeight & 1) label->setLineHeight(float(lineHeight));
         if (fontSize & 1) label->setBMFontSize(float(fontSize) / 4.f);
-        FUZZ_CHECK(std::isfinite(label->getContentSize().width) && std::isfinite(label->getContentSize().height));
+        FUZZ_CHECK(std::isfinite(label->getContentSize().width) &&
+                   std::isfinite(label->getContentSize().height));
         (void)label->getLines();
         for (size_t i = 0; i < size_t(label->getStringNumLines()); ++i) (void)label->getLineRect(i);
         DrawList list;
@@ -105,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     label.reset();
+    // The font file changes with every input; the page textures do not and stay cached.
     BMFontConfiguration::purgeCachedData();
-    TextureCache::getInstance()->removeAllTextures();
     fuzz::drainAutoreleased();
     return 0;
 }

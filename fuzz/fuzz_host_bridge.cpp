@@ -66,7 +66,8 @@ HostValue makeValue(FuzzedDataProvider& in, int depth) {
             return HostValue(object);
         }
         default:
-            return HostValue(std::vector<std::string>{in.ConsumeRandomLengthString(8), in.ConsumeRandomLengthString(8)});
+            return HostValue(
+                std::vector<std::string>{in.ConsumeRandomLengthString(8), in.ConsumeRandomLengthString(8)});
     }
 }
 
@@ -149,8 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(result.called == accepted && calls == (accepted ? 1 : 0));
         if (result.ok) {
             std::string why;
-            FUZZ_CHECK(sig.returnType().is('V') ? result.value.isVoid()
-                                                 : HostSignature::accepts(sig.returnType(), result.value, why));
+            FUZZ_CHECK(sig.returnType().is('V')
+                           ? result.value.isVoid()
+                           : HostSignature::accepts(sig.returnType(), result.value, why));
         } else {
             FUZZ_CHECK(!result.error.empty());
         }

@@ -10,7 +10,6 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/testing/TestApp.h"
 #include "engine/text/BMFontConfiguration.h"
@@ -59,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_app->stepFrames(1);
     }
     root.reset();
-    // Each input starts from the same caches.
+    // Each input starts from the same frames and fonts. Textures stay cached: the files behind them
+    // never change, and reading the pack's art again for every input would halve the pace.
     SpriteFrameCache::getInstance()->removeSpriteFrames();
-    TextureCache::getInstance()->removeAllTextures();
     BMFontConfiguration::purgeCachedData();
     fuzz::drainAutoreleased();
     return 0;

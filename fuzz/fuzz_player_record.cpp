@@ -33,15 +33,36 @@ public:
 };
 
 // Every key the record reads from the object.
-const char* const kKeys[] = {
-    "NumCopperMateria", "NumSilverMateria",     "NumGoldMateria",        "NumPlatinumMateria",
-    "NumEarthMateria",  "NumFireMateria",       "NumAirMateria",         "NumWaterMateria",
-    "XpOnCurrLevel",    "CurrentLevel",         "LivesCount",            "CoinCount",
-    "HighScore",        "grandTotalScore",      "dailyBonusStreak",      "PlayerStageProgress",
-    "RegenInitTime",    "lastCollectionTime",   "NumTimerPowerUps",      "NumBombPowerUps",
-    "NumNeatFreakPowerUps", "NumPaintBallPowerUps", "NumPickyEaterPowerUps", "NumGoldRushPowerUps",
-    "userTierStatus",   "WeaponEquipped",       "selectedStage",         "weaponsData",
-    "PurchaseUnlockWorlds", "PlayerSince"};
+const char* const kKeys[] = {"NumCopperMateria",
+                             "NumSilverMateria",
+                             "NumGoldMateria",
+                             "NumPlatinumMateria",
+                             "NumEarthMateria",
+                             "NumFireMateria",
+                             "NumAirMateria",
+                             "NumWaterMateria",
+                             "XpOnCurrLevel",
+                             "CurrentLevel",
+                             "LivesCount",
+                             "CoinCount",
+                             "HighScore",
+                             "grandTotalScore",
+                             "dailyBonusStreak",
+                             "PlayerStageProgress",
+                             "RegenInitTime",
+                             "lastCollectionTime",
+                             "NumTimerPowerUps",
+                             "NumBombPowerUps",
+                             "NumNeatFreakPowerUps",
+                             "NumPaintBallPowerUps",
+                             "NumPickyEaterPowerUps",
+                             "NumGoldRushPowerUps",
+                             "userTierStatus",
+                             "WeaponEquipped",
+                             "selectedStage",
+                             "weaponsData",
+                             "PurchaseUnlockWorlds",
+                             "PlayerSince"};
 
 constexpr const char* kGetInt = "(Ljava/lang/String;I)I";
 constexpr const char* kGetBool = "(Ljava/lang/String;Z)Z";
@@ -74,7 +95,8 @@ void shutDown() {
 HostValue hostileValue(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange(0, 9)) {
         case 0: {
-            static const int kEdges[] = {0, 1, -1, 2, 6, 7, 14, 15, 16, 17, 100, INT_MAX, INT_MIN, INT_MAX - 1};
+            static const int kEdges[] = {0,  1,  -1, 2,   6,       7,       14,
+                                         15, 16, 17, 100, INT_MAX, INT_MIN, INT_MAX - 1};
             return HostValue(in.PickValueInArray(kEdges));
         }
         case 1:
@@ -83,9 +105,19 @@ HostValue hostileValue(FuzzedDataProvider& in) {
             return HostValue(in.ConsumeBool());
         case 3: {
             // Decimal texts near the edges of a long, as a clock text might hold.
-            static const char* const kTexts[] = {"0", "-1", "1700000000", "9223372036854775807",
-                                                 "-9223372036854775808", "9223372036854775808", " 42 ",
-                                                 "+5", "-", "", "0,1,2,3,4,5,6", ",,", "-1,7,2147483648"};
+            static const char* const kTexts[] = {"0",
+                                                 "-1",
+                                                 "1700000000",
+                                                 "9223372036854775807",
+                                                 "-9223372036854775808",
+                                                 "9223372036854775808",
+                                                 " 42 ",
+                                                 "+5",
+                                                 "-",
+                                                 "",
+                                                 "0,1,2,3,4,5,6",
+                                                 ",,",
+                                                 "-1,7,2147483648"};
             return HostValue(std::string(in.PickValueInArray(kTexts)));
         }
         case 4:
@@ -105,20 +137,34 @@ HostValue hostileValue(FuzzedDataProvider& in) {
 
 // Everything the record holds, as text, in one line per field.
 std::vector<std::string> snapshot(const UserData& r) {
-    return {std::to_string(r.getNumCopperMateria()),   std::to_string(r.getNumSilverMateria()),
-            std::to_string(r.getNumGoldMateria()),     std::to_string(r.getNumPlatinumMateria()),
-            std::to_string(r.getNumTimerPowerUps()),   std::to_string(r.getNumBombPowerUps()),
-            std::to_string(r.getNumNeatFreakPowerUps()), std::to_string(r.getNumPaintBallPowerUps()),
-            std::to_string(r.getNumPickyEaterPowerUps()), std::to_string(r.getNumGoldRushPowerUps()),
-            std::to_string(r.getNumEarthMateria()),    std::to_string(r.getNumFireMateria()),
-            std::to_string(r.getNumAirMateria()),      std::to_string(r.getNumWaterMateria()),
-            std::to_string(r.getRegenInitTime()),      std::to_string(r.getLivesCount()),
-            std::to_string(r.getCoinCount()),          std::to_string(r.getCurrentLevel()),
-            std::to_string(r.getXPOnCurrLevel()),      std::to_string(r.getHighScore()),
-            std::to_string(r.getUserTierSet()),        std::to_string(int(r.getSelectedStage())),
-            std::to_string(int(r.getPlayerStageProgress())), r.getPurchaseUnlockWorlds(),
-            std::to_string(int(r.getWeaponEquipped())), r.getWeaponsData(),
-            std::to_string(r.getLastCollectionTime()), std::to_string(r.getDailyBonusStreak()),
+    return {std::to_string(r.getNumCopperMateria()),
+            std::to_string(r.getNumSilverMateria()),
+            std::to_string(r.getNumGoldMateria()),
+            std::to_string(r.getNumPlatinumMateria()),
+            std::to_string(r.getNumTimerPowerUps()),
+            std::to_string(r.getNumBombPowerUps()),
+            std::to_string(r.getNumNeatFreakPowerUps()),
+            std::to_string(r.getNumPaintBallPowerUps()),
+            std::to_string(r.getNumPickyEaterPowerUps()),
+            std::to_string(r.getNumGoldRushPowerUps()),
+            std::to_string(r.getNumEarthMateria()),
+            std::to_string(r.getNumFireMateria()),
+            std::to_string(r.getNumAirMateria()),
+            std::to_string(r.getNumWaterMateria()),
+            std::to_string(r.getRegenInitTime()),
+            std::to_string(r.getLivesCount()),
+            std::to_string(r.getCoinCount()),
+            std::to_string(r.getCurrentLevel()),
+            std::to_string(r.getXPOnCurrLevel()),
+            std::to_string(r.getHighScore()),
+            std::to_string(r.getUserTierSet()),
+            std::to_string(int(r.getSelectedStage())),
+            std::to_string(int(r.getPlayerStageProgress())),
+            r.getPurchaseUnlockWorlds(),
+            std::to_string(int(r.getWeaponEquipped())),
+            r.getWeaponsData(),
+            std::to_string(r.getLastCollectionTime()),
+            std::to_string(r.getDailyBonusStreak()),
             std::to_string(r.getGrandTotalScore())};
 }
 
@@ -136,8 +182,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_app = new engine::testing::TestApp();
     engine::FileUtils::getInstance()->setMissingResourceHandler([](const std::string&) {});
     engine::testing::TestHost& host = g_app->host("ParseManager");
-    host.setAnswer("getIntValueInUserGameObject", kGetInt, [](const std::vector<HostValue>& a) { return answer(a, 'I'); });
-    host.setAnswer("getBoolValueInUserGameObject", kGetBool, [](const std::vector<HostValue>& a) { return answer(a, 'Z'); });
+    host.setAnswer("getIntValueInUserGameObject", kGetInt,
+                   [](const std::vector<HostValue>& a) { return answer(a, 'I'); });
+    host.setAnswer("getBoolValueInUserGameObject", kGetBool,
+                   [](const std::vector<HostValue>& a) { return answer(a, 'Z'); });
     host.setAnswer("getStringValueInUserGameObject", kGetString,
                    [](const std::vector<HostValue>& a) { return answer(a, 'S'); });
     auto store = [](const std::vector<HostValue>& a) {
@@ -198,7 +246,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 record.HandleLifeRegen();
                 // Regeneration only ever adds, and never beyond the cap (more bought lives stay).
                 FUZZ_CHECK(record.getLivesCount() >= lives);
-                FUZZ_CHECK(record.getLivesCount() <= (lives > UserData::kMaxRegenLives ? lives : UserData::kMaxRegenLives));
+                FUZZ_CHECK(record.getLivesCount() <=
+                           (lives > UserData::kMaxRegenLives ? lives : UserData::kMaxRegenLives));
                 break;
             }
             case 2:
@@ -212,7 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
             case 4:
-                record.setGrandTotalScore(record.getGrandTotalScore() + in.ConsumeIntegralInRange(0, 2'000'000));
+                record.setGrandTotalScore(record.getGrandTotalScore() +
+                                          in.ConsumeIntegralInRange(0, 2'000'000));
                 break;
             case 5:
                 now += in.ConsumeIntegralInRange<int64_t>(0, 1'000'000);

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <pugixml.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "engine/core/AffineTransform.h"
 #include "engine/core/RefPtr.h"
@@ -18,7 +17,6 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/storage/FileUtils.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -31,7 +29,8 @@ std::string g_sheet;
 void writePng(const std::string& path, int w, int h) {
     std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
     for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7);
-    if (!Image::savePixelsToPNG(path, w, h, rgba.data())) fuzz::fail("cannot write the test texture", __FILE__, __LINE__);
+    if (!Image::savePixelsToPNG(path, w, h, rgba.data()))
+        fuzz::fail("cannot write the test texture", __FILE__, __LINE__);
 }
 
 // The text of every element, read the way the cache reads the file: the frame names (and aliases) a
@@ -114,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(cache->getSpriteFrameCount() == 0);
     FUZZ_CHECK(!cache->isSpriteFramesWithFileLoaded("sheet.plist"));
     cache->removeSpriteFrames();
-    TextureCache::getInstance()->removeAllTextures();
+    // Textures stay cached between inputs: their files never change, and reading the pack's large
+    // sheets again for every input would cost most of the time.
     fuzz::drainAutoreleased();
     return 0;
 }

@@ -21,8 +21,8 @@ namespace {
 std::string g_dir;
 
 // Keys the game itself stores, so their typed reads are always tried.
-const char* const kGameKeys[] = {"sfxStatus",    "bgmStatus",          "hintsStatus", "questPlayedStatus",
-                                 "Tutorial_0",   "BossKilledStage_1", "welcomeShown", ""};
+const char* const kGameKeys[] = {"sfxStatus",  "bgmStatus",         "hintsStatus",  "questPlayedStatus",
+                                 "Tutorial_0", "BossKilledStage_1", "welcomeShown", ""};
 
 // Member names of the document when it is a JSON object, read leniently (more than the store accepts).
 std::vector<std::string> memberNames(const std::string& text) {

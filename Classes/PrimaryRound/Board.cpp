@@ -175,7 +175,7 @@ void Board::InitBoardWithTiles() {
     }
     RepairBoardUntilATurnExists();
     createTiles();
-    startDropIn();
+    StartGoSequence(startDropIn());
 }
 
 void Board::createTiles() {
@@ -289,19 +289,7 @@ float Board::GetComboBarPercentage() const {
     return std::clamp(value, 0.f, 100.f);
 }
 
-void Board::step(float /*dt*/) {
-    // A full bar holds still until the next touch spends it.
-    if (GetComboBarPercentage() < 100.f) ++framesSinceTurn;
-}
-
-bool Board::onTouchBegan(engine::Touch* /*touch*/) {
-    // Every touch is claimed, so its end always reaches the board, even while input is off.
-    return true;
-}
-
-void Board::onTouchMoved(engine::Touch* /*touch*/) {}
-
-void Board::onTouchEnded(engine::Touch* /*touch*/) {}
+// The per-frame step and the touch handlers are the turn rules' (BoardTurns.cpp).
 
 // ---- model access ---------------------------------------------------------------------------------
 

@@ -48,7 +48,9 @@ TileFeebackHandler* replaceOverlay(Board* board, engine::WeakPtr<TileFeebackHand
 FeedbackData feedbackFromList(const Board& board, int kind, const int* list, int n) {
     FeedbackData data;
     data.kind = kind;
-    if (list && (n < 0 || n > FeedbackData::kCapacity)) {
+    if (!list && n > 0) {
+        ENGINE_LOG_ERROR("Board: an overlay of %d cells without their list; showing none", n);
+    } else if (list && (n < 0 || n > FeedbackData::kCapacity)) {
         ENGINE_LOG_ERROR("Board: an overlay of %d cells; showing at most %d", n, FeedbackData::kCapacity);
     }
     data.count = clampedCount(list, n);

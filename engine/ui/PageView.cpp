@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/input/Touch.h"
 
 namespace engine::ui {
 
@@ -114,7 +113,7 @@ void PageView::forgetPage(Node* child) {
     const ssize_t last = std::max<ssize_t>(0, count - 1);
     current_ = std::min(current_, last);
     reported_ = std::min(reported_, last);
-    if (!tracking_) {
+    if (!isTracking()) {
         animating_ = false;
         offset_ = offsetOf(current_);
     }
@@ -123,7 +122,7 @@ void PageView::forgetPage(Node* child) {
 
 void PageView::onSizeChanged() {
     Layout::onSizeChanged();
-    if (!tracking_ && !animating_) offset_ = offsetOf(current_);
+    if (!isTracking() && !animating_) offset_ = offsetOf(current_);
     layoutPages();
 }
 
@@ -215,15 +214,9 @@ void PageView::onEnter() {
     scheduleUpdate();
 }
 
-void PageView::onExit() {
-    tracking_ = false;
-    dragging_ = false;
-    Layout::onExit();
-}
-
 void PageView::update(float dt) {
     RefPtr<PageView> keep(this);
-    if (tracking_ && viaChild_ && !sender_) fingerUp(nullptr);
+    releaseOrphanedFinger();
     if (!animating_) return;
     elapsed_ += dt;
     const float t = std::min(1.f, elapsed_ / TURN_TIME);
@@ -238,12 +231,7 @@ void PageView::update(float dt) {
 
 // ---- fingers ------------------------------------------------------------------------------------
 
-void PageView::fingerDown(Touch* touch) {
-    if (tracking_) return;
-    tracking_ = true;
-    trackedId_ = touch->getId();
-    dragging_ = false;
-    fingerStart_ = lastFinger_ = touch->getLocation();
+void PageView::fingerDown() {
     animating_ = false;  // grabbing sliding pages stops them where they are
     prunePages();
     const float lo = offsetOf(std::max<ssize_t>(0, static_cast<ssize_t>(pages_.size()) - 1));
@@ -251,33 +239,21 @@ void PageView::fingerDown(Touch* touch) {
     rawOffset_ = edge + (offset_ - edge) / kResistance;
 }
 
-void PageView::fingerMoved(Touch* touch, Widget* sender) {
-    if (!tracking_ || touch->getId() != trackedId_) return;
-    const Vec2 loc = touch->getLocation();
-    float delta = loc.x - lastFinger_.x;
-    lastFinger_ = loc;
-    if (!dragging_) {
-        if (std::fabs(loc.x - fingerStart_.x) <= TAP_SLOP) return;
-        dragging_ = true;
-        if (sender && sender != this) sender->loseTouchToAncestor();
-        delta = loc.x - fingerStart_.x;
-    }
+float PageView::dragDistance(const Vec2& moved) const {
+    return std::fabs(moved.x);
+}
+
+void PageView::fingerMoved(const Vec2& delta) {
     prunePages();
     const float width = getContentSize().width;
     const float lo = offsetOf(std::max<ssize_t>(0, static_cast<ssize_t>(pages_.size()) - 1));
     const float limit = width * BOUNCE_LIMIT;
-    rawOffset_ = std::clamp(rawOffset_ + delta, lo - limit / kResistance, limit / kResistance);
+    rawOffset_ = std::clamp(rawOffset_ + delta.x, lo - limit / kResistance, limit / kResistance);
     const float edge = std::clamp(rawOffset_, lo, 0.f);
     setOffset(edge + (rawOffset_ - edge) * kResistance);
 }
 
-void PageView::fingerUp(Touch* touch) {
-    if (!tracking_ || (touch && touch->getId() != trackedId_)) return;
-    tracking_ = false;
-    viaChild_ = false;
-    sender_ = nullptr;
-    const bool wasDragging = dragging_;
-    dragging_ = false;
+void PageView::fingerUp(bool wasDragging) {
     prunePages();
     if (pages_.empty()) return;
     ssize_t target = current_;
@@ -290,58 +266,6 @@ void PageView::fingerUp(Touch* touch) {
             --target;
     }
     slideTo(target);
-}
-
-bool PageView::onTouchBegan(Touch* touch) {
-    RefPtr<PageView> keep(this);
-    const bool claimed = Widget::onTouchBegan(touch);
-    if (claimed && !tracking_) {
-        fingerDown(touch);
-        viaChild_ = false;
-        sender_ = nullptr;
-    }
-    return claimed;
-}
-
-void PageView::onTouchMoved(Touch* touch) {
-    RefPtr<PageView> keep(this);
-    Widget::onTouchMoved(touch);
-    fingerMoved(touch, this);
-}
-
-void PageView::onTouchEnded(Touch* touch) {
-    RefPtr<PageView> keep(this);
-    Widget::onTouchEnded(touch);
-    fingerUp(touch);
-}
-
-void PageView::onTouchCancelled(Touch* touch) {
-    RefPtr<PageView> keep(this);
-    Widget::onTouchCancelled(touch);
-    fingerUp(touch);
-}
-
-void PageView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
-    RefPtr<PageView> keep(this);
-    if (isEnabled() && isTouchEnabled()) {
-        switch (type) {
-            case TouchEventType::BEGAN:
-                if (!tracking_ && hitTest(touch->getLocation())) {
-                    fingerDown(touch);
-                    viaChild_ = true;
-                    sender_ = sender;
-                }
-                break;
-            case TouchEventType::MOVED:
-                fingerMoved(touch, sender);
-                break;
-            case TouchEventType::ENDED:
-            case TouchEventType::CANCELED:
-                fingerUp(touch);
-                break;
-        }
-    }
-    propagateTouchEvent(type, sender, touch);
 }
 
 }  // namespace engine::ui

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/RefPtr.h"
-#include "engine/ui/Layout.h"
+#include "engine/ui/DragPanel.h"
 
 namespace engine::ui {
 
@@ -18,7 +18,7 @@ namespace engine::ui {
 /// TURNING, when the page has arrived; a jump, or a drag that eases back, reports nothing. Everything
 /// moves by frames (scheduled update). A finger that goes down on a widget inside a page and moves
 /// less than `TAP_SLOP` sideways is still that widget's tap.
-class PageView : public Layout {
+class PageView : public DragPanel {
 public:
     enum class EventType { TURNING };
     using PageCallback = std::function<void(Ref* sender, EventType type)>;
@@ -70,8 +70,6 @@ public:
         addEventListener(target, selector);
     }
 
-    /// \brief True while a finger drags the pages (after it moved past the tap slop).
-    bool isDragging() const { return dragging_; }
     /// \brief True while the pages slide on their own.
     bool isAutoScrolling() const { return animating_; }
     /// \brief Where the first page's left edge is now, relative to the view (0 on the first page).
@@ -80,14 +78,7 @@ public:
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildren() override;
 
-    bool onTouchBegan(Touch* touch) override;
-    void onTouchMoved(Touch* touch) override;
-    void onTouchEnded(Touch* touch) override;
-    void onTouchCancelled(Touch* touch) override;
-    void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
-
     void onEnter() override;
-    void onExit() override;
     void update(float dt) override;
 
 protected:
@@ -106,9 +97,10 @@ private:
     void slideTo(ssize_t index);
     void arrive();
 
-    void fingerDown(Touch* touch);
-    void fingerMoved(Touch* touch, Widget* sender);
-    void fingerUp(Touch* touch);
+    void fingerDown() override;
+    float dragDistance(const Vec2& moved) const override;
+    void fingerMoved(const Vec2& delta) override;
+    void fingerUp(bool wasDragging) override;
 
     // Pages are children too; the references keep the list safe if one is taken out behind our back.
     mutable std::vector<Widget*> pages_;
@@ -124,13 +116,7 @@ private:
     bool animating_ = false;
     float from_ = 0.f, to_ = 0.f, elapsed_ = 0.f;
 
-    bool tracking_ = false;
-    int trackedId_ = -1;
-    bool dragging_ = false;
-    bool viaChild_ = false;
-    WeakPtr<Widget> sender_;
-    Vec2 fingerStart_, lastFinger_;
-    float rawOffset_ = 0.f;
+    float rawOffset_ = 0.f;  // where the finger would put the pages before resistance
 };
 
 using SEL_PageViewEvent = PageView::SEL_PageViewEvent;

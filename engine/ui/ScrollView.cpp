@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/input/Touch.h"
 
 namespace engine::ui {
 
@@ -204,17 +203,10 @@ void ScrollView::onEnter() {
     scheduleUpdate();
 }
 
-void ScrollView::onExit() {
-    tracking_ = false;
-    dragging_ = false;
-    Layout::onExit();
-}
-
 void ScrollView::update(float dt) {
     RefPtr<ScrollView> keep(this);
     clock_ += dt;
-    // The widget the finger went down on was destroyed mid-drag: nothing will tell us it came up.
-    if (tracking_ && viaChild_ && !sender_) fingerUp(nullptr);
+    releaseOrphanedFinger();  // after the clock moved: a flick's speed is read from it
 
     if (mode_ == Mode::Animate) {
         elapsed_ += dt;
@@ -256,12 +248,7 @@ void ScrollView::update(float dt) {
 
 // ---- fingers ------------------------------------------------------------------------------------
 
-void ScrollView::fingerDown(Touch* touch) {
-    if (tracking_) return;  // one finger drags; the same finger may arrive by two routes
-    tracking_ = true;
-    trackedId_ = touch->getId();
-    dragging_ = false;
-    fingerStart_ = lastFinger_ = touch->getLocation();
+void ScrollView::fingerDown() {
     // Grabbing a moving container stops it where it is.
     stopAutoScroll();
     const Vec2 pos = inner_->getPosition();
@@ -271,20 +258,14 @@ void ScrollView::fingerDown(Touch* touch) {
     downTime_ = clock_;
 }
 
-void ScrollView::fingerMoved(Touch* touch, Widget* sender) {
-    if (!tracking_ || touch->getId() != trackedId_) return;
-    const Vec2 loc = touch->getLocation();
-    Vec2 delta = loc - lastFinger_;
-    lastFinger_ = loc;
+float ScrollView::dragDistance(const Vec2& moved) const {
+    return axisMask(moved).length();
+}
+
+void ScrollView::fingerMoved(const Vec2& fingerDelta) {
     if (direction_ == Direction::NONE) return;
-    if (!dragging_) {
-        if (axisMask(loc - fingerStart_).length() <= TAP_SLOP) return;
-        dragging_ = true;
-        if (sender && sender != this) sender->loseTouchToAncestor();
-        delta = loc - fingerStart_;  // the slop the finger already covered counts
-    }
     stopAutoScroll();
-    delta = axisMask(delta);
+    const Vec2 delta = axisMask(fingerDelta);
     samples_.push_back({clock_, delta});
     while (!samples_.empty() && samples_.front().time < clock_ - kSampleKeep) samples_.pop_front();
 
@@ -303,13 +284,7 @@ void ScrollView::fingerMoved(Touch* touch, Widget* sender) {
     moveContainer(limitOvershoot(edge + (rawPosition_ - edge) * kResistance));
 }
 
-void ScrollView::fingerUp(Touch* touch) {
-    if (!tracking_ || (touch && touch->getId() != trackedId_)) return;
-    tracking_ = false;
-    viaChild_ = false;
-    sender_ = nullptr;
-    const bool wasDragging = dragging_;
-    dragging_ = false;
+void ScrollView::fingerUp(bool wasDragging) {
     const Vec2 pos = inner_->getPosition();
     if (bounce_ && outsideEdges(pos)) {
         startAnimation(clampToEdges(pos), BOUNCE_BACK_TIME, true);
@@ -329,58 +304,6 @@ void ScrollView::fingerUp(Touch* touch) {
         mode_ = Mode::Inertia;
         velocity_ = speed;
     }
-}
-
-bool ScrollView::onTouchBegan(Touch* touch) {
-    RefPtr<ScrollView> keep(this);
-    const bool claimed = Widget::onTouchBegan(touch);
-    if (claimed && !tracking_) {
-        fingerDown(touch);
-        viaChild_ = false;
-        sender_ = nullptr;
-    }
-    return claimed;
-}
-
-void ScrollView::onTouchMoved(Touch* touch) {
-    RefPtr<ScrollView> keep(this);
-    Widget::onTouchMoved(touch);
-    fingerMoved(touch, this);
-}
-
-void ScrollView::onTouchEnded(Touch* touch) {
-    RefPtr<ScrollView> keep(this);
-    Widget::onTouchEnded(touch);
-    fingerUp(touch);
-}
-
-void ScrollView::onTouchCancelled(Touch* touch) {
-    RefPtr<ScrollView> keep(this);
-    Widget::onTouchCancelled(touch);
-    fingerUp(touch);
-}
-
-void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
-    RefPtr<ScrollView> keep(this);
-    if (isEnabled() && isTouchEnabled()) {
-        switch (type) {
-            case TouchEventType::BEGAN:
-                if (!tracking_ && hitTest(touch->getLocation())) {
-                    fingerDown(touch);
-                    viaChild_ = true;
-                    sender_ = sender;
-                }
-                break;
-            case TouchEventType::MOVED:
-                fingerMoved(touch, sender);
-                break;
-            case TouchEventType::ENDED:
-            case TouchEventType::CANCELED:
-                fingerUp(touch);
-                break;
-        }
-    }
-    propagateTouchEvent(type, sender, touch);
 }
 
 // ---- children -----------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 #include <deque>
 #include <functional>
 
-#include "engine/ui/Layout.h"
+#include "engine/ui/DragPanel.h"
 
 namespace engine::ui {
 
@@ -16,7 +16,7 @@ namespace engine::ui {
 /// (scheduled update). A finger that goes down on a widget inside and moves less than `TAP_SLOP` is
 /// still that widget's tap; once it moves further the scroll view takes it and the widget reports
 /// CANCELED when it comes up.
-class ScrollView : public Layout {
+class ScrollView : public DragPanel {
 public:
     /// \brief Which ways the container moves.
     enum class Direction { NONE, VERTICAL, HORIZONTAL, BOTH };
@@ -66,8 +66,6 @@ public:
     void jumpToPercentVertical(float percent);
     void jumpToPercentHorizontal(float percent);
 
-    /// \brief True while a finger drags the container (after it moved past the tap slop).
-    bool isDragging() const { return dragging_; }
     /// \brief True while the container moves on its own (scroll-to, bounce back or inertia).
     bool isAutoScrolling() const { return mode_ != Mode::Idle; }
     /// \brief Lowest and highest container positions inside the edges.
@@ -90,14 +88,7 @@ public:
         return dynamic_cast<T>(getChildByName(name));
     }
 
-    bool onTouchBegan(Touch* touch) override;
-    void onTouchMoved(Touch* touch) override;
-    void onTouchEnded(Touch* touch) override;
-    void onTouchCancelled(Touch* touch) override;
-    void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
-
     void onEnter() override;
-    void onExit() override;
     void update(float dt) override;
 
 protected:
@@ -114,9 +105,10 @@ private:
         Vec2 delta;
     };
 
-    void fingerDown(Touch* touch);
-    void fingerMoved(Touch* touch, Widget* sender);
-    void fingerUp(Touch* touch);
+    void fingerDown() override;
+    float dragDistance(const Vec2& moved) const override;
+    void fingerMoved(const Vec2& delta) override;
+    void fingerUp(bool wasDragging) override;
     Vec2 axisMask(const Vec2& v) const;
     Vec2 clampToEdges(const Vec2& p) const;
     Vec2 limitOvershoot(const Vec2& p) const;
@@ -134,14 +126,7 @@ private:
     ScrollCallback callback_;
 
     // Finger state.
-    bool tracking_ = false;
-    int trackedId_ = -1;
-    bool dragging_ = false;
-    Vec2 fingerStart_;
-    Vec2 lastFinger_;
-    Vec2 rawPosition_;       // where the finger would put the container before resistance
-    bool viaChild_ = false;  // the finger reached us through a widget inside
-    WeakPtr<Widget> sender_;
+    Vec2 rawPosition_;  // where the finger would put the container before resistance
     std::deque<Sample> samples_;
     double clock_ = 0.0;
     double downTime_ = 0.0;

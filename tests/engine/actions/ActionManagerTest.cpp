@@ -16,13 +16,14 @@
 #include "engine/actions/Spawn.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/RefPtr.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 using namespace engine;
 using actions_test::ActionsTest;
 using actions_test::kFrame;
-using actions_test::LogCatcher;
+using test_support::LogCapture;
 
 TEST_F(ActionsTest, StoppedActionsNeverStepAgain) {
     enum class How { Action, Tag, All };
@@ -187,7 +188,7 @@ TEST_F(ActionsTest, CallbackRestartingItsOwnNodeReplacesItsActions) {
 }
 
 TEST_F(ActionsTest, RunningAnActionTwiceIsRefused) {
-    LogCatcher log;
+    LogCapture log(engine::LogLevel::Error);
     Node* n = addNode();
     Node* m = addNode();
     RefPtr<Action> keep = MoveBy::create(1.f, Vec2(60, 0));
@@ -197,7 +198,7 @@ TEST_F(ActionsTest, RunningAnActionTwiceIsRefused) {
     m->runAction(a);
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
     EXPECT_EQ(m->getNumberOfRunningActions(), 0u);
-    EXPECT_TRUE(log.saw("already running"));
+    EXPECT_TRUE(log.contains("already running"));
     frames(60);
     EXPECT_EQ(n->getPositionX(), 60.f);
     // Once done it may run again.
@@ -320,7 +321,7 @@ TEST_F(ActionManagerTest, CallbackClearingTheWholeManagerIsSafe) {
 }
 
 TEST_F(ActionManagerTest, BadRequestsAreLoggedAndIgnored) {
-    LogCatcher log;
+    LogCapture log(engine::LogLevel::Error);
     RefPtr<Node> n = Node::create();
     RefPtr<Action> loose = MoveBy::create(1.f, Vec2(1, 0));
     mgr.addAction(nullptr, n.get(), false);
@@ -334,9 +335,9 @@ TEST_F(ActionManagerTest, BadRequestsAreLoggedAndIgnored) {
     EXPECT_FALSE(mgr.isTargetPaused(n.get()));
     EXPECT_EQ(mgr.getActionByTag(Action::INVALID_TAG, n.get()), nullptr);
     mgr.removeActionByTag(Action::INVALID_TAG, n.get());
-    EXPECT_TRUE(log.saw("null action"));
-    EXPECT_TRUE(log.saw("null target"));
-    EXPECT_TRUE(log.saw("invalid tag"));
+    EXPECT_TRUE(log.contains("null action"));
+    EXPECT_TRUE(log.contains("null target"));
+    EXPECT_TRUE(log.contains("invalid tag"));
     step(1);
 }
 

@@ -1,13 +1,9 @@
 #pragma once
-// Shared fixture for the action tests: a running scene driven frame by frame through the director,
-// a log catcher, and a leak check on every test.
+// Shared fixture for the action tests: a running scene driven frame by frame through the director
+// and a leak check on every test.
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
 #include "engine/scene/Director.h"
@@ -17,30 +13,6 @@
 namespace actions_test {
 
 inline constexpr float kFrame = 1.f / 60.f;
-
-/// Collects error lines while alive.
-class LogCatcher {
-public:
-    LogCatcher() {
-        engine::setLogSink([this](engine::LogLevel level, const std::string& line) {
-            if (level >= engine::LogLevel::Error) lines_.push_back(line);
-        });
-    }
-    ~LogCatcher() { engine::setLogSink({}); }
-    LogCatcher(const LogCatcher&) = delete;
-    LogCatcher& operator=(const LogCatcher&) = delete;
-
-    bool saw(const std::string& part) const {
-        for (const std::string& l : lines_) {
-            if (l.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
-    size_t count() const { return lines_.size(); }
-
-private:
-    std::vector<std::string> lines_;
-};
 
 class ActionsTest : public ::testing::Test {
 protected:

@@ -10,12 +10,13 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture2D.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 using namespace engine;
 using actions_test::ActionsTest;
-using actions_test::LogCatcher;
+using test_support::LogCapture;
 
 class AnimateTest : public ActionsTest {
 protected:
@@ -121,19 +122,19 @@ TEST_F(AnimateTest, ReverseAndCloneShareFrames) {
 }
 
 TEST_F(AnimateTest, BadAnimationsDoNoHarm) {
-    LogCatcher log;
+    LogCapture log(engine::LogLevel::Error);
     EXPECT_EQ(Animate::create(nullptr), nullptr);
     Animation* holes = Animation::createWithSpriteFrames({nullptr, frames_[1].get(), nullptr}, -1.f);
     ASSERT_NE(holes, nullptr);
     EXPECT_EQ(holes->getFrames().size(), 1u);
     EXPECT_EQ(holes->getDelayPerUnit(), 0.f);
-    EXPECT_TRUE(log.saw("null sprite frame"));
-    EXPECT_TRUE(log.saw("delay"));
+    EXPECT_TRUE(log.contains("null sprite frame"));
+    EXPECT_TRUE(log.contains("delay"));
     sprite_->runAction(Animate::create(holes));
     sprite_->runAction(Animate::create(Animation::createWithSpriteFrames({}, 0.1f)));
     Node* plain = addNode();
     plain->runAction(Animate::create(threeFrames(0.1f)));
-    EXPECT_TRUE(log.saw("not a sprite"));
+    EXPECT_TRUE(log.contains("not a sprite"));
     frames(20);
     EXPECT_EQ(shown(), 1);
     EXPECT_EQ(plain->getNumberOfRunningActions(), 0u);

@@ -18,13 +18,14 @@
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 using namespace engine;
 using actions_test::ActionsTest;
 using actions_test::kFrame;
-using actions_test::LogCatcher;
+using test_support::LogCapture;
 
 class CompositeActionsTest : public ActionsTest {
 protected:
@@ -109,7 +110,7 @@ TEST_F(CompositeActionsTest, NestedSequencesKeepFrameExactTiming) {
 }
 
 TEST_F(CompositeActionsTest, SequenceFromAVectorSkipsNullEntries) {
-    LogCatcher log;
+    LogCapture log(engine::LogLevel::Error);
     Node* n = addNode();
     std::vector<FiniteTimeAction*> steps{MoveBy::create(0.5f, Vec2(10, 0)), nullptr, noteFrame()};
     auto* seq = Sequence::create(steps);
@@ -118,7 +119,7 @@ TEST_F(CompositeActionsTest, SequenceFromAVectorSkipsNullEntries) {
     n->runAction(seq);
     frames(30);
     EXPECT_EQ(calls, (std::vector<int>{30}));
-    EXPECT_TRUE(log.saw("null action"));
+    EXPECT_TRUE(log.contains("null action"));
 }
 
 TEST_F(CompositeActionsTest, SpawnRunsSideBySideForTheLongestLength) {
@@ -246,14 +247,14 @@ TEST_F(CompositeActionsTest, OvershootingEaseCarriesTheLastStepPastItsEnd) {
 }
 
 TEST_F(CompositeActionsTest, BadCompositesAreRefused) {
-    LogCatcher log;
+    LogCapture log(engine::LogLevel::Error);
     EXPECT_EQ(Repeat::create(nullptr, 2), nullptr);
     EXPECT_EQ(RepeatForever::create(nullptr), nullptr);
     Spawn* empty = Spawn::create(nullptr);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getDuration(), 0.f);
-    EXPECT_TRUE(log.saw("Repeat: null action"));
-    EXPECT_TRUE(log.saw("RepeatForever: null action"));
+    EXPECT_TRUE(log.contains("Repeat: null action"));
+    EXPECT_TRUE(log.contains("RepeatForever: null action"));
 }
 
 }  // namespace

@@ -24,13 +24,14 @@
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/Tween.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 using namespace engine;
 using actions_test::ActionsTest;
 using actions_test::kFrame;
-using actions_test::LogCatcher;
+using test_support::LogCapture;
 
 struct EaseCase {
     std::string name;
@@ -104,18 +105,18 @@ TEST_F(ActionsTest, EasesCloneWithTheirSettings) {
 }
 
 TEST_F(ActionsTest, BadEaseSettingsFallBackToSafeOnes) {
-    LogCatcher log;
+    LogCapture log(engine::LogLevel::Error);
     EXPECT_EQ(EaseSineIn::create(nullptr), nullptr);
     EXPECT_EQ(EaseElasticOut::create(nullptr), nullptr);
-    EXPECT_TRUE(log.saw("null inner"));
+    EXPECT_TRUE(log.contains("null inner"));
     auto* flat = EaseIn::create(MoveTo::create(1.f, Vec2(1, 1)), 0.f);
     auto* still = EaseElasticIn::create(MoveTo::create(1.f, Vec2(1, 1)), -2.f);
     ASSERT_NE(flat, nullptr);
     ASSERT_NE(still, nullptr);
     EXPECT_EQ(flat->getRate(), 1.f);
     EXPECT_EQ(still->getPeriod(), tween::kElasticPeriod);
-    EXPECT_TRUE(log.saw("rate"));
-    EXPECT_TRUE(log.saw("period"));
+    EXPECT_TRUE(log.contains("rate"));
+    EXPECT_TRUE(log.contains("period"));
 }
 
 }  // namespace

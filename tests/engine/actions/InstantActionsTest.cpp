@@ -14,12 +14,13 @@
 #include "engine/actions/Show.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/RefPtr.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 using namespace engine;
 using actions_test::ActionsTest;
-using actions_test::LogCatcher;
+using test_support::LogCapture;
 
 // A screen-like object whose methods are reached through selectors.
 struct Listener : Ref {
@@ -83,12 +84,12 @@ TEST_F(ActionsTest, ClonedCallsCallTheSameThing) {
 }
 
 TEST_F(ActionsTest, EmptyCallsAreRefused) {
-    LogCatcher log;
+    LogCapture log(engine::LogLevel::Error);
     EXPECT_EQ(CallFunc::create(std::function<void()>()), nullptr);
     EXPECT_EQ(CallFunc::create(nullptr, callfunc_selector(Listener::hit)), nullptr);
     EXPECT_EQ(CallFuncN::create(std::function<void(Node*)>()), nullptr);
     EXPECT_EQ(CallFuncN::create(nullptr, callfuncN_selector(Listener::hitNode)), nullptr);
-    EXPECT_EQ(log.count(), 4u);
+    EXPECT_EQ(log.size(), 4u);
 }
 
 TEST_F(ActionsTest, ShowHideAndPlaceApplyOnTheirFrame) {

@@ -21,12 +21,13 @@
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/TintTo.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 using namespace engine;
 using actions_test::ActionsTest;
-using actions_test::LogCatcher;
+using test_support::LogCapture;
 
 struct EndCase {
     std::string name;
@@ -122,7 +123,7 @@ TEST_F(ActionsTest, RotateToTakesTheShortWayAndLandsOnTheAngle) {
 }
 
 TEST_F(ActionsTest, ZeroAndBadDurationsFinishOnTheFirstFrame) {
-    LogCatcher log;
+    LogCapture log(engine::LogLevel::Error);
     for (float d : {0.f, -1.f, NAN, INFINITY}) {
         SCOPED_TRACE(d);
         Node* n = addNode();
@@ -131,7 +132,7 @@ TEST_F(ActionsTest, ZeroAndBadDurationsFinishOnTheFirstFrame) {
         EXPECT_EQ(n->getPosition(), Vec2(40, 40));
         EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
     }
-    EXPECT_TRUE(log.saw("duration"));
+    EXPECT_TRUE(log.contains("duration"));
 }
 
 TEST_F(ActionsTest, ReversedActionsUndoTheOriginal) {
@@ -185,7 +186,7 @@ TEST_F(ActionsTest, FadesReverseIntoEachOtherAndEasesSwapSides) {
 }
 
 TEST_F(ActionsTest, ActionsWithoutAReverseSayNull) {
-    LogCatcher log;
+    LogCapture log(engine::LogLevel::Error);
     RefPtr<MoveTo> to = MoveTo::create(1.f, Vec2(1, 1));
     RefPtr<ScaleBy> flat = ScaleBy::create(1.f, 0.f);
     RefPtr<Sequence> seq =
@@ -194,7 +195,7 @@ TEST_F(ActionsTest, ActionsWithoutAReverseSayNull) {
     EXPECT_EQ(flat->reverse(), nullptr);
     EXPECT_EQ(seq->reverse(), nullptr);
     EXPECT_EQ(EaseSineIn::create(MoveTo::create(1.f, Vec2(1, 1)))->reverse(), nullptr);
-    EXPECT_TRUE(log.saw("reverse"));
+    EXPECT_TRUE(log.contains("reverse"));
 }
 
 TEST_F(ActionsTest, ClonesRunOnTheirOwn) {

@@ -72,7 +72,7 @@ TEST(SdlMixerAudioBackendTest, WithoutADeviceItLogsOnceAndPlaysSilently) {
     EXPECT_FALSE(first.isDeviceOpen());
     EXPECT_FALSE(second.isDeviceOpen());
     size_t warnings = 0;
-    for (const std::string& l : logs.lines) warnings += l.find("no sound device") != std::string::npos;
+    for (const std::string& l : logs.lines()) warnings += l.find("no sound device") != std::string::npos;
     EXPECT_LE(warnings, 1u);
 
     // Behaves as the null backend: state is kept, nothing crashes.
@@ -130,7 +130,7 @@ TEST(SdlMixerAudioBackendTest, PlaysMusicAndEffectsOnTheDummyDevice) {
     EXPECT_EQ(backend.playEffect(dir.file("absent.wav"), false), 0u);
     backend.playMusic(broken, true);
     EXPECT_FALSE(backend.isMusicPlaying());
-    EXPECT_EQ(logs.errors.size(), 3u);
+    EXPECT_EQ(logs.errors().size(), 3u);
 }
 
 }  // namespace

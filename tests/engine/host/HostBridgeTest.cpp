@@ -14,6 +14,7 @@
 #include "engine/host/HostObject.h"
 #include "engine/scene/Director.h"
 #include "engine/testing/TestHost.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -24,28 +25,10 @@ using engine::HostMethodInfo;
 using engine::HostObject;
 using engine::HostValue;
 using engine::testing::TestHost;
+using test_support::LogCapture;
 using K = HostValue::Kind;
 
 constexpr const char* kUserId = "()Ljava/lang/String;";
-
-class LogCapture {
-public:
-    LogCapture() {
-        engine::setLogSink([this](engine::LogLevel level, const std::string& line) {
-            if (level >= engine::LogLevel::Warning) lines_.push_back(line);
-        });
-    }
-    ~LogCapture() { engine::setLogSink({}); }
-    bool contains(const std::string& part) const {
-        for (const std::string& l : lines_)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    size_t size() const { return lines_.size(); }
-
-private:
-    std::vector<std::string> lines_;
-};
 
 class HostBridgeTest : public ::testing::Test {
 protected:

@@ -22,6 +22,7 @@
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 #include "engine/scene/Director.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ using engine::HttpClient;
 using engine::HttpRequest;
 using engine::HttpResponse;
 using engine::HttpTransport;
-using nettest::LogCapture;
 using nettest::runFramesUntil;
+using test_support::LogCapture;
 using Clock = std::chrono::steady_clock;
 using Routes = std::map<std::string, std::string>;
 

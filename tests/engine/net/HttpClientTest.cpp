@@ -16,6 +16,7 @@
 #include "engine/net/HttpResponse.h"
 #include "engine/scene/Director.h"
 #include "engine/testing/FakeHttpTransport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ using engine::RefPtr;
 using engine::WeakPtr;
 using engine::testing::FakeHttpTransport;
 using nettest::frame;
-using nettest::LogCapture;
+using test_support::LogCapture;
 
 // What a handler saw, copied out so the response itself may go away.
 struct Seen {

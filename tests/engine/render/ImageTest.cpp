@@ -8,13 +8,14 @@
 
 #include "RenderTestSupport.h"
 #include "engine/scene/Image.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 using engine::Color4B;
 using engine::Image;
-using render_test::LogCapture;
 using render_test::TempDir;
+using test_support::LogCapture;
 
 std::vector<uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

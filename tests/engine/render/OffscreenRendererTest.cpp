@@ -12,6 +12,7 @@
 #include "engine/render/View.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Texture2D.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST(OffscreenRendererScale, MapsTheVisibleDesignAreaOntoTheFrame) {
 
     ASSERT_TRUE(renderer->setFrameSize(Size(16, 16)));
     EXPECT_EQ(renderer->getFrameSize(), Size(16, 16));
-    render_test::LogCapture log;
+    test_support::LogCapture log;
     EXPECT_FALSE(renderer->setFrameSize(Size(0, 16)));
     EXPECT_FALSE(log.lines().empty());
     EXPECT_EQ(OffscreenRenderer::create(Size(-5, 10)), nullptr);
@@ -165,7 +166,7 @@ TEST_F(OffscreenRendererTest, SkipsTexturesThatCannotBeDecoded) {
     RefPtr<Texture2D> broken = Texture2D::createWithImageData(png.data(), png.size(), "cut.png");
     ASSERT_TRUE(broken);
     RefPtr<Texture2D> good = Texture2D::createWithColor(Color4B(0, 255, 0, 255));
-    render_test::LogCapture log;
+    test_support::LogCapture log;
     DrawList list;
     quad(list, 0, 0, 32, 32, Color4B::WHITE, broken.get());
     quad(list, 32, 0, 32, 32, Color4B::WHITE, good.get());
@@ -251,7 +252,7 @@ TEST(ViewTest, MakesViewsOfEachKind) {
     null->setFrameSize(Size(640, 1136));
     EXPECT_EQ(null->getFrameSize(), Size(640, 1136));
 
-    render_test::LogCapture log;
+    test_support::LogCapture log;
     EXPECT_FALSE(null->screenshot("/tmp/duvovo-null-view.png"));
     EXPECT_FALSE(log.lines().empty());
 

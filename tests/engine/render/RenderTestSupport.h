@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the render tests: a scratch folder, captured log lines and generated art.
+// Helpers shared by the render tests: a scratch folder and generated art.
 
 #include <unistd.h>
 
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/core/Log.h"
 #include "engine/scene/Image.h"
 
 namespace render_test {
@@ -45,27 +44,6 @@ public:
 
 private:
     std::filesystem::path path_;
-};
-
-/// Collects the engine's log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        engine::setLogSink([this](engine::LogLevel level, const std::string& line) {
-            if (level >= engine::LogLevel::Warning) lines_.push_back(line);
-        });
-    }
-    ~LogCapture() { engine::setLogSink({}); }
-    const std::vector<std::string>& lines() const { return lines_; }
-    bool contains(const std::string& part) const {
-        for (const std::string& l : lines_)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    void clear() { lines_.clear(); }
-
-private:
-    std::vector<std::string> lines_;
 };
 
 /// RGBA pixels of one colour.

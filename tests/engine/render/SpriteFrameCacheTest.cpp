@@ -11,6 +11,7 @@
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/storage/FileUtils.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ using engine::Size;
 using engine::SpriteFrame;
 using engine::SpriteFrameCache;
 using engine::Vec2;
-using render_test::LogCapture;
 using render_test::TempDir;
+using test_support::LogCapture;
 
 std::string plist(const std::string& frames, const std::string& metadata) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -13,6 +13,7 @@
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/storage/FileUtils.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ using engine::Sprite;
 using engine::SpriteFrame;
 using engine::Texture2D;
 using engine::Vec2;
-using render_test::LogCapture;
+using test_support::LogCapture;
 
 class SpriteTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/storage/FileUtils.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ using engine::FileUtils;
 using engine::RefPtr;
 using engine::Texture2D;
 using engine::TextureCache;
-using render_test::LogCapture;
 using render_test::TempDir;
+using test_support::LogCapture;
 
 // Points FileUtils at a scratch folder and puts everything back afterwards.
 class TextureCacheTest : public ::testing::Test {

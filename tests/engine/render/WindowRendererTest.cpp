@@ -10,6 +10,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/View.h"
 #include "engine/render/WindowRenderer.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ private:
 TEST(WindowRendererTest, WithoutADisplayThereIsNoWindowAndALogLine) {
     if (haveDisplay()) GTEST_SKIP() << "a display is present";
     VideoDriver automatic(nullptr);
-    render_test::LogCapture log;
+    test_support::LogCapture log;
     EXPECT_EQ(WindowRenderer::create("Duvovo", Size(64, 48)), nullptr);
     EXPECT_EQ(engine::View::createWindow("Duvovo", Size(64, 48)), nullptr);
     EXPECT_TRUE(log.contains("Duvovo"));

@@ -104,7 +104,7 @@ TEST_F(FileUtilsTest, NamesThatClimbOutOfARootAreRefused) {
         EXPECT_EQ(files->fullPathForFilename(name), "");
         EXPECT_FALSE(files->isFileExist(name));
         EXPECT_TRUE(files->getStringFromFile(name).empty());
-        EXPECT_TRUE(logs.anyContains(name));
+        EXPECT_TRUE(logs.contains(name));
     }
     EXPECT_EQ(reported.size(), 10u);  // fullPathForFilename and getStringFromFile, per name
     // A name that stays inside a root still resolves.
@@ -129,8 +129,8 @@ TEST_F(FileUtilsTest, MissingResourcesAreLoggedAndHandledOnlyInStrictMode) {
     {
         LogCapture logs;
         EXPECT_EQ(files->fullPathForFilename("gone.png"), "");
-        EXPECT_EQ(logs.errors.size(), 1u);
-        EXPECT_TRUE(logs.anyContains("gone.png"));
+        EXPECT_EQ(logs.errors().size(), 1u);
+        EXPECT_TRUE(logs.contains("gone.png"));
         EXPECT_TRUE(reported.empty());
     }
     files->setStrictResources(true);
@@ -142,8 +142,8 @@ TEST_F(FileUtilsTest, MissingResourcesAreLoggedAndHandledOnlyInStrictMode) {
         EXPECT_NE(files->fullPathForFilename("here.png"), "");
         files->reportMissingResource("by hand");
         EXPECT_EQ(reported, (std::vector<std::string>{"gone.png", "by hand"}));
-        EXPECT_TRUE(logs.anyContains("by hand"));
-        EXPECT_FALSE(logs.anyContains("also-gone.png"));
+        EXPECT_TRUE(logs.contains("by hand"));
+        EXPECT_FALSE(logs.contains("also-gone.png"));
     }
     // A handler may replace itself while it runs.
     files->setMissingResourceHandler([&](const std::string& name) {
@@ -189,7 +189,7 @@ TEST_F(FileUtilsTest, FailedWritesSayWhyAndKeepTheOldState) {
         SCOPED_TRACE(c.what);
         LogCapture logs;
         EXPECT_FALSE(files->writeStringToFile("text", c.path));
-        EXPECT_EQ(logs.errors.size(), 1u);
+        EXPECT_EQ(logs.errors().size(), 1u);
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("writable/a-folder")));
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"writable"}));
@@ -219,7 +219,7 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsWithSlash) {
     LogCapture logs;
     files->setWritablePath("");
     EXPECT_EQ(files->getWritablePath(), dir.file("deep/er/writable/"));
-    EXPECT_EQ(logs.errors.size(), 1u);
+    EXPECT_EQ(logs.errors().size(), 1u);
 }
 
 TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgThenHome) {

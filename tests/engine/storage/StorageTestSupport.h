@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/FileUtils.h"
+#include "support/LogCapture.h"
 
 namespace storage_test {
 
@@ -57,23 +58,12 @@ class TempDir {
     std::string path_;
 };
 
-/// Collects log lines while alive.
-class LogCapture {
+/// The shared catcher taking every line (the storage tests look at info lines too).
+class LogCapture : public test_support::LogCapture {
   public:
-    LogCapture() {
-        engine::setLogSink([this](engine::LogLevel level, const std::string& line) {
-            lines.push_back(line);
-            if (level == engine::LogLevel::Error) errors.push_back(line);
-        });
-    }
-    ~LogCapture() { engine::setLogSink(nullptr); }
-    bool anyContains(const std::string& text) const {
-        for (const std::string& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-    std::vector<std::string> errors;
+    LogCapture() : test_support::LogCapture(engine::LogLevel::Debug) {}
+    // The fuzz reproducers still ask by this name.
+    bool anyContains(const std::string& text) const { return contains(text); }
 };
 
 /// Restores search paths, override folder and strict mode at the end of a test.

@@ -146,8 +146,8 @@ TEST_F(StoredSettingsTest, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
         LogCapture logs;
         restart();
         EXPECT_FALSE(settings->hasKey("coins"));
-        EXPECT_EQ(logs.errors.size(), 1u);
-        EXPECT_TRUE(logs.anyContains("corrupt"));
+        EXPECT_EQ(logs.errors().size(), 1u);
+        EXPECT_TRUE(logs.contains("corrupt"));
         EXPECT_EQ(dir.read("settings.json.corrupt"), text);
         EXPECT_FALSE(dir.exists("settings.json"));
         // The next change writes a fresh file and leaves the broken one alone.
@@ -165,7 +165,7 @@ TEST_F(StoredSettingsTest, AMissingFileIsAnEmptyStoreWithoutErrors) {
     restart();
     EXPECT_FALSE(settings->hasKey("anything"));
     EXPECT_EQ(settings->getStringForKey("anything", "fallback"), "fallback");
-    EXPECT_TRUE(logs.errors.empty());
+    EXPECT_TRUE(logs.errors().empty());
     EXPECT_FALSE(dir.exists("settings.json"));  // reading alone writes nothing
 }
 

@@ -5,9 +5,10 @@
 #include "TextTestSupport.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/text/BMFontConfiguration.h"
+#include "support/LogCapture.h"
 
 using engine::BMFontConfiguration;
-using text_test::LogCapture;
+using test_support::LogCapture;
 using text_test::TempDir;
 
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/scene/TextureCache.h"
 #include "engine/text/BMFontConfiguration.h"
 #include "engine/text/Label.h"
+#include "support/LogCapture.h"
 
 using engine::AffineTransform;
 using engine::Color4B;
@@ -20,7 +21,7 @@ using engine::Label;
 using engine::Rect;
 using engine::RefPtr;
 using engine::TextHAlignment;
-using text_test::LogCapture;
+using test_support::LogCapture;
 using text_test::TempDir;
 
 namespace {

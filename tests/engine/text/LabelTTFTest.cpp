@@ -14,6 +14,7 @@
 #include "engine/scene/Texture2D.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/text/Label.h"
+#include "support/LogCapture.h"
 
 using engine::AffineTransform;
 using engine::Color4B;
@@ -23,8 +24,8 @@ using engine::RefPtr;
 using engine::Size;
 using engine::TextHAlignment;
 using engine::TextVAlignment;
+using test_support::LogCapture;
 using text_test::kDejaVu;
-using text_test::LogCapture;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers shared by the text tests: a scratch folder, captured log lines and a small bitmap font
-// written from scratch (a .fnt and its page PNG).
+// Helpers shared by the text tests: a scratch folder and a small bitmap font written from scratch (a
+// .fnt and its page PNG).
 
 #include <unistd.h>
 
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/scene/Image.h"
 
 namespace text_test {
@@ -44,29 +43,6 @@ public:
 
 private:
     std::filesystem::path path_;
-};
-
-/// Collects the engine's warning and error lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        engine::setLogSink([this](engine::LogLevel level, const std::string& line) {
-            if (level >= engine::LogLevel::Warning) lines_.push_back(line);
-        });
-    }
-    ~LogCapture() { engine::setLogSink({}); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::vector<std::string>& lines() const { return lines_; }
-    bool contains(const std::string& part) const {
-        for (const std::string& l : lines_)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    std::vector<std::string> lines_;
 };
 
 /// The metrics of the hand-made test font, so tests can work out widths on their own.

@@ -9,6 +9,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -355,7 +356,7 @@ TEST_F(ButtonTest, TitleTextFontAndColour) {
 }
 
 TEST_F(ButtonTest, MissingArtIsLoggedAndHarmless) {
-    ui_test::LogCapture logs;
+    test_support::LogCapture logs;
     Button* b = Button::create("no_such_frame.png", "", "", TextureResType::PLIST);
     ASSERT_NE(b, nullptr);
     scene->addChild(b);

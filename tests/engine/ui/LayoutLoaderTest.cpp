@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
 #include "engine/ui/UiTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -90,10 +91,10 @@ std::string nestedLayout(const std::string& fnt) {
 TEST_F(LayoutLoaderTest, NestedNamedChildrenAreAllFound) {
     text_test::TempDir fonts;
     const std::string fnt = text_test::writeTestFont(fonts);
-    ui_test::LogCapture logs;
+    test_support::LogCapture logs;
     Node* root = LayoutLoader::createNode(write("MainScene/MainScene.csb", nestedLayout(fnt)));
     ASSERT_NE(root, nullptr);
-    EXPECT_TRUE(logs.lines.empty()) << logs.all();
+    EXPECT_TRUE(logs.lines().empty()) << logs.all();
     EXPECT_NE(dynamic_cast<engine::Layer*>(root), nullptr);
     EXPECT_EQ(root->getName(), "MainScene");
 
@@ -335,7 +336,7 @@ TEST_F(LayoutLoaderTest, BrokenFilesGiveAClearErrorAndNeverCrash) {
         SCOPED_TRACE(c.name);
         const std::string file = "broken/case" + std::to_string(index++) + ".csb";
         if (!c.missing) write(file, c.contents);
-        ui_test::LogCapture logs;
+        test_support::LogCapture logs;
         Node* root = LayoutLoader::createNode(file);
         EXPECT_EQ(root != nullptr, c.expectTree);
         EXPECT_TRUE(logs.contains("'" + file + "'")) << logs.all();
@@ -348,7 +349,7 @@ TEST_F(LayoutLoaderTest, BrokenFilesGiveAClearErrorAndNeverCrash) {
 }
 
 TEST_F(LayoutLoaderTest, OversizedTextIsRefused) {
-    ui_test::LogCapture logs;
+    test_support::LogCapture logs;
     const std::string big(LayoutLoader::MAX_FILE_BYTES + 1, ' ');
     EXPECT_EQ(LayoutLoader::createNodeFromString(big, "big.json"), nullptr);
     EXPECT_TRUE(logs.contains("'big.json'")) << logs.all();

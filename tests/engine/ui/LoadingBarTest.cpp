@@ -7,6 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/UiTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST_F(LoadingBarTest, SizeSetByHandStretchesTheBar) {
 }
 
 TEST_F(LoadingBarTest, MissingArtShowsNothing) {
-    ui_test::LogCapture logs;
+    test_support::LogCapture logs;
     LoadingBar* bar = makeBar("absent.png");
     bar->setPercent(80.f);
     EXPECT_FLOAT_EQ(bar->getPercent(), 80.f);

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
 #include "engine/ui/UiTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_F(TextWidgetTest, FontChangesKeepTextAndColour) {
 }
 
 TEST_F(TextWidgetTest, MissingFontsAreLoggedAndHarmless) {
-    ui_test::LogCapture logs;
+    test_support::LogCapture logs;
     Text* text = Text::create("lost", "Fonts/no_such_font.ttf", 20.f);
     ASSERT_NE(text, nullptr);
     scene->addChild(text);
@@ -110,7 +111,7 @@ TEST_F(TextWidgetTest, ImageViewSizeFollowsItsImage) {
     EXPECT_FLOAT_EQ(image->getRenderer()->getScaleX(), 2.f);
     EXPECT_FLOAT_EQ(image->getRenderer()->getScaleY(), 0.5f);
 
-    ui_test::LogCapture logs;
+    test_support::LogCapture logs;
     EXPECT_FALSE(image->loadTexture("Nowhere/absent.png", TextureResType::LOCAL));
     EXPECT_TRUE(logs.contains("absent.png")) << logs.all();
     EXPECT_EQ(image->getRenderer()->getSpriteFrame(), nullptr);

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers shared by the widget tests: a running scene in a headless app, made-up art, recorded events
-// and captured log lines.
+// Helpers shared by the widget tests: a running scene in a headless app, made-up art and recorded
+// events.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
@@ -61,32 +60,6 @@ struct TouchLog {
         }
         return out;
     }
-};
-
-/// Collects the engine's log lines at warning level and above while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        engine::setLogSink([this](engine::LogLevel level, const std::string& line) {
-            if (level >= engine::LogLevel::Warning) lines.push_back(line);
-        });
-    }
-    ~LogCapture() { engine::setLogSink({}); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool contains(const std::string& text) const {
-        for (const std::string& l : lines) {
-            if (l.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-    std::string all() const {
-        std::string out;
-        for (const std::string& l : lines) out += l + "\n";
-        return out;
-    }
-    std::vector<std::string> lines;
 };
 
 /// A headless app with a running, empty scene; widgets go into `scene`.

@@ -27,7 +27,8 @@ TEST_P(ImageReproducerTest, BytesWithAJpegHeaderAreDecodedAsJpegOnly) {
     const std::string data = fuzz_regressions::fixture("image", GetParam());
     ASSERT_FALSE(data.empty());
     int w = 0, h = 0;
-    ASSERT_TRUE(Image::readSizeFromHeader(bytes(data), data.size(), w, h)) << "the header sniffing takes them";
+    ASSERT_TRUE(Image::readSizeFromHeader(bytes(data), data.size(), w, h))
+        << "the header sniffing takes them";
 
     Image image;
     EXPECT_FALSE(image.initWithImageData(bytes(data), data.size()));
