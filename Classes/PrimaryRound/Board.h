@@ -104,11 +104,12 @@ public:
     void setActivePowerups(int mask) { activePowerups = mask; }
     /// \brief The combo bar's fill in percent: streak × 10 − seconds since the last scoring turn.
     float GetComboBarPercentage() const;
-    /// \brief Per frame: counts frames since the last scoring turn while the combo bar is not full.
+    /// \brief Per frame: the gold rush's bookkeeping, then the frames since the last scoring turn are
+    /// counted while the combo bar is not full.
     void step(float dt);
 
-    /// \brief Touch handlers of the board's listener, which claims every touch and swallows none.
-    /// They make no turns yet: the touch handling of the round fills them in.
+    /// \brief Touch handlers of the board's listener, which claims every touch and swallows none. A
+    /// touch may begin on the tray's meteor or timer button; its end makes the turn.
     bool onTouchBegan(engine::Touch* touch);
     void onTouchMoved(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);
@@ -174,8 +175,55 @@ public:
     void EndGameplay();
     /// \brief True while a board tutorial is up.
     bool isTutorialShowing() const { return tutorialShowing; }
+    /// \brief Name of the "Go" sprite among the board's children.
+    static constexpr const char* kGoSpriteName = "go";
     /// \brief The "Go" sprite (null before the drop-in starts).
     engine::Sprite* getGoSprite() const { return goSprite.get(); }
+
+    /// \brief Holds the "Go", the board's own actions and step, the gold rush's countdown and every
+    /// tile. The round countdown is the round scene's to pause.
+    void pause() override;
+    /// \brief Undoes `pause`.
+    void resume() override;
+
+    // ---- power-ups ---------------------------------------------------------------------------------
+
+    /// \brief The touched power-up tile's effect; lists the cells it removes in `list`.
+    void HandlePowerUp(int index, int* list);
+    /// \brief The meteor strike on `index`: lists the gems of the 3 × 3 block around it, and takes a
+    /// bomb when it hits any.
+    void HandleAOEBomb(int index, int* list);
+    /// \brief The meteor sprite that follows a drag from the tray (transparent until dragged).
+    void InitMeteor();
+    /// \brief Puts a clean-sweep tile on an idle gem of the bottom three rows; false when none is found.
+    bool AddDefaultPowerUp();
+    /// \brief The clean sweep's arrival: the old gem fades, the icon swoops in, a burst where it was.
+    void DefaultPowerUpAddFeedback(int index, TileType former);
+    /// \brief The clean-sweep icon beside the combo bar. The round scene calls it once the board is in.
+    void InitDefaultPowerup();
+    /// \brief Per frame: gold rush runs while its countdown has time left, and ends with it.
+    void HandleBonusGoldPowerUp();
+    /// \brief The gold rush's crown, from the used tile to its place under the board.
+    void InitializeCrownedSkullAnimation(int index);
+    /// \brief True while a clean-sweep tile lies on the board.
+    bool isDefaultPowerUpOnBoard() const { return defaultPowerUpOnBoard; }
+    /// \brief The current touch began on the tray's meteor (with a bomb in stock) or timer button.
+    bool isMeteorArmed() const { return meteorArmed; }
+    bool isTimerArmed() const { return timerArmed; }
+    /// \brief The cell the dragged meteor was last shown over.
+    int getMeteorHoverIndex() const { return meteorHoverIndex; }
+    /// \brief True while gold rush runs.
+    bool isGoldRushActive() const { return goldRushActive; }
+    /// \brief The gold rush's own countdown (null when none runs).
+    GameTimer* getGoldRushTimer() const;
+    /// \brief Presentation nodes, null until made.
+    engine::Sprite* getMeteorSprite() const { return meteorSprite.get(); }
+    engine::Sprite* getCrownSprite() const { return crownSprite.get(); }
+    GameTile* getDefaultPowerUpIcon() const { return defaultPowerUpIcon.get(); }
+    /// \brief The cells the last paint ball repainted, and their former colours.
+    int getPaintedCount() const { return paintedCount; }
+    const int* getPaintedCells() const { return paintedCells; }
+    const int* getPaintedOldTypes() const { return paintedOldTypes; }
 
     // ---- round counters ----------------------------------------------------------------------------
 
@@ -194,6 +242,7 @@ public:
     /// \brief Puts the round's counters, for tools and tests that start a board mid-round (after
     /// `SetTileAtIndex` the Materia and power-up counts are the caller's to keep right).
     void setTurnCount(int turns) { turnCount = turns; }
+    void setComboStreak(int streak) { comboStreak = streak; }
     void setMateriaTileCount(int count) { materiaTileCount = count; }
     void setPowerUpTileCount(int count) { powerUpTileCount = count; }
 
@@ -241,6 +290,8 @@ private:
     int spawnDivisor(int odds) const;
     void drawNewTile(int index);
     void offerRefillTutorials();
+    // The "Go" once the last tile of the drop-in has landed (BoardTurns.cpp).
+    void StartGoSequence(float dropInSeconds);
     // A cell's rest position as the window sees it, for tutorial arrows (BoardTurns.cpp).
     engine::Vec2 GetScreenPositionOfTile(int index) const;
 

@@ -212,11 +212,15 @@ void HUD::backPauseBtnClicked(engine::Ref*, engine::ui::Widget::TouchEventType t
     callback.run();
 }
 
-void HUD::scheduleUpdates() { scheduleUpdate(); }
+void HUD::scheduleUpdates() {
+    scheduleUpdate();
+}
 
 // ---- the figures --------------------------------------------------------------------------------
 
-std::string HUD::getCoinDisplayText(long value) { return GlobalUtils::getFormatedNumberText(value); }
+std::string HUD::getCoinDisplayText(long value) {
+    return GlobalUtils::getFormatedNumberText(value);
+}
 
 void HUD::setCurrentLevel(int level) {
     if (levelLabel_) levelLabel_->setString(getCoinDisplayText(level));
@@ -240,7 +244,7 @@ void HUD::setCoinsVal(int coins) {
         setCoinsText(coins);
     } else {
         coinStart_ = static_cast<float>(targetCoins_);
-        coinElapsed_ = 0.f;
+        coinElapsed_ = 0.0;
     }
     targetCoins_ = coins;
 }
@@ -296,7 +300,8 @@ void HUD::stepCoinRoll(float dt) {
     }
     coinElapsed_ += dt;
     const float change = std::floor(static_cast<float>(targetCoins_) - coinStart_);
-    float value = std::floor(Linear::easeOut(coinElapsed_, coinStart_, change, kCoinRollSeconds));
+    float value =
+        std::floor(Linear::easeOut(static_cast<float>(coinElapsed_), coinStart_, change, kCoinRollSeconds));
     // Linear motion keeps going past its end; the counter rests on the target.
     const float target = static_cast<float>(targetCoins_);
     if ((change >= 0.f && value > target) || (change < 0.f && value < target)) value = target;

@@ -143,7 +143,9 @@ private:
     int targetCoins_ = 0;
     int displayedCoins_ = 0;
     float coinStart_ = -1.f;
-    float coinElapsed_ = 0.f;
+    // Summed in double: sixty float frames add up to just under a second, and the roll would end a
+    // frame late.
+    double coinElapsed_ = 0.0;
     bool showLevelUpOnRoundComplete_ = false;
     engine::CallbackPair<engine::SEL_CallFunc> buttonCallback_;
     HUDType type_ = kHUDTypeMainMenu;

@@ -53,7 +53,8 @@ engine::Animation* animationOf(const EffectFrames& fx) {
     std::vector<engine::SpriteFrame*> frames;
     frames.reserve(static_cast<size_t>(fx.last));
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
-    for (int i = 1; i <= fx.last; ++i) frames.push_back(cache->getSpriteFrameByName(engine::stringFormat(fx.pattern, i)));
+    for (int i = 1; i <= fx.last; ++i)
+        frames.push_back(cache->getSpriteFrameByName(engine::stringFormat(fx.pattern, i)));
     return engine::Animation::createWithSpriteFrames(frames, fx.delay, fx.loops);
 }
 

@@ -287,6 +287,40 @@ TEST_F(BoardFeedbackTest, APaintBallShowsItsRepaintRecordNotTheList) {
     EXPECT_EQ(board->getRefillDelayFrames(), 80);
 }
 
+TEST_F(BoardFeedbackTest, APaintBallShowsTheRepaintedCellsInTheirFormerColours) {
+    fillRows();
+    put(9, TileType::ChangeColor);     // row 1, column 1: the block reaches rows 0 to 2
+    put(17, TileType::CopperMateria);  // above the brush: not repainted, not shown
+    srand48(5);
+    const TileType colour = GemOfColour(static_cast<int>(lrand48() % kGemColourCount));
+    srand48(5);
+    CellIndexList list;
+    board->HandlePowerUp(9, list.data());
+    ASSERT_TRUE(list.empty());  // a paint ball removes nothing
+    board->HandlePowerUpFeedback(list.data(), list.size(), TileType::ChangeColor);
+
+    TileFeebackHandler* overlay = board->getRemovalFeedback();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->getKind(), FeedbackData::kChangeColor);
+    const std::vector<int> cells = {0, 1, 2, 8, 9, 10, 16, 18};
+    // The brush's own cell was repainted first, so its record holds the new colour.
+    const std::vector<TileType> former = {TileType::Gem1, TileType::Gem1, TileType::Gem1, TileType::Gem2,
+                                          colour,         TileType::Gem2, TileType::Gem3, TileType::Gem3};
+    EXPECT_EQ(copiedCells(*board, *overlay), cells);
+    const auto copies = childrenNamed<GameTile>(overlay, TileFeebackHandler::kCopyName);
+    ASSERT_EQ(copies.size(), cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        SCOPED_TRACE("cell " + std::to_string(cells[i]));
+        EXPECT_EQ(copies[i]->getTileType(), former[i]);
+        EXPECT_TRUE(
+            shows(copies[i], "CommonTextures/" + std::to_string(TileTypeValue(former[i]) + 1) + ".png"));
+        EXPECT_EQ(board->getTileType(cells[i]), colour);  // the board underneath is already repainted
+    }
+    EXPECT_EQ(childrenNamed<engine::Sprite>(overlay, TileFeebackHandler::kEffectName).size(), cells.size());
+    EXPECT_EQ(board->getTileType(17), TileType::CopperMateria);
+    EXPECT_EQ(board->getRefillDelayFrames(), 80);
+}
+
 TEST_F(BoardFeedbackTest, GoldRushAndTimeTilesShowNothingButWaitForTheRefill) {
     for (TileType t : {TileType::BonusGold, TileType::TimeExt}) {
         SCOPED_TRACE(TileTypeValue(t));
@@ -341,7 +375,8 @@ TEST_F(BoardFeedbackTest, ListsThatAreMissingOrTooLongAreTakenSafely) {
     for (int i = 0; i < CellIndexList::kCapacity; ++i) full[i] = i % Board::kCellCount;
     board->HandleNormalTileFeedback(full, 250);
     ASSERT_NE(board->getRemovalFeedback(), nullptr);
-    EXPECT_EQ(childrenNamed<GameTile>(board->getRemovalFeedback(), TileFeebackHandler::kCopyName).size(), 100u);
+    EXPECT_EQ(childrenNamed<GameTile>(board->getRemovalFeedback(), TileFeebackHandler::kCopyName).size(),
+              100u);
     EXPECT_EQ(errors.size(), 2u);
 }
 

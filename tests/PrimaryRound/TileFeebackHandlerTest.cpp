@@ -97,47 +97,56 @@ struct KindCase {
 
 TEST_F(TileFeebackHandlerTest, EveryKindPutsItsCopiesAndEffectsAtTheRestPositions) {
     const std::vector<KindCase> cases = {
-        {"clump", FeedbackData::kClump,
+        {"clump",
+         FeedbackData::kClump,
          {{20, TileType::Gem2}, {12, TileType::Gem2}, {11, TileType::Gem2}},
          {"CommonTextures/2.png", "CommonTextures/2.png", "CommonTextures/2.png"},
          nullptr,
          0.f},
-        {"bad touch", FeedbackData::kBadTouch,
+        {"bad touch",
+         FeedbackData::kBadTouch,
          {{33, TileType::Gem5}, {34, TileType::Gem5}},
          {"CommonTextures/5g.png", "CommonTextures/5g.png"},
          nullptr,
          0.f},
-        {"picky eater", FeedbackData::kRemoveColor,
+        {"picky eater",
+         FeedbackData::kRemoveColor,
          {{63, TileType::Gem1}, {40, TileType::RemoveColor}, {2, TileType::Gem1}},
          {"CommonTextures/1.png", "CommonTextures/p3.png", "CommonTextures/1.png"},
          "PowerUpAnimations/SkullFeedback/Power0001.png",
          1.f},
-        {"clean sweep", FeedbackData::kDefault,
+        {"clean sweep",
+         FeedbackData::kDefault,
          {{23, TileType::Gem4}, {19, TileType::DefaultPowerUp}, {16, TileType::Gem3}},
          {"CommonTextures/4.png", "", "CommonTextures/3.png"},
          "PowerUpAnimations/LighteningPowerUp/Power0001.png",
          kZoom},
-        {"cross", FeedbackData::kCross,
+        {"cross",
+         FeedbackData::kCross,
          {{45, TileType::Gem1}, {29, TileType::Cross}, {28, TileType::Gem2}},
          {"CommonTextures/1.png", "CommonTextures/p1.png", "CommonTextures/2.png"},
          "PowerUpAnimations/LighteningPowerUp/Power0001.png",
          kZoom},
-        {"meteor", FeedbackData::kMeteor,
+        {"meteor",
+         FeedbackData::kMeteor,
          {{28, TileType::Gem3}, {27, TileType::Gem4}, {19, TileType::Gem1}},
          {"CommonTextures/3.png", "CommonTextures/4.png", "CommonTextures/1.png"},
          "PowerUpAnimations/MeteorStrike/MeteorEffect0001.png",
          1.f},
-        {"paint ball", FeedbackData::kChangeColor,
+        {"paint ball",
+         FeedbackData::kChangeColor,
          {{0, TileType::Gem2}, {1, TileType::Gem5}, {8, TileType::Gem3}},
          {"CommonTextures/2.png", "CommonTextures/5.png", "CommonTextures/3.png"},
          "PowerUpAnimations/BrushFeedback/Power0001.png",
          1.f},
-        {"Materia", FeedbackData::kMateria,
+        {"Materia",
+         FeedbackData::kMateria,
          {{3, TileType::CopperMateria}, {14, TileType::WaterMateria}},
          {"CommonTextures/m1.png", "CommonTextures/m8.png"},
          nullptr,
          0.f},
-        {"meteor hover", FeedbackData::kMeteorHover,
+        {"meteor hover",
+         FeedbackData::kMeteorHover,
          {{0, TileType::Gem1}, {1, TileType::Gem2}, {9, TileType::Gem4}},
          {"CommonTextures/1h.png", "CommonTextures/2h.png", "CommonTextures/4h.png"},
          nullptr,
@@ -227,7 +236,8 @@ TEST_F(TileFeebackHandlerTest, BurstsPlayOnceOverCopiesThatVanishAfterThreeTenth
         {"picky eater", FeedbackData::kRemoveColor, "PowerUpAnimations/SkullFeedback/Power00%02d.png", 17, 53,
          58},
         // 18 frames at 0.04 s: 0.72 s.
-        {"meteor", FeedbackData::kMeteor, "PowerUpAnimations/MeteorStrike/MeteorEffect00%02d.png", 13, 40, 46},
+        {"meteor", FeedbackData::kMeteor, "PowerUpAnimations/MeteorStrike/MeteorEffect00%02d.png", 13, 40,
+         46},
         // 16 frames at 0.04 s: 0.64 s.
         {"paint ball", FeedbackData::kChangeColor, "PowerUpAnimations/BrushFeedback/Power00%02d.png", 13, 36,
          41},
@@ -358,7 +368,8 @@ TEST_F(TileFeebackHandlerTest, UnknownKindsAndAMissingBoardBuildNothing) {
         SCOPED_TRACE(kind);
         TileFeebackHandler* overlay = TileFeebackHandler::create();
         ASSERT_NE(overlay, nullptr);
-        EXPECT_FALSE(overlay->initFeedbackWithTypeTilesAndPositions(makeData(kind, {{3, TileType::Gem1}}), board));
+        EXPECT_FALSE(
+            overlay->initFeedbackWithTypeTilesAndPositions(makeData(kind, {{3, TileType::Gem1}}), board));
         EXPECT_EQ(overlay->getChildrenCount(), 0u);
     }
     TileFeebackHandler* orphan = TileFeebackHandler::create();
@@ -442,8 +453,8 @@ TEST_F(TileFeebackHandlerTest, RebuildingReplacesTheChildrenAndRemoveNodeLeavesT
     TileFeebackHandler* overlay = overlayOnBoard(
         makeData(FeedbackData::kMeteor, {{1, TileType::Gem1}, {2, TileType::Gem1}, {3, TileType::Gem1}}));
     EXPECT_EQ(overlay->getChildrenCount(), 6u);  // three copies, three blasts
-    EXPECT_TRUE(
-        overlay->initFeedbackWithTypeTilesAndPositions(makeData(FeedbackData::kBadTouch, {{7, TileType::Gem4}}), board));
+    EXPECT_TRUE(overlay->initFeedbackWithTypeTilesAndPositions(
+        makeData(FeedbackData::kBadTouch, {{7, TileType::Gem4}}), board));
     EXPECT_EQ(overlay->getKind(), FeedbackData::kBadTouch);
     const auto copies = childrenNamed<GameTile>(overlay, TileFeebackHandler::kCopyName);
     ASSERT_EQ(overlay->getChildrenCount(), 1u);

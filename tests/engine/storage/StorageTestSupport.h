@@ -19,7 +19,7 @@ namespace storage_test {
 
 /// A fresh folder under the system temp dir (with a trailing '/'), removed at the end of the test.
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "duvovo-io-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path_ = pattern + "/";
@@ -54,13 +54,13 @@ class TempDir {
         return names;
     }
 
-  private:
+private:
     std::string path_;
 };
 
 /// The shared catcher taking every line (the storage tests look at info lines too).
 class LogCapture : public test_support::LogCapture {
-  public:
+public:
     LogCapture() : test_support::LogCapture(engine::LogLevel::Debug) {}
     // The fuzz reproducers still ask by this name.
     bool anyContains(const std::string& text) const { return contains(text); }
@@ -68,7 +68,7 @@ class LogCapture : public test_support::LogCapture {
 
 /// Restores search paths, override folder and strict mode at the end of a test.
 class FileUtilsState {
-  public:
+public:
     FileUtilsState()
         : paths_(files()->getSearchPaths()),
           override_(files()->getOverrideFolder()),
@@ -81,7 +81,7 @@ class FileUtilsState {
     }
     static engine::FileUtils* files() { return engine::FileUtils::getInstance(); }
 
-  private:
+private:
     std::vector<std::string> paths_;
     std::string override_;
     bool strict_;
