@@ -156,6 +156,25 @@ public:
     /// \brief The Materia kind a world gives in the metal tier (12…15) or the stone tier (16…19).
     static TileType UsualMateriaOfWorld(int world, bool stoneTier);
 
+    // The model's share of a turn, without sprites, sounds or overlays: the turn and the tools that
+    // replay rounds use these, and so do the benchmarks. None of them allocates.
+
+    /// \brief Closes the gap above each of the first `count` cells of `list` (highest index first) and
+    /// draws the new tile at the top of its open stretch, in the rules' order of draws. Tiles that exist
+    /// are re-initialised to match and marked as needing a start position.
+    void CloseGapsAndDrawNewTiles(const int* list, int count);
+    /// \brief The Materia lying at the bottom of its column (nothing but closed cells and other such
+    /// Materia below it), column by column from the bottom: writes the cells into `list`, takes them off
+    /// the Materia count and returns how many. Credits nothing.
+    int FindCollectableMateria(int* list);
+    /// \brief What a turn of `listed` cells scores now: 10 a cell (plus 100 for a power-up turn), the
+    /// combo bonus of up to ten tenths of that, times the speed factor.
+    int TurnPoints(int listed, bool powerUpTurn) const;
+    /// \brief A board of types only, for tools and benchmarks: the world's shape and the same draws as a
+    /// round's board builds, without tiles, listener or per-frame step. Call once, instead of
+    /// `InitBoardWithSizeAndLevel`.
+    void InitModelWithSizeAndLevel(int rows, int columns, int level);
+
     // ---- turns -------------------------------------------------------------------------------------
 
     /// \brief One turn on cell `index`: a power-up turn (a power-up tile, or the armed meteor) or a
@@ -290,6 +309,9 @@ private:
     int spawnDivisor(int odds) const;
     void drawNewTile(int index);
     void offerRefillTutorials();
+    void payCoinsOf(const int* list, int count);
+    void placeNewTiles();
+    void restartFalls();
     // The "Go" once the last tile of the drop-in has landed (BoardTurns.cpp).
     void StartGoSequence(float dropInSeconds);
     // A cell's rest position as the window sees it, for tutorial arrows (BoardTurns.cpp).

@@ -160,7 +160,7 @@ TEST_F(BoardTurnTest, SpeedGoesFromSixOnTheSameFrameToOneAfterFiftyFrames) {
 
 TEST_F(BoardTurnTest, ABadTouchCostsTheStreakOnly) {
     Round r = build();
-    EXPECT_EQ(scoringTouch(r), 30 * 5);  // one frame after the "Go"'s turn-free start: speed 5
+    EXPECT_EQ(scoringTouch(r), 30);  // long after the board was built: speed 1
     EXPECT_EQ(r.board->getComboStreak(), 1);
     app.stepFrames(30);
     const int turns = r.board->getTurnCount();
@@ -271,8 +271,9 @@ TEST_F(BoardTurnTest, AFullBarWithNoIdleGemForTheSweepIsSpentByTheNextTouch) {
         for (int i = 0; i < 24; ++i) r.board->SetTileAtIndex(i, TileType::Cross);
     };
     for (int turn = 1; turn <= 10; ++turn) {
-        scoringTouch(r);
+        freshClump(r.board, 3);
         blockBottom();
+        touchCell(r.board, 32);
         app.stepFrames(5);
     }
     // The tenth turn filled the bar, but the sweep found no place.
@@ -371,7 +372,7 @@ TEST_F(BoardTurnTest, TheMeteorButtonWithoutBombsMakesAnOrdinaryTurnWhereItIsLif
     EXPECT_FALSE(r.board->isMeteorArmed());
     app.touchMove(r.board->GetRestPositionOfTile(32));
     app.touchUp(r.board->GetRestPositionOfTile(32));
-    EXPECT_EQ(r.score->getScore(), 30 * 5);  // a plain clump of three, a frame into the round
+    EXPECT_EQ(r.score->getScore(), 30);  // a plain clump of three, the first turn of the round
     EXPECT_EQ(UserData::getInstance()->getNumBombPowerUps(), 0);
 }
 
