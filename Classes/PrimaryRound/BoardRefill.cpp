@@ -55,8 +55,8 @@ long nextRandom() {
 }
 
 bool tutorialDue(TutorialID id, GameTimer* countdown) {
-    if (TutorialManager::getInstance()->CheckIfTutorialHasBeenShown(id)) return false;
-    return countdown && countdown->getTimeRemaining() > kTutorialMinSeconds;
+    if (!countdown || countdown->getTimeRemaining() <= kTutorialMinSeconds) return false;
+    return !TutorialManager::getInstance()->CheckIfTutorialHasBeenShown(id);
 }
 
 }  // namespace
@@ -123,7 +123,6 @@ void Board::drawNewTile(int index) {
 }
 
 void Board::HandleTileGenerationAndCleanup(int* list, int count) {
-    const int cellCount = rows * columns;
     if (count > 0 && !list) {
         ENGINE_LOG_ERROR("Board: a refill of %d cells came without its list", count);
         count = 0;
@@ -133,8 +132,16 @@ void Board::HandleTileGenerationAndCleanup(int* list, int count) {
                          CellIndexList::kCapacity);
         count = CellIndexList::kCapacity;
     }
+    payCoinsOf(list, count);
+    CloseGapsAndDrawNewTiles(list, count);
+    offerRefillTutorials();
+    placeNewTiles();
+    RepairBoardUntilATurnExists();
+    restartFalls();
+}
 
-    // Coins of the removed tiles.
+void Board::payCoinsOf(const int* list, int count) {
+    const int cellCount = rows * columns;
     for (int k = 0; k < count; ++k) {
         const int p = list[k];
         if (p < 0 || p >= cellCount) continue;
@@ -145,9 +152,14 @@ void Board::HandleTileGenerationAndCleanup(int* list, int count) {
         InitCoinTweenAnimationFromIndex(p);
         AnalyticsManager::getInstance()->TrackEvent(kEventCoinSource, kAnalyticsSource, 1);
     }
+}
 
-    // Each removed tile rises to the top of its open stretch of column and becomes the new tile there.
-    for (int k = 0; k < count; ++k) {
+void Board::CloseGapsAndDrawNewTiles(const int* list, int count) {
+    const int cellCount = rows * columns;
+    if (!list) return;
+    // Each removed tile rises to the top of its open stretch of column and becomes the new tile there;
+    // everything above the gap comes down one cell with its sprite and coin.
+    for (int k = 0; k < count && k < CellIndexList::kCapacity; ++k) {
         int p = list[k];
         if (p < 0 || p >= cellCount || shapeMask[p] == kClosedCell) {
             ENGINE_LOG_ERROR("Board: cell %d cannot be refilled", p);
@@ -160,10 +172,11 @@ void Board::HandleTileGenerationAndCleanup(int* list, int count) {
         }
         drawNewTile(p);
     }
+}
 
-    offerRefillTutorials();
-
+void Board::placeNewTiles() {
     // New tiles start above the board, each row and column a little higher than the last.
+    const int cellCount = rows * columns;
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     const float cell = tileZoomFactor * 100.f;
     for (int i = 0; i < cellCount; ++i) {
@@ -173,10 +186,11 @@ void Board::HandleTileGenerationAndCleanup(int* list, int count) {
         const float rowsUp = static_cast<float>(i) / static_cast<float>(columns);
         tile->setPositionY(rowsUp * cell + visible.height / 2.f + cell * static_cast<float>(columns) / 2.f);
     }
+}
 
-    RepairBoardUntilATurnExists();
-
+void Board::restartFalls() {
     // Falls still running from an earlier turn stop where they are and start again from there.
+    const int cellCount = rows * columns;
     for (int i = 0; i < cellCount; ++i) {
         if (GameTile* tile = tiles[i].get()) tile->ResetAnimations();
     }
@@ -231,6 +245,21 @@ void Board::InitTweenSequenceAfterMatch(GameTile* tile, int index) {
     tile->runAction(engine::Sequence::create(steps));
 }
 
+int Board::FindCollectableMateria(int* list) {
+    if (!list) return 0;
+    int found = 0;
+    for (int column = 0; column < columns; ++column) {
+        for (int row = 0; row < rows; ++row) {
+            const int cell = row * columns + column;
+            if (shapeMask[cell] == kClosedCell) continue;
+            if (!IsMateria(tileTypes[cell])) break;
+            --materiaTileCount;
+            list[found++] = cell;
+        }
+    }
+    return found;
+}
+
 int Board::CheckForMateria(int* list) {
     if (TileFeebackHandler* previous = materiaFeedback.get()) previous->RemoveNode();
     materiaFeedback.reset();
@@ -238,30 +267,22 @@ int Board::CheckForMateria(int* list) {
         ENGINE_LOG_ERROR("Board: the Materia check came without its list");
         return 0;
     }
+    const int found = FindCollectableMateria(list);
+    if (found == 0) return 0;
 
     FeedbackData collected;
     collected.kind = FeedbackData::kMateria;
-    int found = 0;
-    for (int column = 0; column < columns; ++column) {
-        for (int row = 0; row < rows; ++row) {
-            const int cell = row * columns + column;
-            if (shapeMask[cell] == kClosedCell) continue;
-            const TileType type = tileTypes[cell];
-            if (!IsMateria(type)) break;
-            --materiaTileCount;
-            list[found] = cell;
-            collected.cells[found] = cell;
-            collected.types[found] = TileTypeValue(type);
-            ++found;
-            if (tray) {
-                tray->AddMateria(type);
-            } else {
-                ENGINE_LOG_ERROR("Board: no tray to credit Materia %d to", TileTypeValue(type));
-            }
+    collected.count = found;
+    for (int k = 0; k < found; ++k) {
+        const TileType type = tileTypes[list[k]];
+        collected.cells[k] = list[k];
+        collected.types[k] = TileTypeValue(type);
+        if (tray) {
+            tray->AddMateria(type);
+        } else {
+            ENGINE_LOG_ERROR("Board: no tray to credit Materia %d to", TileTypeValue(type));
         }
     }
-    if (found == 0) return 0;
-    collected.count = found;
 
     engine::Scene* scene = getScene();
     if (!scene) scene = engine::Director::getInstance()->getRunningScene();
@@ -274,6 +295,42 @@ int Board::CheckForMateria(int* list) {
     }
     InitBagAnimation();
     return found;
+}
+
+// ---- a board of types only ------------------------------------------------------------------------
+
+void Board::InitModelWithSizeAndLevel(int boardRows, int boardColumns, int boardLevel) {
+    if (touchListener || tiles[0]) {
+        ENGINE_LOG_ERROR("Board: already built; a model-only build is ignored");
+        return;
+    }
+    if (boardRows != kRows || boardColumns != kColumns || boardLevel < 1 || boardLevel > 7) {
+        ENGINE_LOG_ERROR("Board: no %d x %d board of world %d; building world 1's 8 x 8", boardRows,
+                         boardColumns, boardLevel);
+        boardLevel = boardLevel >= 1 && boardLevel <= 7 ? boardLevel : 1;
+    }
+    // The same steps and draws as the round's build, less everything that shows or listens.
+    SetGrid(boardLevel);
+    level = boardLevel;
+    rows = kRows;
+    columns = kColumns;
+    tileZoomFactor = 624.f / (100.f * static_cast<float>(kRows));
+    int openCells = 0;
+    for (int i = 0; i < kCellCount; ++i) {
+        if (shapeMask[i] == kClosedCell) {
+            tileTypes[i] = TileType::Closed;
+        } else {
+            tileTypes[i] = GemOfColour(static_cast<int>(nextRandom() % kGemColourCount));
+            ++openCells;
+        }
+    }
+    openCellRatio = static_cast<float>(openCells) / 100.f;
+    materiaTileCount = 0;
+    powerUpTileCount = 0;
+    for (int i = 0; i < kCellCount; ++i) {
+        if (shapeMask[i] != kClosedCell) tileTypes[i] = GemOfColour(static_cast<int>(nextRandom() % kGemColourCount));
+    }
+    RepairBoardUntilATurnExists();
 }
 
 void Board::InitCoinTweenAnimationFromIndex(int index) {

@@ -174,14 +174,11 @@ void Board::HandleUserTurn(int index) {
         return;
     }
 
-    int base = kTilePoints * n + (powerUpTurn ? kPowerUpTurnPoints : 0);
-    base += std::min(comboStreak, kMaxComboBonus) * n;
-    int speed = (kSpeedWindowFrames - framesSinceTurn) / 10;
-    if (speed <= 0) speed = 1;
+    const int points = TurnPoints(n, powerUpTurn);
     if (scoreboard) {
-        scoreboard->AddScore(base * speed);
+        scoreboard->AddScore(points);
     } else {
-        ENGINE_LOG_ERROR("Board: no score display for a turn worth %d", base * speed);
+        ENGINE_LOG_ERROR("Board: no score display for a turn worth %d", points);
     }
     framesSinceTurn = 0;
     ++turnCount;
@@ -202,6 +199,15 @@ void Board::HandleUserTurn(int index) {
     HandleTileGenerationAndCleanup(list.data(), collected);
 
     FindAndMarkHint();
+}
+
+int Board::TurnPoints(int listed, bool powerUpTurn) const {
+    int base = kTilePoints * listed + (powerUpTurn ? kPowerUpTurnPoints : 0);
+    // The combo adds a tenth of the tile points per turn of the streak, ten tenths at most.
+    base += std::min(comboStreak, kMaxComboBonus) * listed;
+    int speed = (kSpeedWindowFrames - framesSinceTurn) / 10;
+    if (speed <= 0) speed = 1;
+    return base * speed;
 }
 
 void Board::step(float /*dt*/) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -181,6 +183,7 @@ TEST_F(BoardGridTest, CellBackgroundsSitBehindEveryCell) {
             EXPECT_EQ(child->getLocalZOrder(), Board::kTileZ);
             continue;
         }
+        if (child->getLocalZOrder() > Board::kTileZ) continue;  // the round-start "Go" above the tiles
         EXPECT_TRUE(shows(sprite, "ScreenTex5/tileBGOpen.png"));
         EXPECT_LT(child->getLocalZOrder(), Board::kTileZ);
         EXPECT_FLOAT_EQ(child->getScale(), board->GetTileZoomFactor());
@@ -346,8 +349,11 @@ TEST_F(BoardGridTest, TilesDropInFromTenCellsUpAndClickEveryFifthCell) {
         EXPECT_NEAR(board->getTile(i)->getPositionY(), board->GetRestPositionOfTile(i).y, 1e-3f) << i;
     }
     app.stepSeconds(1.0);
-    const std::vector<std::string> played = app.audio().effectsPlayed();
-    EXPECT_EQ(played, std::vector<std::string>(13, "SFX/click.wav"));  // cells 0, 5, …, 60
+    std::vector<std::string> played = app.audio().effectsPlayed();
+    // The drop-in clicks come first (cells 0, 5, …, 60); the round's "Go" follows them.
+    ASSERT_GE(played.size(), 13u);
+    EXPECT_EQ(std::vector<std::string>(played.begin(), played.begin() + 13), std::vector<std::string>(13, "SFX/click.wav"));
+    EXPECT_EQ(std::count(played.begin() + 13, played.end(), "SFX/click.wav"), 0);
     // The click is played softer and the player's volume is put back exactly.
     const auto volumes = app.audio().callsOf(RecordingAudio::Kind::EffectsVolume);
     ASSERT_GE(volumes.size(), 2u);
