@@ -42,7 +42,8 @@ constexpr float kFrameDelay = 0.04f;
 engine::Animation* numberedAnimation(const char* pattern, int first, int last, float delay) {
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     std::vector<engine::SpriteFrame*> frames;
-    for (int i = first; i <= last; ++i) frames.push_back(cache->getSpriteFrameByName(engine::stringFormat(pattern, i)));
+    for (int i = first; i <= last; ++i)
+        frames.push_back(cache->getSpriteFrameByName(engine::stringFormat(pattern, i)));
     return engine::Animation::createWithSpriteFrames(frames, delay);
 }
 
@@ -128,7 +129,8 @@ void Board::HandlePowerUp(int index, int* list) {
             const TileType colour = GemOfColour(static_cast<int>(lrand48() % kGemColourCount));
             auto repaint = [&](int cell) {
                 tileTypes[cell] = colour;
-                if (GameTile* tile = tiles[cell].get()) tile->InitWithNormalTileType(colour, tileZoomFactor, false);
+                if (GameTile* tile = tiles[cell].get())
+                    tile->InitWithNormalTileType(colour, tileZoomFactor, false);
             };
             repaint(index);
             paintedCount = 0;
@@ -181,7 +183,8 @@ void Board::HandleAOEBomb(int index, int* list) {
 void Board::InitMeteor() {
     engine::Scene* scene = getScene();
     if (!scene) return;
-    engine::Sprite* meteor = loopingSprite("CommonTextures/meteorStrikeButton/meteorAnim/meteorAnim00%02d.png", 1, 11);
+    engine::Sprite* meteor =
+        loopingSprite("CommonTextures/meteorStrikeButton/meteorAnim/meteorAnim00%02d.png", 1, 11);
     if (!meteor) return;
     meteor->setOpacity(0);
     scene->addChild(meteor);
@@ -226,7 +229,8 @@ bool Board::AddDefaultPowerUp() {
     // Hidden while the icon swoops down to it.
     tile->setOpacity(0);
     tile->runAction(engine::Sequence::create(engine::DelayTime::create(kDefaultPowerUpRevealSeconds),
-                                             engine::CallFunc::create([tile] { tile->setOpacity(255); }), nullptr));
+                                             engine::CallFunc::create([tile] { tile->setOpacity(255); }),
+                                             nullptr));
     tileTypes[chosen] = TileType::DefaultPowerUp;
     track(kEventPowerUpSourceDefault);
     return true;
@@ -238,14 +242,16 @@ void Board::DefaultPowerUpAddFeedback(int index, TileType former) {
         if (IsGem(former)) ghost->InitWithNormalTileType(former, tileZoomFactor, false);
         ghost->setPosition(rest);
         addChild(ghost, kTileZ + 1);
-        ghost->runAction(engine::Sequence::create(engine::DelayTime::create(0.8f), engine::FadeOut::create(0.2f),
-                                                  engine::RemoveSelf::create(), nullptr));
+        ghost->runAction(engine::Sequence::create(engine::DelayTime::create(0.8f),
+                                                  engine::FadeOut::create(0.2f), engine::RemoveSelf::create(),
+                                                  nullptr));
     }
     const engine::Vec2 home = defaultPowerUpIconPlace();
     if (GameTile* icon = defaultPowerUpIcon.get()) {
         icon->stopAllActions();
-        icon->runAction(engine::Sequence::create(engine::EaseBackIn::create(engine::MoveTo::create(1.f, rest)),
-                                                 engine::Place::create(home), nullptr));
+        icon->runAction(
+            engine::Sequence::create(engine::EaseBackIn::create(engine::MoveTo::create(1.f, rest)),
+                                     engine::Place::create(home), nullptr));
     }
     engine::Scene* scene = getScene();
     if (!scene) return;

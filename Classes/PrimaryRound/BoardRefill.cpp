@@ -37,8 +37,8 @@ namespace {
 constexpr const char* kAnalyticsSource = "PrimaryGameplay";
 constexpr int kMaxMateriaOnBoard = 2;
 constexpr int kMaxPowerUpTilesOnBoard = 2;
-constexpr int kMateriaAfterTurn = 5;   // Materia turns up from the sixth scoring turn on
-constexpr int kFirstStoneTurn = 15;    // the fifteenth scoring turn's refill gives stones only
+constexpr int kMateriaAfterTurn = 5;    // Materia turns up from the sixth scoring turn on
+constexpr int kFirstStoneTurn = 15;     // the fifteenth scoring turn's refill gives stones only
 constexpr int kTutorialMinSeconds = 3;  // no tutorial interrupts the last seconds of a round
 
 constexpr float kFallSeconds = 0.07f;
@@ -328,7 +328,8 @@ void Board::InitModelWithSizeAndLevel(int boardRows, int boardColumns, int board
     materiaTileCount = 0;
     powerUpTileCount = 0;
     for (int i = 0; i < kCellCount; ++i) {
-        if (shapeMask[i] != kClosedCell) tileTypes[i] = GemOfColour(static_cast<int>(nextRandom() % kGemColourCount));
+        if (shapeMask[i] != kClosedCell)
+            tileTypes[i] = GemOfColour(static_cast<int>(nextRandom() % kGemColourCount));
     }
     RepairBoardUntilATurnExists();
 }
@@ -345,8 +346,8 @@ void Board::InitCoinTweenAnimationFromIndex(int index) {
     const engine::Size window = engine::Director::getInstance()->getWinSize();
     const engine::Vec2 counter(window.width * 0.15f, window.height * 0.95f);
     coin->runAction(engine::Sequence::create(
-        engine::EaseBackIn::create(engine::MoveTo::create(kCoinFlightSeconds, counter)), engine::RemoveSelf::create(),
-        nullptr));
+        engine::EaseBackIn::create(engine::MoveTo::create(kCoinFlightSeconds, counter)),
+        engine::RemoveSelf::create(), nullptr));
 }
 
 void Board::InitBagAnimation() {
@@ -357,9 +358,11 @@ void Board::InitBagAnimation() {
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     std::vector<engine::SpriteFrame*> frames;
     for (int i = 1; i < kBagFrames; ++i)
-        frames.push_back(cache->getSpriteFrameByName(engine::stringFormat("CommonTextures/BagAnim/BagAnim00%02d.png", i)));
+        frames.push_back(
+            cache->getSpriteFrameByName(engine::stringFormat("CommonTextures/BagAnim/BagAnim00%02d.png", i)));
     for (int i = kBagFrames; i >= 2; --i)
-        frames.push_back(cache->getSpriteFrameByName(engine::stringFormat("CommonTextures/BagAnim/BagAnim00%02d.png", i)));
+        frames.push_back(
+            cache->getSpriteFrameByName(engine::stringFormat("CommonTextures/BagAnim/BagAnim00%02d.png", i)));
     if (engine::Animation* gulp = engine::Animation::createWithSpriteFrames(frames, kBagFrameDelay)) {
         bag->runAction(engine::Animate::create(gulp));
     }

@@ -32,9 +32,9 @@ namespace {
 
 constexpr const char* kAnalyticsSource = "PrimaryGameplay";
 constexpr float kFullBar = 100.f;
-constexpr int kTilePoints = 10;        // per listed cell
+constexpr int kTilePoints = 10;  // per listed cell
 constexpr int kPowerUpTurnPoints = 100;
-constexpr int kMaxComboBonus = 10;     // tenths of the tile points
+constexpr int kMaxComboBonus = 10;  // tenths of the tile points
 constexpr int kSpeedWindowFrames = 60;
 constexpr int kXpPerScoringTurn = 10;
 constexpr int kTimerPowerUpSeconds = 10;
@@ -63,7 +63,8 @@ bool isTouchDead(const engine::Touch* touch) {
 bool Board::onTouchBegan(engine::Touch* touch) {
     // Every touch is claimed, so its end always reaches the board, even while input is off.
     if (!inputEnabled || isTouchDead(touch)) return true;
-    meteorArmed = tray && tray->checkForAOEBombTouch(touch) && UserData::getInstance()->getNumBombPowerUps() > 0;
+    meteorArmed =
+        tray && tray->checkForAOEBombTouch(touch) && UserData::getInstance()->getNumBombPowerUps() > 0;
     timerArmed = tray && tray->checkForTimerTouch(touch);
     if (meteorArmed) {
         if (!meteorSprite) InitMeteor();
@@ -222,7 +223,8 @@ void Board::StartGoSequence(float dropInSeconds) {
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     cache->addSpriteFramesWithFile(kGoAtlas);
     std::vector<engine::SpriteFrame*> frames;
-    for (int i = 1; i <= kGoFrames; ++i) frames.push_back(cache->getSpriteFrameByName(engine::stringFormat(kGoFramePattern, i)));
+    for (int i = 1; i <= kGoFrames; ++i)
+        frames.push_back(cache->getSpriteFrameByName(engine::stringFormat(kGoFramePattern, i)));
 
     if (goSprite) goSprite->removeFromParent();
     goSprite = engine::Sprite::createWithSpriteFrame(frames.front());
@@ -241,7 +243,8 @@ void Board::StartGoSequence(float dropInSeconds) {
     goSprite->runAction(engine::Sequence::create(
         engine::DelayTime::create(dropInSeconds), engine::CallFunc::create([this] { PlayGoSound(); }),
         engine::Animate::create(animation), engine::DelayTime::create(kGoHoldSeconds),
-        engine::FadeOut::create(kGoFadeSeconds), engine::CallFunc::create([this] { StartTimer(); }), nullptr));
+        engine::FadeOut::create(kGoFadeSeconds), engine::CallFunc::create([this] { StartTimer(); }),
+        nullptr));
 }
 
 void Board::PlayGoSound() {

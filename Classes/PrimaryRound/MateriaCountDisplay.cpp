@@ -42,7 +42,8 @@ engine::Animation* idleAnimation(const char* pattern, int holdFrames) {
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     std::vector<engine::SpriteFrame*> frames;
     frames.reserve(static_cast<size_t>(kIdleFrames + holdFrames));
-    for (int i = 1; i <= kIdleFrames; ++i) frames.push_back(cache->getSpriteFrameByName(engine::stringFormat(pattern, i)));
+    for (int i = 1; i <= kIdleFrames; ++i)
+        frames.push_back(cache->getSpriteFrameByName(engine::stringFormat(pattern, i)));
     engine::SpriteFrame* last = frames.back();
     for (int i = 0; i < holdFrames; ++i) frames.push_back(last);
     return engine::Animation::createWithSpriteFrames(frames, kIdleFrameDelay);
@@ -69,7 +70,8 @@ int labelNumber(const engine::Label* label) {
 }  // namespace
 
 MateriaCountDisplay* MateriaCountDisplay::create() {
-    return engine::createAutoreleased<MateriaCountDisplay>([](MateriaCountDisplay* t) { return t->initTray(); });
+    return engine::createAutoreleased<MateriaCountDisplay>(
+        [](MateriaCountDisplay* t) { return t->initTray(); });
 }
 
 bool MateriaCountDisplay::initTray() {
@@ -93,7 +95,8 @@ bool MateriaCountDisplay::initTray() {
     addChild(meteorButton_);
 
     const float counterY = h * 0.25f;
-    counters_[0] = addCounter(kCopperCountName, record->getNumCopperMateria(), w * 0.25f - w / 16.f, counterY);
+    counters_[0] =
+        addCounter(kCopperCountName, record->getNumCopperMateria(), w * 0.25f - w / 16.f, counterY);
     counters_[1] = addCounter(kSilverCountName, record->getNumSilverMateria(), w * 0.5f - w / 16.f, counterY);
     counters_[2] = addCounter(kGoldCountName, record->getNumGoldMateria(), w * 0.75f - w / 16.f, counterY);
     counters_[3] = addCounter(kPlatinumCountName, record->getNumPlatinumMateria(), w - w / 16.f, counterY);
@@ -110,7 +113,8 @@ bool MateriaCountDisplay::initTray() {
 }
 
 engine::Label* MateriaCountDisplay::addCounter(const char* name, int count, float x, float y) {
-    engine::Label* label = engine::Label::createWithTTF(engine::stringFormat("%d", count), kFont, kCounterFontSize);
+    engine::Label* label =
+        engine::Label::createWithTTF(engine::stringFormat("%d", count), kFont, kCounterFontSize);
     if (!label) {
         ENGINE_LOG_ERROR("MateriaCountDisplay: could not make the %s label", name);
         return nullptr;
@@ -124,7 +128,8 @@ engine::Label* MateriaCountDisplay::addCounter(const char* name, int count, floa
 
 engine::Label* MateriaCountDisplay::addStockHolder(const char* name, int count, float x, float y) {
     engine::Sprite* holder = engine::Sprite::createWithSpriteFrameName(kHolderFrame);
-    engine::Label* label = engine::Label::createWithTTF(engine::stringFormat("%d", count), kFont, kStockFontSize);
+    engine::Label* label =
+        engine::Label::createWithTTF(engine::stringFormat("%d", count), kFont, kStockFontSize);
     if (!holder || !label) {
         ENGINE_LOG_ERROR("MateriaCountDisplay: could not make the %s holder", name);
         return nullptr;
@@ -233,7 +238,8 @@ void MateriaCountDisplay::AddMateria(TileType type) {
             kind = kEventMateriaSourceWater;
             break;
         default:
-            ENGINE_LOG_ERROR("MateriaCountDisplay: type %d is no Materia; nothing credited", TileTypeValue(type));
+            ENGINE_LOG_ERROR("MateriaCountDisplay: type %d is no Materia; nothing credited",
+                             TileTypeValue(type));
             break;
     }
     if (IsMateria(type)) AnalyticsManager::getInstance()->TrackEvent(kind, kAnalyticsSource, 1);

@@ -34,6 +34,19 @@ bool readPngSize(const uint8_t* data, size_t size, int& width, int& height) {
     return true;
 }
 
+// Every chunk from IHDR to IEND lies wholly inside the bytes. The image library ignores short reads
+// and decodes stale buffer contents instead, which on a cut-off file can loop for ever.
+bool pngChunksComplete(const uint8_t* data, size_t size) {
+    size_t pos = 8;
+    while (size - pos >= 12) {
+        const uint32_t length = readBE32(data + pos);
+        if (length > 0x7fffffffu || length > size - pos - 12) return false;
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0) return true;
+        pos += 12 + size_t(length);
+    }
+    return false;
+}
+
 bool isJpegSof(uint8_t marker) {
     // C0..CF are frame headers except DHT (C4), JPG (C8) and DAC (CC).
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
@@ -98,6 +111,10 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
     }
     if (!sizeIsSane(w, h) || size > size_t(INT32_MAX)) {
         ENGINE_LOG_ERROR("Image: refusing a %dx%d image (too large)", w, h);
+        return false;
+    }
+    if (format == Format::Png && !pngChunksComplete(data, size)) {
+        ENGINE_LOG_ERROR("Image: %dx%d PNG is cut short (a chunk runs past the end, or no IEND)", w, h);
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));

@@ -55,10 +55,9 @@ protected:
         scene = engine::Scene::create();
         app.runScene(scene);
         round_test::markBoardTutorialsShown();
-        AnalyticsManager::getInstance()->setEventSink(
-            [this](eventType kind, const std::string&, const std::string&, const std::string&, int) {
-                events.push_back(kind);
-            });
+        AnalyticsManager::getInstance()->setEventSink([this](eventType kind, const std::string&,
+                                                             const std::string&, const std::string&,
+                                                             int) { events.push_back(kind); });
     }
     void TearDown() override { AnalyticsManager::getInstance()->setEventSink({}); }
 
@@ -76,7 +75,9 @@ protected:
         app.touchDown(at);
         app.touchUp(at);
     }
-    int eventsOf(eventType kind) const { return static_cast<int>(std::count(events.begin(), events.end(), kind)); }
+    int eventsOf(eventType kind) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), kind));
+    }
     int played(const std::string& sound) {
         const auto effects = app.audio().effectsPlayed();
         return static_cast<int>(std::count(effects.begin(), effects.end(), sound));
@@ -96,7 +97,7 @@ TEST_F(BoardPowerUpsTest, TheCrossListsItselfItsColumnsGemsThenItsRowsGems) {
     Round r = build();
     place(r.board, 27, TileType::Cross);
     r.board->SetTileAtIndex(43, TileType::GoldMateria);  // column 3: left alone
-    place(r.board, 29, TileType::ChangeColor);         // row 3: left alone
+    place(r.board, 29, TileType::ChangeColor);           // row 3: left alone
     CellIndexList list;
     r.board->HandlePowerUp(27, list.data());
     EXPECT_EQ(listed(list), (std::vector<int>{27, 3, 11, 19, 35, 51, 59, 24, 25, 26, 28, 30, 31}));
@@ -148,7 +149,8 @@ TEST_F(BoardPowerUpsTest, ThePaintBallIsClippedAtTheEdgesAndSparesNonGems) {
             const int cell = c.painted[k];
             EXPECT_EQ(r.board->getPaintedCells()[k], cell);
             // The paint ball's own cell is met again as the centre and recorded in the new colour.
-            EXPECT_EQ(r.board->getPaintedOldTypes()[k], cell == c.cell ? 0 : before[static_cast<size_t>(cell)]);
+            EXPECT_EQ(r.board->getPaintedOldTypes()[k],
+                      cell == c.cell ? 0 : before[static_cast<size_t>(cell)]);
         }
         for (int i = 0; i < 64; ++i) {
             const bool painted = std::find(c.painted.begin(), c.painted.end(), i) != c.painted.end();

@@ -101,10 +101,9 @@ protected:
         scene = engine::Scene::create();
         app.runScene(scene);
         round_test::markBoardTutorialsShown();
-        AnalyticsManager::getInstance()->setEventSink(
-            [this](eventType kind, const std::string&, const std::string&, const std::string&, int) {
-                events.push_back(kind);
-            });
+        AnalyticsManager::getInstance()->setEventSink([this](eventType kind, const std::string&,
+                                                             const std::string&, const std::string&,
+                                                             int) { events.push_back(kind); });
     }
     void TearDown() override { AnalyticsManager::getInstance()->setEventSink({}); }
 
@@ -271,9 +270,12 @@ TEST_F(BoardRefillTest, WorldsGiveTheirUsualMateria) {
         TileType metal, stone;
     };
     const Case cases[] = {
-        {1, TileType::CopperMateria, TileType::EarthMateria},   {2, TileType::SilverMateria, TileType::FireMateria},
-        {3, TileType::GoldMateria, TileType::AirMateria},       {4, TileType::PlatinumMateria, TileType::WaterMateria},
-        {5, TileType::CopperMateria, TileType::EarthMateria},   {6, TileType::SilverMateria, TileType::FireMateria},
+        {1, TileType::CopperMateria, TileType::EarthMateria},
+        {2, TileType::SilverMateria, TileType::FireMateria},
+        {3, TileType::GoldMateria, TileType::AirMateria},
+        {4, TileType::PlatinumMateria, TileType::WaterMateria},
+        {5, TileType::CopperMateria, TileType::EarthMateria},
+        {6, TileType::SilverMateria, TileType::FireMateria},
         {7, TileType::GoldMateria, TileType::AirMateria},
     };
     for (const Case& c : cases) {
@@ -372,8 +374,8 @@ TEST_F(BoardRefillTest, AClosedCellStopsAColumnsRefill) {
         int closedAbove;
     };
     const Case cases[] = {
-        {7, 8, {16, 24}, 32},  // column 0 is open in rows 0 to 3 only
-        {6, 27, {35}, 43},     // the H's bar: column 3 is open in rows 3 and 4 only
+        {7, 8, {16, 24}, 32},           // column 0 is open in rows 0 to 3 only
+        {6, 27, {35}, 43},              // the H's bar: column 3 is open in rows 3 and 4 only
         {3, 18, {26, 34, 42, 50}, 58},  // the diamond's column 2 is open in rows 1 to 6
     };
     for (const Case& c : cases) {
@@ -555,7 +557,8 @@ TEST_F(BoardRefillTest, StackedMateriaIsCollectedLowerFirst) {
     CellIndexList again;
     EXPECT_EQ(board->CheckForMateria(again.data()), 0);
     EXPECT_TRUE(again.empty());
-    for (engine::Node* child : scene->getChildren()) EXPECT_EQ(dynamic_cast<TileFeebackHandler*>(child), nullptr);
+    for (engine::Node* child : scene->getChildren())
+        EXPECT_EQ(dynamic_cast<TileFeebackHandler*>(child), nullptr);
 }
 
 TEST_F(BoardRefillTest, MateriaAboveOnlyClosedCellsIsCollected) {
@@ -576,7 +579,8 @@ TEST_F(BoardRefillTest, TheBagGulpsOnceOpeningAndClosing) {
     r.board->InitBagAnimation();
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     auto frame = [&](int n) {
-        return cache->getSpriteFrameByName(engine::stringFormat("CommonTextures/BagAnim/BagAnim00%02d.png", n));
+        return cache->getSpriteFrameByName(
+            engine::stringFormat("CommonTextures/BagAnim/BagAnim00%02d.png", n));
     };
     // 34 pictures of 0.04 s: 01…17, then 18 back down to 02.
     app.stepFrames(1);
@@ -596,8 +600,10 @@ class BoardRefillTutorialTest : public BoardRefillTest {
 protected:
     void SetUp() override {
         BoardRefillTest::SetUp();
-        engine::StoredSettings::getInstance()->setBoolForKey(TutorialManager::shownKey(kTutorialCoins), false);
-        engine::StoredSettings::getInstance()->setBoolForKey(TutorialManager::shownKey(kTutorialMateria), false);
+        engine::StoredSettings::getInstance()->setBoolForKey(TutorialManager::shownKey(kTutorialCoins),
+                                                             false);
+        engine::StoredSettings::getInstance()->setBoolForKey(TutorialManager::shownKey(kTutorialMateria),
+                                                             false);
     }
     Tutorial* shownTutorial() const {
         for (engine::Node* child : scene->getChildren()) {
@@ -667,6 +673,43 @@ TEST_F(BoardRefillTutorialTest, NoTutorialInTheLastSecondsOrWithHintsOff) {
     EXPECT_FALSE(r.board->isTutorialShowing());
     // Hints off still uses the tutorial up: it will not come back when hints are turned on.
     EXPECT_TRUE(TutorialManager::getInstance()->CheckIfTutorialHasBeenShown(kTutorialCoins));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BoardModelOnlyTest, ATypesOnlyBoardDrawsLikeARoundsBoard) {
+    engine::testing::TestApp app;
+    engine::Scene* scene = engine::Scene::create();
+    app.runScene(scene);
+    for (int world = 1; world <= 7; ++world) {
+        SCOPED_TRACE(world);
+        srand48(40 + world);
+        Board* full = Board::create();
+        scene->addChild(full);
+        full->InitBoardWithSizeAndLevel(8, 8, world);
+        srand48(40 + world);
+        Board* model = Board::create();
+        scene->addChild(model);
+        model->InitModelWithSizeAndLevel(8, 8, world);
+        EXPECT_EQ(round_test::typesOf(model), round_test::typesOf(full));
+        EXPECT_FLOAT_EQ(model->getOpenCellRatio(), full->getOpenCellRatio());
+        EXPECT_EQ(model->getTile(0), nullptr);
+        EXPECT_EQ(model->getTouchListener(), nullptr);
+        EXPECT_EQ(model->getChildrenCount(), 0u);
+
+        // Its refills follow the same rules without a sprite.
+        CellIndexList list;
+        int top = 63;
+        while (model->getShapeMask(top) != Board::kOpenCell) --top;
+        list.data()[0] = top;
+        model->setTurnCount(30);
+        model->CloseGapsAndDrawNewTiles(list.data(), 1);
+        EXPECT_NE(model->getTileType(top), TileType::Closed);
+        full->removeFromParent();
+        model->removeFromParent();
+    }
 }
 
 }  // namespace

@@ -54,10 +54,9 @@ protected:
         scene = engine::Scene::create();
         app.runScene(scene);
         round_test::markBoardTutorialsShown();
-        AnalyticsManager::getInstance()->setEventSink(
-            [this](eventType kind, const std::string&, const std::string&, const std::string&, int) {
-                events.push_back(kind);
-            });
+        AnalyticsManager::getInstance()->setEventSink([this](eventType kind, const std::string&,
+                                                             const std::string&, const std::string&,
+                                                             int) { events.push_back(kind); });
     }
     void TearDown() override { AnalyticsManager::getInstance()->setEventSink({}); }
 
@@ -143,7 +142,8 @@ TEST_F(BoardTurnTest, SpeedGoesFromSixOnTheSameFrameToOneAfterFiftyFrames) {
         int speed;
     };
     // (60 − frames) ÷ 10, truncated, at least 1: the formula, not "six for the first ten frames".
-    const Case cases[] = {{0, 6}, {1, 5}, {9, 5}, {10, 5}, {11, 4}, {40, 2}, {49, 1}, {50, 1}, {51, 1}, {200, 1}};
+    const Case cases[] = {{0, 6},  {1, 5},  {9, 5},  {10, 5}, {11, 4},
+                          {40, 2}, {49, 1}, {50, 1}, {51, 1}, {200, 1}};
     Round r = build();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);

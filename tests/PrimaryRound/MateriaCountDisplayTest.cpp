@@ -45,10 +45,11 @@ class MateriaCountDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetRecord();
-        AnalyticsManager::getInstance()->setEventSink(
-            [this](eventType kind, const std::string&, const std::string&, const std::string& detail, int amount) {
-                events.push_back({kind, detail, amount});
-            });
+        AnalyticsManager::getInstance()->setEventSink([this](eventType kind, const std::string&,
+                                                             const std::string&, const std::string& detail,
+                                                             int amount) {
+            events.push_back({kind, detail, amount});
+        });
     }
     void TearDown() override { AnalyticsManager::getInstance()->setEventSink({}); }
 
@@ -125,11 +126,14 @@ TEST_F(MateriaCountDisplayTest, LaysOutCountersStockAndButtonsFromTheRecord) {
     EXPECT_EQ(tray->getPositionOfPowerupButton(), tray->getMeteorButton()->getPosition());
 
     // Drawn back to front: the timer button first, the bomb holder last.
-    const std::vector<engine::Node*> expectedOrder = {
-        tray->getTimerButton(),          tray->getMeteorButton(),
-        tray->getCounterLabel(TileType::CopperMateria), tray->getCounterLabel(TileType::SilverMateria),
-        tray->getCounterLabel(TileType::GoldMateria),   tray->getCounterLabel(TileType::PlatinumMateria),
-        timerHolder,                     bombHolder};
+    const std::vector<engine::Node*> expectedOrder = {tray->getTimerButton(),
+                                                      tray->getMeteorButton(),
+                                                      tray->getCounterLabel(TileType::CopperMateria),
+                                                      tray->getCounterLabel(TileType::SilverMateria),
+                                                      tray->getCounterLabel(TileType::GoldMateria),
+                                                      tray->getCounterLabel(TileType::PlatinumMateria),
+                                                      timerHolder,
+                                                      bombHolder};
     EXPECT_EQ(tray->getChildren(), expectedOrder);
 
     app.stepFrames(2);
@@ -268,9 +272,10 @@ TEST_F(MateriaCountDisplayTest, TouchesAreTestedAgainstEachButtonsBox) {
         {"just left of the meteor", meteor.origin + engine::Vec2(-1, 5), false, false},
         {"just above the meteor", meteor.origin + engine::Vec2(5, meteor.size.height + 1), false, false},
         {"timer centre", tray->getTimerButton()->getPosition(), false, true},
-        {"timer upper right corner", timer.origin + engine::Vec2(timer.size.width - 1, timer.size.height - 1), false,
-         true},
-        {"between the buttons", engine::Vec2(tray->getContentSize().width / 2, meteor.origin.y + 5), false, false},
+        {"timer upper right corner", timer.origin + engine::Vec2(timer.size.width - 1, timer.size.height - 1),
+         false, true},
+        {"between the buttons", engine::Vec2(tray->getContentSize().width / 2, meteor.origin.y + 5), false,
+         false},
         {"on a counter", tray->getCounterLabel(TileType::CopperMateria)->getPosition(), false, false},
     };
     for (const Case& c : cases) {

@@ -52,8 +52,8 @@ inline void resetPlayer() {
 
 /// Every tutorial the board can show, marked as seen (tests of tutorials clear the ones they need).
 inline void markBoardTutorialsShown() {
-    for (TutorialID id : {kTutorialSmashClump, kTutorialCoins, kTutorialMateria, kTutorialPowerTile,
-                          kTutorialMeteorStrike}) {
+    for (TutorialID id :
+         {kTutorialSmashClump, kTutorialCoins, kTutorialMateria, kTutorialPowerTile, kTutorialMeteorStrike}) {
         TutorialManager::getInstance()->setTutorialAsShown(id);
     }
 }
@@ -104,7 +104,8 @@ inline void paint(Board* board, const std::vector<int>& types) {
 /// Colour (column + 2 × row) mod 5 on every open cell: no two neighbours alike, so no move at all.
 inline void paintWithoutMoves(Board* board) {
     for (int i = 0; i < 64; ++i) {
-        if (board->getShapeMask(i) == Board::kOpenCell) board->SetTileAtIndex(i, GemOfColour((i % 8 + 2 * (i / 8)) % 5));
+        if (board->getShapeMask(i) == Board::kOpenCell)
+            board->SetTileAtIndex(i, GemOfColour((i % 8 + 2 * (i / 8)) % 5));
     }
 }
 

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The replay's own sources, built into the test binary: the tool has no library of its own yet.
+#include "tools/duvovo-sim/RoundReplay.cpp"
+
+namespace {
+
+using tools::sim::parseReplayScript;
+using tools::sim::ReplayScript;
+using tools::sim::runReplay;
+
+std::vector<std::string> play(const std::string& json) {
+    std::string error;
+    const auto script = parseReplayScript(json, error);
+    EXPECT_TRUE(script.has_value()) << error;
+    std::vector<std::string> lines;
+    if (!script) return lines;
+    EXPECT_TRUE(runReplay(
+        *script, [&](const std::string& line) { lines.push_back(line); }, error))
+        << error;
+    return lines;
+}
+
+Json::Value parse(const std::string& line) {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value value;
+    std::string error;
+    EXPECT_TRUE(reader->parse(line.data(), line.data() + line.size(), &value, &error)) << line;
+    return value;
+}
+
+// A cell whose gem has two neighbours of its colour, found without the board's code.
+int clumpCell(const Json::Value& types) {
+    auto at = [&](int i) { return types[static_cast<Json::ArrayIndex>(i)].asInt(); };
+    for (int i = 0; i < 64; ++i) {
+        if (at(i) < 0 || at(i) > 4) continue;
+        int same = 0;
+        if (i + 8 < 64 && at(i + 8) == at(i)) ++same;
+        if (i - 8 >= 0 && at(i - 8) == at(i)) ++same;
+        if (i % 8 != 0 && at(i - 1) == at(i)) ++same;
+        if (i % 8 != 7 && at(i + 1) == at(i)) ++same;
+        if (same >= 2) return i;
+    }
+    return -1;
+}
+
+TEST(RoundReplayTest, TheSameScriptAlwaysPrintsTheSameLines) {
+    const std::string script = R"({"seed": 1234, "world": 3, "activePowerups": 15, "hints": false,
+        "roundSeconds": 20, "timerPowerUps": 2, "bombPowerUps": 20,
+        "turns": [{"cell": 27, "frames": 12}, {"cell": 35, "frames": 3, "meteor": true},
+                  {"timer": true, "frames": 30}, {"cell": 28, "frames": 50}, {"cell": 36, "frames": 1}]})";
+    const std::vector<std::string> first = play(script);
+    const std::vector<std::string> second = play(script);
+    ASSERT_EQ(first.size(), 7u);  // start, five turns, end
+    EXPECT_EQ(first, second);
+    // Another seed deals another board.
+    std::string other = script;
+    other.replace(other.find("1234"), 4, "4321");
+    EXPECT_NE(play(other).front(), first.front());
+}
+
+TEST(RoundReplayTest, LinesReportTheBoardAfterEachTouch) {
+    // First find a clump on the opening board, then replay with a turn on it.
+    const std::string head = R"({"seed": 99, "world": 1, "roundSeconds": 30, "timerPowerUps": 1, "turns": [)";
+    const std::vector<std::string> opening = play(head + "]}");
+    ASSERT_EQ(opening.size(), 2u);
+    const Json::Value start = parse(opening[0]);
+    EXPECT_EQ(start["event"].asString(), "start");
+    ASSERT_EQ(start["types"].size(), 64u);
+    ASSERT_EQ(start["coins"].size(), 64u);
+    for (const Json::Value& coin : start["coins"]) EXPECT_FALSE(coin.asBool());  // rounds start without coins
+    EXPECT_EQ(parse(opening[1])["event"].asString(), "end");
+    EXPECT_EQ(parse(opening[1])["score"].asInt(), 0);
+    const int cell = clumpCell(start["types"]);
+    ASSERT_GE(cell, 0);
+
+    const std::vector<std::string> lines = play(head + R"({"cell": )" + std::to_string(cell) +
+                                                R"(, "frames": 2}, {"timer": true, "frames": 60},
+        {"cell": 63, "frames": 0, "meteor": true}]})");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], opening[0]);
+    const Json::Value clump = parse(lines[1]);
+    EXPECT_EQ(clump["event"].asString(), "turn");
+    EXPECT_EQ(clump["cell"].asInt(), cell);
+    EXPECT_GE(clump["score"].asInt(), 30);
+    EXPECT_EQ(clump["comboStreak"].asInt(), 1);
+    EXPECT_EQ(clump["turnCount"].asInt(), 1);
+    EXPECT_EQ(clump["framesSinceTurn"].asInt(), 0);
+    EXPECT_EQ(clump["bombs"].asInt(), 20);  // a new player's
+    EXPECT_NE(clump["types"], start["types"]);
+
+    const Json::Value timer = parse(lines[2]);
+    EXPECT_TRUE(timer["cell"].isNull());
+    EXPECT_EQ(timer["framesSinceTurn"].asInt(), 60);
+    EXPECT_EQ(timer["timeLeft"].asInt(), clump["timeLeft"].asInt() - 1 + 10);
+    EXPECT_EQ(timer["comboStreak"].asInt(), 1);  // the timer is no turn
+
+    const Json::Value meteor = parse(lines[3]);
+    EXPECT_EQ(meteor["cell"].asInt(), 63);
+    EXPECT_EQ(meteor["bombs"].asInt(), 19);
+    EXPECT_EQ(meteor["turnCount"].asInt(), 2);
+    EXPECT_EQ(parse(lines[4])["event"].asString(), "end");
+    EXPECT_EQ(parse(lines[4])["score"].asInt(), meteor["score"].asInt());
+}
+
+TEST(RoundReplayTest, TheEndComesWhenTheCountdownRunsOutAndLaterTurnsAreIgnored) {
+    const std::vector<std::string> lines = play(R"({"seed": 5, "world": 2, "roundSeconds": 3,
+        "turns": [{"cell": 10, "frames": 60}, {"cell": 11, "frames": 600}, {"cell": 12, "frames": 0}]})");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(parse(lines[1])["event"].asString(), "turn");
+    EXPECT_EQ(parse(lines[2])["event"].asString(), "end");
+}
+
+TEST(RoundReplayTest, WithHintsOnTheTutorialsAreShownAndPassed) {
+    const std::vector<std::string> lines = play(
+        R"({"seed": 8, "world": 1, "hints": true, "roundSeconds": 10, "turns": [{"cell": 0, "frames": 30}]})");
+    // The first round's clump tutorial stops the board until its OK; the replay presses it and plays on.
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(parse(lines[0])["event"].asString(), "start");
+    EXPECT_EQ(parse(lines[1])["event"].asString(), "turn");
+}
+
+TEST(RoundReplayTest, InvalidScriptsAreRefusedWithAReason) {
+    struct Case {
+        const char* script;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"{", "not JSON"},
+        {"[1, 2]", "must be a JSON object"},
+        {R"({"world": 1, "turns": []})", "\"seed\" is missing"},
+        {R"({"seed": 1, "turns": []})", "\"world\" is missing"},
+        {R"({"seed": 1, "world": 8, "turns": []})", "\"world\" is 8"},
+        {R"({"seed": 1.5, "world": 1, "turns": []})", "\"seed\" must be a whole number"},
+        {R"({"seed": 1, "world": 1})", "\"turns\" is missing"},
+        {R"({"seed": 1, "world": 1, "turns": {}})", "\"turns\" must be an array"},
+        {R"({"seed": 1, "world": 1, "turns": [], "wrld": 2})", "unknown key \"wrld\""},
+        {R"({"seed": 1, "world": 1, "activePowerups": 16, "turns": []})", "\"activePowerups\" is 16"},
+        {R"({"seed": 1, "world": 1, "hints": "no", "turns": []})", "\"hints\" must be true or false"},
+        {R"({"seed": 1, "world": 1, "roundSeconds": 0, "turns": []})", "\"roundSeconds\" is 0"},
+        {R"({"seed": 1, "world": 1, "bombPowerUps": -1, "turns": []})", "\"bombPowerUps\" is -1"},
+        {R"({"seed": 1, "world": 1, "turns": [3]})", "turns[0]: must be an object"},
+        {R"({"seed": 1, "world": 1, "turns": [{"cell": 64, "frames": 1}]})", "turns[0]: \"cell\" is 64"},
+        {R"({"seed": 1, "world": 1, "turns": [{"frames": 1}]})", "turns[0]: \"cell\" is missing"},
+        {R"({"seed": 1, "world": 1, "turns": [{"cell": 1}]})", "turns[0]: \"frames\" is missing"},
+        {R"({"seed": 1, "world": 1, "turns": [{"cell": 1, "frames": -2}]})", "turns[0]: \"frames\" is -2"},
+        {R"({"seed": 1, "world": 1, "turns": [{"cell": 1, "frames": 0}, {"timer": true, "cell": 3, "frames": 1}]})",
+         "turns[1]: a timer turn takes no cell"},
+        {R"({"seed": 1, "world": 1, "turns": [{"cell": 1, "frames": 0, "boom": true}]})",
+         "turns[0]: unknown key \"boom\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string error;
+        EXPECT_FALSE(parseReplayScript(c.script, error).has_value());
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    // The defaults: a new player's stock, no power-ups, no hints, a minute's round.
+    std::string error;
+    const auto minimal = parseReplayScript(R"({"seed": -3, "world": 7, "turns": []})", error);
+    ASSERT_TRUE(minimal.has_value()) << error;
+    EXPECT_EQ(minimal->seed, -3);
+    EXPECT_EQ(minimal->activePowerups, 0);
+    EXPECT_FALSE(minimal->hints);
+    EXPECT_EQ(minimal->roundSeconds, 60);
+    EXPECT_EQ(minimal->timerPowerUps, 0);
+    EXPECT_EQ(minimal->bombPowerUps, 20);
+}
+
+}  // namespace
