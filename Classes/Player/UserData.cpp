@@ -74,29 +74,32 @@ bool UserData::ConsumeLife() {
 
 void UserData::HandleLifeRegen() {
     if (livesCount_ >= kMaxRegenLives) return;
-    const long elapsed = nowSeconds() - regenInitTime_;
+    // Wide arithmetic: a stored clock from the ends of time must not wrap round.
+    const __int128 elapsed = static_cast<__int128>(nowSeconds()) - regenInitTime_;
     if (elapsed < kLifeRegenSeconds) return;
 
-    const long intervals = elapsed / kLifeRegenSeconds;
+    const __int128 intervals = elapsed / kLifeRegenSeconds;
     const int old = livesCount_;
-    livesCount_ = static_cast<int>(std::min<long>(static_cast<long>(old) + intervals, kMaxRegenLives));
+    livesCount_ = static_cast<int>(std::min<__int128>(old + intervals, kMaxRegenLives));
     AnalyticsManager::getInstance()->TrackEvent(kEventLifeSource, "Timer", livesCount_ - old);
-    // Only whole intervals are used up: the part already run counts towards the next life.
-    regenInitTime_ += intervals * kLifeRegenSeconds;
+    // Only whole intervals are used up: the part already run counts towards the next life. The result
+    // lies between the old clock and now, so it fits.
+    regenInitTime_ = static_cast<long>(regenInitTime_ + intervals * kLifeRegenSeconds);
 }
 
 int UserData::GetTimeToNextLife() const {
     if (livesCount_ >= kMaxRegenLives) return 0;
-    const long left = regenInitTime_ + kLifeRegenSeconds - nowSeconds();
+    const __int128 left = static_cast<__int128>(regenInitTime_) + kLifeRegenSeconds - nowSeconds();
     // Between a life falling due and the next regeneration step the sum goes below zero; the countdown
     // shows the life as due rather than a negative time.
     if (left <= 0) return 0;
-    return static_cast<int>(std::min<long>(left, INT_MAX));
+    return static_cast<int>(std::min<__int128>(left, INT_MAX));
 }
 
 // ---- experience -----------------------------------------------------------------------------------
 
 int UserData::getXpNeededForNextLevel(int level) {
+    if (level == INT_MAX) return 0;  // there is no level above the highest
     const WorldUtils* worlds = WorldUtils::getInstance();
     return worlds->getXpForLevel(level + 1) - worlds->getXpForLevel(level);
 }
@@ -107,7 +110,8 @@ bool UserData::checkLevelUpgrade(int level, int xpOnLevel) {
 }
 
 void UserData::incrementXpToNextLevel(int xp) {
-    xpOnCurrLevel_ += xp;
+    // Experience saturates instead of wrapping round to a negative amount.
+    if (__builtin_add_overflow(xpOnCurrLevel_, xp, &xpOnCurrLevel_)) xpOnCurrLevel_ = xp > 0 ? INT_MAX : INT_MIN;
     const int need = getXpNeededForNextLevel(currentLevel_);
     if (need <= 0) {
         // A table that does not grow would hand out a level with every gem; keep the experience and

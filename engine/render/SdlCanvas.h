@@ -16,7 +16,7 @@ namespace engine {
 class DrawList;
 
 /// \brief Draw-list painter on top of an SDL_Renderer (not owned).
-class SdlCanvas : public Texture2D::HandleOwner {
+class SdlCanvas final : public Texture2D::HandleOwner {
 public:
     /// \brief `smooth` picks linear texture filtering (windows); otherwise nearest.
     SdlCanvas(SDL_Renderer* renderer, bool smooth);
