@@ -8,7 +8,7 @@
 #include <vector>
 
 // The replay's own sources, built into the test binary: the tool has no library of its own yet.
-#include "tools/duvovo-sim/RoundReplay.cpp"
+#include "tools/duvovo-sim/RoundReplay.h"
 
 namespace {
 
