@@ -1,6 +1,7 @@
 #include "desktop/DesktopAppActivity.h"
 
 #include "desktop/DesktopDelivery.h"
+#include "desktop/HostMethodTable.h"
 #include "desktop/DesktopOptions.h"
 #include "engine/core/Log.h"
 #include "engine/host/HostBridge.h"
@@ -44,23 +45,10 @@ DesktopAppActivity::~DesktopAppActivity() {
 
 void DesktopAppActivity::registerOnBridge() {
     unregisterFromBridge();
-    class_ = std::make_shared<engine::HostClass>(kClassName);
-    for (const Method& m : methods()) {
-        Handler h = m.handler;
-        class_->addStaticMethod(m.name, m.signature,
-                                [this, h](const Args& args) { return (this->*h)(args); });
-    }
-    engine::HostBridge::getInstance()->registerClass(class_);
+    class_ = host_table::install(this, kClassName, methods());
 }
 
-void DesktopAppActivity::unregisterFromBridge() {
-    if (!class_) return;
-    engine::HostBridge* bridge = engine::HostBridge::getInstance();
-    if (bridge->findClass(kClassName) == class_) bridge->unregisterClass(kClassName);
-    for (const auto& [method, signature] : class_->methodKeys())
-        class_->removeStaticMethod(method, signature);
-    class_.reset();
-}
+void DesktopAppActivity::unregisterFromBridge() { host_table::uninstall(class_, kClassName); }
 
 void DesktopAppActivity::playRewarded(const char* network, const char* doneNative, const char* failedNative) {
     Outcome outcome = options_.outcome(Service::Video);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "desktop/DesktopDelivery.h"
+#include "desktop/HostMethodTable.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/DesktopStore.h"
 #include "engine/core/Log.h"
@@ -101,24 +102,10 @@ DesktopParseManager::~DesktopParseManager() {
 
 void DesktopParseManager::registerOnBridge() {
     unregisterFromBridge();
-    class_ = std::make_shared<engine::HostClass>(kClassName);
-    for (const Method& m : methods()) {
-        Handler h = m.handler;
-        class_->addStaticMethod(m.name, m.signature,
-                                [this, h](const Args& args) { return (this->*h)(args); });
-    }
-    engine::HostBridge::getInstance()->registerClass(class_);
+    class_ = host_table::install(this, kClassName, methods());
 }
 
-void DesktopParseManager::unregisterFromBridge() {
-    if (!class_) return;
-    engine::HostBridge* bridge = engine::HostBridge::getInstance();
-    if (bridge->findClass(kClassName) == class_) bridge->unregisterClass(kClassName);
-    // Whoever still holds the class must not reach this host once it is gone.
-    for (const auto& [method, signature] : class_->methodKeys())
-        class_->removeStaticMethod(method, signature);
-    class_.reset();
-}
+void DesktopParseManager::unregisterFromBridge() { host_table::uninstall(class_, kClassName); }
 
 // ---- sign-in and the user ------------------------------------------------------------------------
 

@@ -1,50 +1,19 @@
 #pragma once
 // Helpers shared by the render tests: a scratch folder and generated art.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "engine/core/Color.h"
 #include "engine/scene/Image.h"
 
 namespace render_test {
 
-/// A folder under the system temp dir, removed again at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("duvovo-render-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string path() const { return path_.string(); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::filesystem::create_directories((path_ / name).parent_path());
-        std::ofstream out(path_ / name, std::ios::binary);
-        out << text;
-        return file(name);
-    }
-    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-        return write(name, std::string(bytes.begin(), bytes.end()));
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = test_support::TempDir;
 
 /// RGBA pixels of one colour.
 inline std::vector<uint8_t> solid(int w, int h, engine::Color4B c) {

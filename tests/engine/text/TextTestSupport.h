@@ -2,48 +2,20 @@
 // Helpers shared by the text tests: a scratch folder and a small bitmap font written from scratch (a
 // .fnt and its page PNG).
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "engine/scene/Image.h"
 
 namespace text_test {
 
 inline constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-/// A folder under the system temp dir, removed again at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("duvovo-text-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string path() const { return path_.string(); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::filesystem::create_directories((path_ / name).parent_path());
-        std::ofstream out(path_ / name, std::ios::binary);
-        out << text;
-        return file(name);
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = test_support::TempDir;
 
 /// The metrics of the hand-made test font, so tests can work out widths on their own.
 ///   'A' advance 10, 'B' 9, 'V' 11, ' ' 5 (no picture), kerning A→V −2, V→A −3.
