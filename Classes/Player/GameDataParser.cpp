@@ -60,6 +60,24 @@ const char* typeName(const Json::Value& v) {
     return "something else";
 }
 
+// The parser's report ("* Line 1, Column 9\n  Syntax error: ...\n") on one log line.
+std::string oneLine(const std::string& error) {
+    std::string out;
+    size_t start = 0;
+    while (start < error.size()) {
+        size_t end = error.find('\n', start);
+        if (end == std::string::npos) end = error.size();
+        std::string piece = error.substr(start, end - start);
+        start = end + 1;
+        size_t first = piece.find_first_not_of(" \t*");
+        if (first == std::string::npos) continue;
+        piece = piece.substr(first, piece.find_last_not_of(" \t\r") + 1 - first);
+        if (!out.empty()) out += ": ";
+        out += piece;
+    }
+    return out;
+}
+
 const Json::Value& nullValue() {
     static const Json::Value kNull;
     return kNull;
@@ -96,18 +114,18 @@ void GameDataParser::dispatchGameData(const std::vector<std::string>& texts) {
         const Section& section = kSections[slot];
         const std::string where = engine::stringFormat("slot %d (%s)", slot, section.member);
         if (static_cast<size_t>(slot) >= texts.size()) {
-            reportProblem(where, "missing from the delivery");
+            reportProblem(where, "missing from the delivery; skipped");
             continue;
         }
         Json::Value document;
         std::string error;
         if (!parseText(texts[slot], document, error)) {
             // One broken text costs only its own catalogue.
-            reportProblem(where, "not JSON: " + error);
+            reportProblem(where, "not JSON; skipped, its catalogue stays empty: " + oneLine(error));
             continue;
         }
         if (!document.isObject()) {
-            reportProblem(where, std::string("expected an object, got ") + typeName(document));
+            reportProblem(where, std::string("expected an object, got ") + typeName(document) + "; skipped");
             continue;
         }
         if (!section.reader) {

@@ -71,8 +71,9 @@ void View::present(const DrawList& list, const Size& visibleDesignSize) {
     ++frames_;
 }
 
-bool View::pollEvents(const TouchHandler& touch) {
-    if (auto* window = dynamic_cast<WindowRenderer*>(renderer_.get())) return window->pollEvents(touch);
+bool View::pollEvents(const TouchHandler& touch, const FocusHandler& focus) {
+    if (auto* window = dynamic_cast<WindowRenderer*>(renderer_.get()))
+        return window->pollEvents(touch, focus);
     return true;
 }
 

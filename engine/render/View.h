@@ -47,9 +47,13 @@ public:
     /// \brief Frames presented so far.
     uint64_t getPresentedFrames() const { return frames_; }
 
-    /// \brief For a window view: delivers mouse/finger touches in frame pixels and returns false once
-    /// the window was closed. Other views have no events and return true.
-    bool pollEvents(const TouchHandler& touch);
+    /// \brief Hears that the window lost (false) or regained (true) the input focus; only changes are
+    /// told, so the same value never comes twice in a row.
+    using FocusHandler = std::function<void(bool focused)>;
+
+    /// \brief For a window view: delivers mouse/finger touches in frame pixels and focus changes, and
+    /// returns false once the window was closed. Other views have no events and return true.
+    bool pollEvents(const TouchHandler& touch, const FocusHandler& focus = {});
     /// \brief For an offscreen view: writes the last frame as PNG. False with a log line otherwise.
     bool screenshot(const std::string& path) const;
 

@@ -18,6 +18,8 @@ struct WindowRenderer::Impl {
     bool videoStarted = false;
     bool closed = false;
     bool mouseDown = false;
+    // As the game sees it: it starts in the foreground.
+    bool focused = true;
     std::vector<SDL_FingerID> fingers;  // slot i is touch id i + 1; the mouse is touch 0
 
     ~Impl() {
@@ -115,7 +117,8 @@ bool WindowRenderer::setFrameSize(const Size& frame) {
     return true;
 }
 
-bool WindowRenderer::pollEvents(const std::function<void(int phase, int id, float x, float y)>& touch) {
+bool WindowRenderer::pollEvents(const std::function<void(int phase, int id, float x, float y)>& touch,
+                                const std::function<void(bool focused)>& focus) {
     Impl& d = *impl_;
     const Uint32 ourWindow = SDL_GetWindowID(d.window);
     float sx = 1.f, sy = 1.f;
@@ -123,6 +126,12 @@ bool WindowRenderer::pollEvents(const std::function<void(int phase, int id, floa
     const Size frame = getFrameSize();
     auto send = [&](int phase, int id, float x, float y) {
         if (touch) touch(phase, id, x, y);
+    };
+    // Window systems repeat focus events (and send a gain on opening); the game hears changes only.
+    auto setFocus = [&](bool focused) {
+        if (d.focused == focused) return;
+        d.focused = focused;
+        if (focus) focus(focused);
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -133,11 +142,15 @@ bool WindowRenderer::pollEvents(const std::function<void(int phase, int id, floa
             case SDL_WINDOWEVENT:
                 if (e.window.windowID != ourWindow) break;
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) d.closed = true;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && d.mouseDown) {
-                    // A press that loses the window never ends normally.
-                    d.mouseDown = false;
-                    send(3, 0, 0.f, 0.f);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    if (d.mouseDown) {
+                        // A press that loses the window never ends normally.
+                        d.mouseDown = false;
+                        send(3, 0, 0.f, 0.f);
+                    }
+                    setFocus(false);
                 }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setFocus(true);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -177,6 +190,10 @@ bool WindowRenderer::pollEvents(const std::function<void(int phase, int id, floa
         }
     }
     return !d.closed;
+}
+
+bool WindowRenderer::hasFocus() const {
+    return impl_->focused;
 }
 
 size_t WindowRenderer::getCachedTextureCount() const {

@@ -26,8 +26,13 @@ public:
     void setClearColor(const Color4B& color) { clear_ = color; }
 
     /// \brief Handles pending window events: mouse and fingers become touches in frame pixels from the
-    /// top-left (phase 0 began, 1 moved, 2 ended, 3 cancelled). False once the window was closed.
-    bool pollEvents(const std::function<void(int phase, int id, float x, float y)>& touch);
+    /// top-left (phase 0 began, 1 moved, 2 ended, 3 cancelled); when the window loses or regains the
+    /// input focus, `focus` hears false or true, only on a change (a window starts focused). A touch
+    /// held while the focus goes is cancelled first. False once the window was closed.
+    bool pollEvents(const std::function<void(int phase, int id, float x, float y)>& touch,
+                    const std::function<void(bool focused)>& focus = {});
+    /// \brief False between a focus loss and the next gain, as last reported by `pollEvents`.
+    bool hasFocus() const;
     /// \brief Textures this renderer has uploaded.
     size_t getCachedTextureCount() const;
 

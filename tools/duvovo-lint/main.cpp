@@ -4,7 +4,8 @@
 //   duvovo-lint DIR            the files of DIR whose names start with the slot number ("4_World.json")
 //   duvovo-lint F0 F1 ... F6   seven files in slot order
 //
-// Prints one line per problem ("World.worlds[2].unlockLevel: missing; read as ..."), then a summary.
+// Prints one line per problem, naming the file it is in ("4_World.json: World.worlds[2].unlockLevel:
+// missing; read as ..."), then a summary.
 // Exit status: 0 no problem, 1 problems found, 2 bad usage or unreadable files.
 
 #include <cstdio>
@@ -47,6 +48,21 @@ bool collectFromDir(const fs::path& dir, std::vector<fs::path>& files) {
     return true;
 }
 
+// The slot a problem belongs to: "slot 4 (World)" or a path under the section ("World.worlds[2]");
+// -1 when neither.
+int slotOfProblem(const std::string& path) {
+    if (path.size() > 5 && path.compare(0, 5, "slot ") == 0 && path[5] >= '0' &&
+        path[5] < '0' + GameDataParser::kSectionCount)
+        return path[5] - '0';
+    for (int slot = 0; slot < GameDataParser::kSectionCount; ++slot) {
+        const std::string member = GameDataParser::getSectionName(slot);
+        if (path.compare(0, member.size(), member) == 0 &&
+            (path.size() == member.size() || path[member.size()] == '.' || path[member.size()] == '['))
+            return slot;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,7 +80,8 @@ int main(int argc, char** argv) {
     int problems = 0;
     for (int slot = 0; slot < GameDataParser::kSectionCount; ++slot) {
         if (files[slot].empty()) {
-            std::printf("%s: no file for slot %d\n", GameDataParser::getSectionName(slot), slot);
+            std::printf("%s: no file for slot %d (%s)\n", argv[1], slot,
+                        GameDataParser::getSectionName(slot));
             ++problems;
             continue;
         }
@@ -76,8 +93,15 @@ int main(int argc, char** argv) {
 
     // The problems are the report; the game's own error log lines would only repeat them.
     engine::setLogLevel(engine::LogLevel::None);
-    GameDataParser::setProblemSink([&problems](const std::string& path, const std::string& problem) {
-        std::printf("%s: %s\n", path.c_str(), problem.c_str());
+    GameDataParser::setProblemSink([&problems, &files](const std::string& path, const std::string& problem) {
+        const int slot = slotOfProblem(path);
+        // A slot without a file was reported already; its empty text failing to parse says nothing new.
+        if (slot >= 0 && files[slot].empty()) return;
+        if (slot >= 0) {
+            std::printf("%s: %s: %s\n", files[slot].c_str(), path.c_str(), problem.c_str());
+        } else {
+            std::printf("%s: %s\n", path.c_str(), problem.c_str());
+        }
         ++problems;
     });
     GameDataParser::dispatchGameData(texts);
