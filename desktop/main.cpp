@@ -1,4 +1,5 @@
-// The desktop entry: a window (or a headless run) driving the game's frame loop at 60 frames a second.
+// The desktop entry: a window (or a headless run) driving the game's frame loop at 60 frames a second,
+// and the autoplay, which plays rounds headless with a simple bot.
 
 #include <chrono>
 #include <cstdio>
@@ -9,12 +10,17 @@
 #include <vector>
 
 #include "DemoScene.h"
+#include "DesktopAnalyticsSink.h"
+#include "DesktopAutoplay.h"
+#include "DesktopFrameClock.h"
 #include "DesktopHost.h"
 #include "DesktopOptions.h"
+#include "DesktopStartScene.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/SplashScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/View.h"
@@ -24,6 +30,11 @@
 
 namespace {
 
+// A seeded run starts its clock here rather than at the time of day, so that what the game stores
+// from the clock (life regeneration, the first day) repeats as well.
+constexpr int64_t kSeededClockStart = 1'750'000'000;
+constexpr int kMaxRounds = 100;
+
 struct Options {
     bool headless = false;
     long frames = -1;
@@ -32,19 +43,40 @@ struct Options {
     std::string resDir = DUVOVO_RES_DIR;
     bool direct = false;  // run a demo scene directly instead of the game's start-up
     DemoScene::Kind scene = DemoScene::Kind::Sprites;
+    bool autoplay = false;
+    bool window = false;  // autoplay in a window
+    bool seeded = false;
+    long seed = 0;
+    std::string shots;
+    int rounds = 2;
 };
 
 void usage() {
     std::printf(
         "usage: duvovo [--headless] [--frames N] [--screenshot FILE.png] [--frame WxH] [--res DIR]\n"
+        "       duvovo --autoplay [--seed N] [--shots DIR] [--rounds N] [--window]\n"
         "  --headless      render offscreen, no window (needs no display)\n"
-        "  --frames N      stop after N frames (headless default 600)\n"
+        "  --frames N      stop after N frames (headless default 600; autoplay: give up after N)\n"
         "  --screenshot F  write the last frame as PNG\n"
         "  --frame WxH     screen size in pixels (default 768x1136; 640x1136 is the small screen)\n"
         "  --res DIR       resource folder (default: the built placeholder pack)\n"
-        "  --scene NAME    skip the start-up and show demo (sprites) or sampler (widgets, labels, particles)\n"
+        "  --scene NAME    skip the start-up and show demo (sprites) or sampler (widgets, labels,\n"
+        "                  particles)\n"
+        "  --autoplay      a bot plays headless: splash, start, a round, its panel, one more round for a\n"
+        "                  life; screenshots of each screen, then the player record\n"
+        "  --seed N        restart the game's random sequence from N after the launch: the run repeats\n"
+        "  --shots DIR     the autoplay's screenshot folder (default: a new one in the data folder's\n"
+        "                  autoplay/)\n"
+        "  --rounds N      rounds the autoplay plays (default 2)\n"
+        "  --window        show the autoplay in a window\n"
         "%s",
         DesktopOptions::usage().c_str());
+}
+
+bool parseWhole(const char* text, long& out) {
+    char* end = nullptr;
+    out = std::strtol(text, &end, 10);
+    return *text && !*end;
 }
 
 bool parse(const std::vector<std::string>& args, Options& o) {
@@ -63,9 +95,7 @@ bool parse(const std::vector<std::string>& args, Options& o) {
         } else if (a == "--frames") {
             const char* v = value("--frames");
             if (!v) return false;
-            char* end = nullptr;
-            o.frames = std::strtol(v, &end, 10);
-            if (*end || o.frames < 0) {
+            if (!parseWhole(v, o.frames) || o.frames < 0) {
                 std::fprintf(stderr, "duvovo: --frames takes a whole number\n");
                 return false;
             }
@@ -97,6 +127,35 @@ bool parse(const std::vector<std::string>& args, Options& o) {
                 std::fprintf(stderr, "duvovo: --scene takes demo or sampler\n");
                 return false;
             }
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--window") {
+            o.window = true;
+        } else if (a == "--seed") {
+            const char* v = value("--seed");
+            if (!v) return false;
+            if (!parseWhole(v, o.seed)) {
+                std::fprintf(stderr, "duvovo: --seed takes a whole number\n");
+                return false;
+            }
+            o.seeded = true;
+        } else if (a == "--shots") {
+            const char* v = value("--shots");
+            if (!v) return false;
+            if (!*v) {
+                std::fprintf(stderr, "duvovo: --shots takes a folder\n");
+                return false;
+            }
+            o.shots = v;
+        } else if (a == "--rounds") {
+            const char* v = value("--rounds");
+            if (!v) return false;
+            long n = 0;
+            if (!parseWhole(v, n) || n < 1 || n > kMaxRounds) {
+                std::fprintf(stderr, "duvovo: --rounds takes a number from 1 to %d\n", kMaxRounds);
+                return false;
+            }
+            o.rounds = static_cast<int>(n);
         } else if (a == "--help" || a == "-h") {
             usage();
             std::exit(0);
@@ -106,8 +165,32 @@ bool parse(const std::vector<std::string>& args, Options& o) {
             return false;
         }
     }
-    if (o.headless && o.frames < 0) o.frames = 600;
+    if (o.autoplay && o.direct) {
+        std::fprintf(stderr, "duvovo: --autoplay plays the game; it does not go with --scene\n");
+        return false;
+    }
+    if (o.autoplay && !o.screenshot.empty()) {
+        std::fprintf(stderr,
+                     "duvovo: the autoplay takes its own screenshots; name their folder with --shots\n");
+        return false;
+    }
+    if (!o.autoplay && (o.window || !o.shots.empty())) {
+        std::fprintf(stderr, "duvovo: --window and --shots go with --autoplay\n");
+        return false;
+    }
+    if (o.autoplay && o.window && o.headless) {
+        std::fprintf(stderr, "duvovo: --window and --headless exclude each other\n");
+        return false;
+    }
+    // The autoplay needs no display unless asked to show itself.
+    if (o.autoplay && !o.window) o.headless = true;
+    if (o.headless && !o.autoplay && o.frames < 0) o.frames = 600;
     return true;
+}
+
+void printLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -129,21 +212,38 @@ int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->addSearchPath(options.resDir);
     DesktopHost host(hostOptions);
     if (!host.install()) std::fprintf(stderr, "duvovo: the desktop host could not start; playing offline\n");
+    // The game's analytics events go to analytics.jsonl in the data folder.
+    DesktopAnalyticsSink analytics;
+    analytics.attach();
     engine::Director* director = engine::Director::getInstance();
 
+    // Simulated runs (headless, or the autoplay in any view) keep game time by the frame: a round of 60
+    // seconds is 3600 frames however fast they are computed. A player in a window has the real clock.
+    const bool frameTime = options.headless || options.autoplay;
+    DesktopFrameClock clock(options.seeded ? kSeededClockStart : engine::RealClock().read().seconds);
+    if (frameTime) engine::Clock::install(&clock);
+
     engine::View* view = nullptr;
-    if (options.headless) {
+    if (options.autoplay && !options.window) {
+        // Frames are only drawn for the screenshots.
+        view = engine::View::createNull(options.frame);
+    } else if (options.headless) {
         view = engine::View::createOffscreen(options.frame);
     } else {
         view = engine::View::createWindow("My Game", options.frame);
         if (!view) {
-            std::fprintf(stderr, "duvovo: no display; try --headless --frames 600 --screenshot shot.png\n");
+            std::fprintf(
+                stderr,
+                "duvovo: no display; try --autoplay, or --headless --frames 600 --screenshot shot.png\n");
+            engine::Clock::install(nullptr);
             return 1;
         }
     }
-    if (!options.headless) engine::setSystemAlertsEnabled(true);
+    const bool window = view->isWindow();
+    if (window) engine::setSystemAlertsEnabled(true);
     // Headless runs stay silent; a window gets real sound (silent too when there is no audio device).
-    if (!options.headless) engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
+    if (window)
+        engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
     director->setView(view);
     director->setFrameSize(options.frame);
 
@@ -152,12 +252,15 @@ int main(int argc, char** argv) {
     if (options.direct) {
         director->runWithScene(DemoScene::create(options.scene));
     } else {
-        // The splash hands over to the sprite demo until the loading scene exists.
-        SplashScene::setNextSceneFactory([] { return DemoScene::create(DemoScene::Kind::Sprites); });
+        // Until the loading scene and the main menu exist, the start screen loads and starts a round.
+        SplashScene::setNextSceneFactory([] { return DesktopStartScene::create(); });
         if (!app.applicationDidFinishLaunching()) {
             std::fprintf(stderr, "duvovo: the game did not start\n");
+            engine::Clock::install(nullptr);
             return 1;
         }
+        // After the delegate's own seeding from the clock.
+        if (options.seeded && !options.autoplay) srand48(options.seed);
     }
 
     const float dt = director->getAnimationInterval();
@@ -167,40 +270,83 @@ int main(int argc, char** argv) {
         // Frame pixels (top-left origin) to design points (bottom-left origin).
         engine::Vec2 p(x / scale, director->getVisibleSize().height - y / scale);
         switch (phase) {
-            case 0: events->touchBegan(id, p); break;
-            case 1: events->touchMoved(id, p); break;
-            case 2: events->touchEnded(id, p); break;
-            default: events->touchCancelled(id, p); break;
+            case 0:
+                events->touchBegan(id, p);
+                break;
+            case 1:
+                events->touchMoved(id, p);
+                break;
+            case 2:
+                events->touchEnded(id, p);
+                break;
+            default:
+                events->touchCancelled(id, p);
+                break;
         }
+    };
+    // Losing the window's focus is the desktop's "going to the background".
+    auto focus = [&](bool focused) {
+        if (focused) {
+            app.applicationWillEnterForeground();
+        } else {
+            app.applicationDidEnterBackground();
+        }
+    };
+    auto shoot = [&](const std::string& path) {
+        engine::RefPtr<engine::View> shot = engine::View::createOffscreen(options.frame);
+        if (!shot) return false;
+        shot->present(director->buildDrawList(), director->getVisibleSize());
+        return shot->screenshot(path);
     };
 
     auto next = std::chrono::steady_clock::now();
-    const auto frameTime = std::chrono::microseconds(16667);
-    for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-        if (director->isEnding()) break;
-        if (!options.headless) {
-            if (!view->pollEvents(touch)) break;
-        }
+    const auto frameLength = std::chrono::microseconds(16667);
+    auto stepFrame = [&]() -> bool {
+        if (director->isEnding()) return false;
+        if (window && !view->pollEvents(touch, focus)) return false;
+        if (frameTime) clock.nextFrame();
         director->mainLoop(dt);
-        if (!options.headless) {
-            next += frameTime;
+        if (window) {
+            next += frameLength;
             std::this_thread::sleep_until(next);
         }
-    }
+        return true;
+    };
 
     int rc = 0;
-    if (!options.screenshot.empty()) {
-        if (options.headless) {
-            if (!view->screenshot(options.screenshot)) rc = 1;
-        } else {
-            engine::RefPtr<engine::View> shot = engine::View::createOffscreen(options.frame);
-            shot->present(director->buildDrawList(), director->getVisibleSize());
-            if (!shot->screenshot(options.screenshot)) rc = 1;
+    if (options.autoplay) {
+        DesktopAutoplay::Settings settings;
+        settings.seeded = options.seeded;
+        settings.seed = options.seed;
+        settings.rounds = options.rounds;
+        if (options.frames >= 0) settings.maxFrames = options.frames;
+        settings.shotsDir =
+            options.shots.empty()
+                ? DesktopAutoplay::freshShotsDir(engine::FileUtils::getInstance()->getWritablePath())
+                : options.shots;
+        settings.print = printLine;
+        printLine("autoplay: screenshots go to " +
+                  (settings.shotsDir.empty() ? "(nowhere)" : settings.shotsDir));
+        DesktopAutoplay bot(settings, host, shoot);
+        bot.begin();
+        if (!bot.play(stepFrame)) rc = 1;
+    } else {
+        for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+            if (!stepFrame()) break;
         }
-        if (rc == 0) std::printf("duvovo: wrote %s\n", options.screenshot.c_str());
+        if (!options.screenshot.empty()) {
+            if (window) {
+                if (!shoot(options.screenshot)) rc = 1;
+            } else if (!view->screenshot(options.screenshot)) {
+                rc = 1;
+            }
+            if (rc == 0) std::printf("duvovo: wrote %s\n", options.screenshot.c_str());
+        }
     }
+    analytics.detach();
     host.uninstall();
     director->reset();
     engine::AudioEngine::getInstance()->setBackend(nullptr);
+    engine::Clock::install(nullptr);
     return rc;
 }

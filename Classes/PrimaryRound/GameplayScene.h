@@ -1,24 +1,44 @@
 #pragma once
 
+#include "engine/core/Color.h"
+#include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
 
 class Board;
 class ComboBar;
 class GameTimer;
+class HUD;
 class MateriaCountDisplay;
 class RoundComplete;
 class Scoreboard;
 
 namespace engine {
+class EventListenerTouchOneByOne;
 class Sprite;
-}
+}  // namespace engine
 
 /// \brief The scene of one primary round: the board and its instruments for a world, the world's
 /// music, the time warning, pause, and the hand-over to the round-completion layer at time's up.
 class GameplayScene : public engine::Scene {
 public:
+    /// \brief The image behind everything, tinted with the world's colour.
+    static constexpr const char* kBackgroundImage = "GameplayTextures/BGColor.png";
+    /// \brief The music that takes over in the last ten seconds.
+    static constexpr const char* kTimeRunOutMusic = "SFX/timeRunOut.ogg";
+    /// \brief Seconds left at which the time warning starts.
+    static constexpr int kTimeWarningSeconds = 10;
+    /// \brief The frame width (pixels) of the small screens that get the zoomed board.
+    static constexpr float kSmallScreenWidth = 640.f;
+    /// \brief Zoom of the board and the screen frame on a small screen.
+    static constexpr float kSmallScreenScale = 1.2f;
+
     /// \brief An empty round scene; `InitSceneComponents` builds the round once it is shown.
     static GameplayScene* create();
+
+    /// \brief The music of world `level` (1 to 7); world 1's for any other number.
+    static const char* musicForLevel(int level);
+    /// \brief The background tint of world `level` (1 to 7); world 1's for any other number.
+    static engine::Color3B tintForLevel(int level);
 
     /// \brief Builds the round of world `level` (1 to 7) and schedules `Update`.
     void InitSceneComponents(int level);
@@ -36,6 +56,8 @@ public:
     void pause() override;
     /// \brief The application came back.
     void resume() override;
+    /// \brief Hands the HUD back when the scene is replaced.
+    void onExit() override;
 
     // ---- what the round is made of (the desktop's autoplay and tests read these) -----------------
 
@@ -48,14 +70,29 @@ public:
     /// \brief The completion layer once time is up, else null.
     RoundComplete* getRoundComplete() const { return roundComplete_; }
     int getLevel() const { return level_; }
+    /// \brief The tinted background, the screen frame, the cloud band and the Materia bag.
+    engine::Sprite* getBackground() const { return background_; }
+    engine::Sprite* getScreenFrame() const { return screenFrame_; }
+    engine::Sprite* getClouds() const { return clouds_; }
+    engine::Sprite* getBagSprite() const { return bagSprite_; }
+    /// \brief True on a 640-pixel-wide frame.
+    bool isSmallScreen() const { return smallScreen_; }
+    /// \brief True while the time-running-out music plays.
+    bool isTimeWarningOn() const { return timeWarning_; }
+    /// \brief True while the countdown and the board are held by `PauseAllElements`.
+    bool areElementsPaused() const { return elementsPaused_; }
 
 protected:
-    GameplayScene() = default;
+    GameplayScene();
     ~GameplayScene() override;
     template <typename T, typename Init>
     friend T* engine::createAutoreleased(Init&& init);
 
 private:
+    void installTouchSwallower();
+    void updateTimeWarning(int secondsLeft);
+    void endRound();
+
     // Children, kept alive by the tree.
     Board* board_ = nullptr;
     GameTimer* countdown_ = nullptr;
@@ -63,9 +100,20 @@ private:
     MateriaCountDisplay* tray_ = nullptr;
     ComboBar* comboBar_ = nullptr;
     engine::Sprite* bagSprite_ = nullptr;
+    engine::Sprite* background_ = nullptr;
+    engine::Sprite* screenFrame_ = nullptr;
+    engine::Sprite* clouds_ = nullptr;
     RoundComplete* roundComplete_ = nullptr;
+    // The HUD moves on to the next scene; holding it means a test that drops the singleton never
+    // leaves this scene pointing at a freed strip.
+    engine::RefPtr<HUD> hud_;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> touchSwallower_;
     int level_ = 1;
+    bool built_ = false;
     bool smallScreen_ = false;
     bool timeWarning_ = false;
+    // Once a time bonus has lifted the clock out of the warning, the round stays silent.
+    bool warningLifted_ = false;
     bool pausePending_ = false;
+    bool elementsPaused_ = false;
 };

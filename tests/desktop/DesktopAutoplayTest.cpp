@@ -1,0 +1,350 @@
+// The headless autoplay end to end: the delegate's launch, the splash, the start screen, rounds played
+// by the bot through touches on the real round scene, the completion panel and play-again, with the
+// record kept by the real desktop host.
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Online/ParseAdapter.h"
+#include "Online/ParseAdapterJni.h"
+#include "Online/ParseHelper.h"
+#include "Player/UserData.h"
+#include "PrimaryRound/Board.h"
+#include "PrimaryRound/CellIndexList.h"
+#include "PrimaryRound/GameTile.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/SplashScene.h"
+#include "desktop/DesktopAutoplay.h"
+#include "desktop/DesktopHost.h"
+#include "desktop/DesktopParseManager.h"
+#include "desktop/DesktopStartScene.h"
+#include "desktop/DesktopTestSupport.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/TestApp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Rounds of a few seconds keep the suite quick; the bot plays them like any other.
+constexpr int kShortRoundSeconds = 12;
+
+struct RunResult {
+    bool played = false;
+    std::string failure;
+    std::vector<std::string> lines;
+    std::vector<int> scores;
+    std::vector<std::string> shots;
+    int boardTouches = 0;
+    int meteorStrikes = 0;
+    int tutorialsDismissed = 0;
+    int extraTimeTaps = 0;
+    int lives = -1;
+    long grandTotal = -1;
+    std::vector<std::string> missing;
+};
+
+// A folder of its own per test, removed with it.
+class Folder {
+public:
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "duvovo-autoplay-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern + "/";
+    }
+    ~Folder() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The shipped tuning data with shorter rounds.
+std::string shortRoundTuning(const std::string& folder) {
+    const std::string dir = folder + "tuning";
+    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(desktoptest::shippedTuningDir()))
+        fs::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+    const std::string world = dir + "/4_World.json";
+    Json::Value root;
+    std::ifstream in(world);
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    if (!Json::parseFromStream(builder, in, &root, &errors) || !root["World"].isMember("primaryRoundTime")) {
+        ADD_FAILURE() << "the shipped 4_World.json has no World.primaryRoundTime: " << errors;
+        return dir;
+    }
+    root["World"]["primaryRoundTime"] = kShortRoundSeconds;
+    desktoptest::writeFile(world, Json::writeString(Json::StreamWriterBuilder(), root));
+    return dir;
+}
+
+struct RunSetup {
+    std::string store;
+    std::string tuning;
+    std::string shots;
+    bool seeded = true;
+    long seed = 7;
+    int rounds = 2;
+};
+
+// One run of the program: a fresh process's worth of engine, the host over `store`, the bot.
+RunResult autoplay(const RunSetup& setup) {
+    RunResult result;
+    engine::testing::TestApp app;
+    ParseAdapterJni::registerNativeCallbacks();
+    ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
+    DesktopOptions options;
+    options.setTuningDir(setup.tuning);
+    options.setStorePath(setup.store);
+    DesktopHost host(options);
+    host.install();
+
+    AppDelegate delegate;
+    SplashScene::setNextSceneFactory([] { return DesktopStartScene::create(); });
+    if (!delegate.applicationDidFinishLaunching()) {
+        ADD_FAILURE() << "the delegate did not launch";
+        return result;
+    }
+    DesktopAutoplay::Settings settings;
+    settings.seeded = setup.seeded;
+    settings.seed = setup.seed;
+    settings.rounds = setup.rounds;
+    settings.shotsDir = setup.shots;
+    // A few game minutes is far more than two short rounds need.
+    settings.maxFrames = 60 * 60 * 4;
+    DesktopAutoplay bot(settings, host, [&](const std::string& path) { return app.screenshot(path); });
+    bot.begin();
+    result.played = bot.play([&] {
+        app.stepFrames(1);
+        return true;
+    });
+    result.failure = bot.getFailure();
+    result.lines = bot.getLines();
+    result.scores = bot.getRoundScores();
+    result.shots = bot.getShots();
+    result.boardTouches = bot.getBoardTouches();
+    result.meteorStrikes = bot.getMeteorStrikes();
+    result.tutorialsDismissed = bot.getTutorialsDismissed();
+    result.extraTimeTaps = bot.getExtraTimeTaps();
+    int32_t lives = -1;
+    int64_t total = -1;
+    const auto& fields = host.parseManager().gameObjectFields();
+    if (auto it = fields.find("LivesCount"); it != fields.end()) it->second.toInt(lives);
+    if (auto it = fields.find("grandTotalScore"); it != fields.end()) it->second.toLong(total);
+    result.lives = lives;
+    result.grandTotal = static_cast<long>(total);
+    result.missing = app.missingResources();
+    SplashScene::setNextSceneFactory({});
+    host.uninstall();
+    ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
+    return result;
+}
+
+bool isPng(const std::string& path) {
+    const std::string bytes = desktoptest::readFile(path);
+    return bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+}
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class DesktopAutoplayTest : public ::testing::Test {
+protected:
+    DesktopAutoplayTest() : tuning_(shortRoundTuning(folder_.path())) {}
+    std::string path(const std::string& name) const { return folder_.path() + name; }
+
+    Folder folder_;
+    std::string tuning_;
+};
+
+TEST_F(DesktopAutoplayTest, PlaysTwoRoundsSpendingALifeAndBooksBothScores) {
+    RunSetup setup{path("record.sqlite"), tuning_, path("shots"), true, 7, 2};
+    RunResult run = autoplay(setup);
+    ASSERT_TRUE(run.played) << run.failure;
+
+    ASSERT_EQ(run.scores.size(), 2u);
+    // A player who always touches a clump of three or more scores in every round.
+    EXPECT_GT(run.scores[0], 0);
+    EXPECT_GT(run.scores[1], 0);
+    EXPECT_EQ(run.grandTotal, static_cast<long>(run.scores[0]) + run.scores[1]);
+    // A new player has a full stock; the first round is free, play-again costs one.
+    EXPECT_EQ(run.lives, UserData::kMaxRegenLives - 1);
+
+    EXPECT_GT(run.boardTouches, 0);
+    // A new player has bombs in the tray, and a first round opens with the touch tutorial.
+    EXPECT_GT(run.meteorStrikes, 0);
+    EXPECT_GT(run.tutorialsDismissed, 0);
+
+    const std::vector<std::string> names = {"01-splash.png",     "02-start.png",   "03-round-1.png",
+                                            "04-complete-1.png", "05-round-2.png", "06-complete-2.png"};
+    ASSERT_EQ(run.shots.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(run.shots[i], path("shots/") + names[i]);
+        EXPECT_TRUE(isPng(run.shots[i])) << run.shots[i];
+        EXPECT_TRUE(hasLine(run.lines, "autoplay: screenshot " + names[i])) << names[i];
+    }
+
+    // The report ends with the record, key by key, the grand total among them.
+    const std::string total = std::to_string(run.grandTotal);
+    EXPECT_TRUE(hasLine(run.lines, "  grandTotalScore = " + total));
+    EXPECT_TRUE(hasLine(run.lines, "  LivesCount = " + std::to_string(run.lives)));
+    EXPECT_EQ(run.lines.back(), "autoplay: grand total " + total);
+    EXPECT_TRUE(run.missing.empty()) << run.missing.front();
+}
+
+TEST_F(DesktopAutoplayTest, ASecondRunContinuesFromTheRecordTheFirstSaved) {
+    RunSetup setup{path("record.sqlite"), tuning_, "", true, 7, 2};
+    RunResult first = autoplay(setup);
+    ASSERT_TRUE(first.played) << first.failure;
+    setup.seed = 8;
+    RunResult second = autoplay(setup);
+    ASSERT_TRUE(second.played) << second.failure;
+    ASSERT_EQ(second.scores.size(), 2u);
+    EXPECT_EQ(second.grandTotal, first.grandTotal + second.scores[0] + second.scores[1]);
+    EXPECT_EQ(second.lives, first.lives - 1);
+    // Without a folder nothing is written and nothing is said about screenshots.
+    EXPECT_TRUE(second.shots.empty());
+}
+
+TEST_F(DesktopAutoplayTest, TheSameSeedRepeatsTheRunLineForLine) {
+    RunResult a = autoplay({path("a.sqlite"), tuning_, path("shots-a"), true, 11, 2});
+    RunResult b = autoplay({path("b.sqlite"), tuning_, path("shots-b"), true, 11, 2});
+    ASSERT_TRUE(a.played) << a.failure;
+    ASSERT_TRUE(b.played) << b.failure;
+    EXPECT_EQ(a.lines, b.lines);
+    EXPECT_EQ(a.scores, b.scores);
+
+    // Another seed deals other boards.
+    RunResult c = autoplay({path("c.sqlite"), tuning_, "", true, 12, 2});
+    ASSERT_TRUE(c.played) << c.failure;
+    EXPECT_NE(a.scores, c.scores);
+}
+
+// Changes members of the player's stored record between runs, as another session of the game would.
+void changeStoredRecord(const std::string& store, const std::string& tuning,
+                        const std::vector<std::pair<std::string, std::string>>& texts,
+                        const std::vector<std::pair<std::string, int>>& numbers) {
+    engine::testing::TestApp app;
+    ParseAdapterJni::registerNativeCallbacks();
+    DesktopOptions options;
+    options.setStorePath(store);
+    options.setTuningDir(tuning);
+    DesktopHost host(options);
+    host.install();
+    auto* asker = new desktoptest::Asker();
+    const auto ok = callfunc_selector(desktoptest::Asker::onSuccess);
+    const auto bad = callfunc_selector(desktoptest::Asker::onFailure);
+    ParseHelper::getInstance()->enableAutomaticAnonymousUser(asker, ok, bad);
+    app.stepFrames(1);
+    ParseHelper::getInstance()->initUserGameObject(asker, ok, bad);
+    app.stepFrames(1);
+    for (const auto& [key, value] : numbers)
+        ParseHelper::getInstance()->saveIntValueInUserGameObject(key, value);
+    for (const auto& [key, value] : texts)
+        ParseHelper::getInstance()->saveStringValueInUserGameObject(key, value);
+    ParseHelper::getInstance()->saveUserGameObjectEventually();
+    app.stepFrames(2);
+    EXPECT_EQ(asker->failures, 0);
+    EXPECT_TRUE(host.parseManager().unsavedKeys().empty());
+    asker->release();
+    host.uninstall();
+}
+
+// Every run's clock starts where the harness starts it.
+std::string runClockStart() {
+    return std::to_string(engine::testing::TestAppOptions().startSeconds);
+}
+
+TEST_F(DesktopAutoplayTest, WithNoLifeLeftForPlayAgainTheRunStopsAndSaysWhy) {
+    const std::string store = path("record.sqlite");
+    RunResult first = autoplay({store, tuning_, "", true, 3, 1});
+    ASSERT_TRUE(first.played) << first.failure;
+    // No lives, and the regeneration clock just started, so none comes back during the next run.
+    changeStoredRecord(store, tuning_, {{"RegenInitTime", runClockStart()}}, {{"LivesCount", 0}});
+
+    RunResult second = autoplay({store, tuning_, "", true, 3, 2});
+    EXPECT_FALSE(second.played);
+    EXPECT_NE(second.failure.find("no new round"), std::string::npos) << second.failure;
+    // The first round was played and booked; the record is still printed.
+    ASSERT_EQ(second.scores.size(), 1u);
+    EXPECT_EQ(second.grandTotal, first.grandTotal + second.scores[0]);
+    EXPECT_EQ(second.lives, 0);
+    EXPECT_TRUE(hasLine(second.lines, "  LivesCount = 0"));
+}
+
+TEST_F(DesktopAutoplayTest, TakesTheTraysExtraTimeOnceARoundWhenThereIsStock) {
+    const std::string store = path("record.sqlite");
+    RunResult first = autoplay({store, tuning_, "", true, 5, 1});
+    ASSERT_TRUE(first.played) << first.failure;
+    changeStoredRecord(store, tuning_, {}, {{"NumTimerPowerUps", 3}});
+
+    RunResult second = autoplay({store, tuning_, "", true, 5, 2});
+    ASSERT_TRUE(second.played) << second.failure;
+    EXPECT_EQ(second.extraTimeTaps, 2);
+    EXPECT_TRUE(hasLine(second.lines, "  NumTimerPowerUps = 1"));
+}
+
+TEST(DesktopAutoplayHintTest, TheBotTouchesTheClumpTheBoardsHintMarks) {
+    engine::testing::TestApp app;
+    srand48(5);
+    engine::Scene* scene = engine::Scene::create();
+    Board* board = Board::create();
+    ASSERT_NE(board, nullptr);
+    scene->addChild(board);
+    board->InitBoardWithSizeAndLevel(Board::kRows, Board::kColumns, 1);
+    app.runScene(scene);
+    // Let the drop-in land, so no tile is moving when the hint starts.
+    app.stepSeconds(4);
+    for (int i = 0; i < Board::kCellCount; ++i)
+        if (GameTile* tile = board->getTile(i)) tile->stopAllActions();
+
+    const int cell = DesktopAutoplay::hintedCell(*board);
+    ASSERT_GE(cell, 0);
+    CellIndexList clump;
+    board->MarkTilesToRemoveWithTouchAtIndex(cell, clump.data());
+    ASSERT_GE(clump.size(), Board::kMinimumClump);
+
+    board->FindAndMarkHint();
+    std::vector<bool> inClump(Board::kCellCount, false);
+    for (int k = 0; k < clump.size(); ++k) inClump[clump[k]] = true;
+    for (int i = 0; i < Board::kCellCount; ++i) {
+        GameTile* tile = board->getTile(i);
+        if (!tile) continue;
+        // Exactly the hinted clump pulses.
+        EXPECT_EQ(tile->getNumberOfRunningActions() > 0, inClump[i]) << "cell " << i;
+    }
+    // No cell below the hinted one starts a clump of three.
+    for (int i = 0; i < cell; ++i) {
+        CellIndexList other;
+        board->MarkTilesToRemoveWithTouchAtIndex(i, other.data());
+        EXPECT_LT(other.size(), Board::kMinimumClump) << "cell " << i;
+    }
+}
+
+TEST(DesktopAutoplayFolderTest, EachRunGetsAFreshNumberedFolder) {
+    Folder data;
+    const std::string first = DesktopAutoplay::freshShotsDir(data.path());
+    const std::string second = DesktopAutoplay::freshShotsDir(data.path());
+    EXPECT_EQ(first, data.path() + "autoplay/run-001/");
+    EXPECT_EQ(second, data.path() + "autoplay/run-002/");
+    EXPECT_TRUE(fs::is_directory(first));
+    EXPECT_TRUE(fs::is_directory(second));
+    // A data folder that cannot hold one gives none, with a log line instead of a crash.
+    desktoptest::LogCatcher log;
+    desktoptest::writeFile(data.path() + "blocked", "a file, not a folder");
+    EXPECT_EQ(DesktopAutoplay::freshShotsDir(data.path() + "blocked"), "");
+    EXPECT_TRUE(log.anyErrorContains("autoplay: cannot make"));
+}
+
+}  // namespace
