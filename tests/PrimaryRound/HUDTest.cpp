@@ -22,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/TextBMFont.h"
+#include "support/TouchFloor.h"
 
 namespace {
 
@@ -42,31 +43,7 @@ public:
     int presses = 0;
 };
 
-// Stands in for the board or menu under the HUD: hears every finger that reaches it.
-class TouchFloor : public engine::Node {
-public:
-    static TouchFloor* create() {
-        return engine::createAutoreleased<TouchFloor>([](TouchFloor* f) { return f->initFloor(); });
-    }
-    bool initFloor() {
-        if (!init()) return false;
-        setContentSize(engine::Director::getInstance()->getVisibleSize());
-        listener_ = engine::EventListenerTouchOneByOne::create();
-        listener_->setSwallowTouches(true);
-        listener_->onTouchBegan = [this](engine::Touch*) {
-            ++began;
-            return true;
-        };
-        listener_->onTouchEnded = [](engine::Touch*) {};
-        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            listener_.get(), this);
-        return true;
-    }
-    int began = 0;
-
-private:
-    engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
-};
+using test_support::TouchFloor;
 
 class HUDTest : public ::testing::Test {
 protected:

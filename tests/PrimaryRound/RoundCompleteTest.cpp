@@ -32,6 +32,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextBMFont.h"
 #include "support/LogCapture.h"
+#include "support/TouchFloor.h"
 
 namespace {
 
@@ -42,31 +43,7 @@ using engine::testing::TestHost;
 
 constexpr int kFacebookReward = 250;
 
-// Whatever lies under the completion layer (the ended board): counts the fingers that reach it.
-class TouchFloor : public engine::Node {
-public:
-    static TouchFloor* create() {
-        return engine::createAutoreleased<TouchFloor>([](TouchFloor* f) { return f->initFloor(); });
-    }
-    bool initFloor() {
-        if (!init()) return false;
-        setContentSize(engine::Director::getInstance()->getVisibleSize());
-        listener_ = engine::EventListenerTouchOneByOne::create();
-        listener_->setSwallowTouches(true);
-        listener_->onTouchBegan = [this](engine::Touch*) {
-            ++began;
-            return true;
-        };
-        listener_->onTouchEnded = [](engine::Touch*) {};
-        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            listener_.get(), this);
-        return true;
-    }
-    int began = 0;
-
-private:
-    engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
-};
+using test_support::TouchFloor;
 
 struct Tracked {
     eventType kind;

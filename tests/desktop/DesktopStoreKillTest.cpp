@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "desktop/DesktopStore.h"
 #include "desktop/DesktopValue.h"
+#include "desktop/RawQuery.h"
 
 namespace {
 
@@ -149,21 +149,7 @@ protected:
     }
 
     // What another program reading the file directly says about it.
-    std::string integrityCheck() {
-        sqlite3* db = nullptr;
-        std::string answer = "cannot open";
-        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-                sqlite3_step(s) == SQLITE_ROW) {
-                const unsigned char* t = sqlite3_column_text(s, 0);
-                answer = t ? reinterpret_cast<const char*>(t) : "";
-            }
-            sqlite3_finalize(s);
-        }
-        sqlite3_close(db);
-        return answer;
-    }
+    std::string integrityCheck() { return desktop_test::rawQuery(path_, "PRAGMA integrity_check", "cannot open"); }
 
     std::string dir_;
     std::string path_;

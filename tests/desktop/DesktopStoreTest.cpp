@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 
 #include "desktop/DesktopStore.h"
 #include "desktop/DesktopTestSupport.h"
+#include "desktop/RawQuery.h"
 
 namespace {
 
@@ -34,21 +35,7 @@ protected:
     }
 
     // One answer of a statement run on the file directly, as another program would see it.
-    std::string rawQuery(const std::string& sql) {
-        sqlite3* db = nullptr;
-        std::string out;
-        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
-                sqlite3_step(s) == SQLITE_ROW) {
-                const unsigned char* t = sqlite3_column_text(s, 0);
-                out = t ? reinterpret_cast<const char*>(t) : "";
-            }
-            sqlite3_finalize(s);
-        }
-        sqlite3_close(db);
-        return out;
-    }
+    std::string rawQuery(const std::string& sql) { return desktop_test::rawQuery(path_, sql); }
 
     std::string dir_;
     std::string path_;

@@ -14,38 +14,16 @@
 #include "engine/core/RefPtr.h"
 #include "engine/render/View.h"
 #include "engine/render/WindowRenderer.h"
+#include "support/VideoDriver.h"
 
 namespace {
+
+using test_support::haveDisplay;
+using test_support::VideoDriver;
 
 using engine::Size;
 using engine::View;
 using engine::WindowRenderer;
-
-bool haveDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
-
-// Sets SDL_VIDEODRIVER for one test (the invisible driver when there is no display).
-class VideoDriver {
-public:
-    VideoDriver() {
-        if (const char* old = std::getenv("SDL_VIDEODRIVER")) saved_ = old, had_ = true;
-        if (!haveDisplay()) setenv("SDL_VIDEODRIVER", "dummy", 1);
-    }
-    ~VideoDriver() {
-        if (had_) {
-            setenv("SDL_VIDEODRIVER", saved_.c_str(), 1);
-        } else {
-            unsetenv("SDL_VIDEODRIVER");
-        }
-    }
-
-private:
-    std::string saved_;
-    bool had_ = false;
-};
 
 // The SDL id of the one open window titled `title` (0 when none).
 Uint32 windowIdOf(const char* title) {
@@ -99,7 +77,7 @@ protected:
             [this](bool f) { log_.push_back(f ? "focus gained" : "focus lost"); });
     }
 
-    VideoDriver driver_;
+    VideoDriver driver_{haveDisplay() ? std::getenv("SDL_VIDEODRIVER") : "dummy"};
     engine::RefPtr<View> view_;
     WindowRenderer* window_ = nullptr;
     Uint32 id_ = 0;

@@ -11,8 +11,12 @@
 #include "engine/render/View.h"
 #include "engine/render/WindowRenderer.h"
 #include "support/LogCapture.h"
+#include "support/VideoDriver.h"
 
 namespace {
+
+using test_support::haveDisplay;
+using test_support::VideoDriver;
 
 using engine::Size;
 using engine::WindowRenderer;
@@ -20,36 +24,6 @@ using engine::WindowRenderer;
 struct TouchEvent {
     int phase, id;
     float x, y;
-};
-
-bool haveDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
-
-// Sets or clears SDL_VIDEODRIVER for one test.
-class VideoDriver {
-public:
-    explicit VideoDriver(const char* name) {
-        if (const char* old = std::getenv("SDL_VIDEODRIVER")) saved_ = old, had_ = true;
-        if (name) {
-            setenv("SDL_VIDEODRIVER", name, 1);
-        } else {
-            unsetenv("SDL_VIDEODRIVER");
-        }
-    }
-    ~VideoDriver() {
-        if (had_) {
-            setenv("SDL_VIDEODRIVER", saved_.c_str(), 1);
-        } else {
-            unsetenv("SDL_VIDEODRIVER");
-        }
-    }
-
-private:
-    std::string saved_;
-    bool had_ = false;
 };
 
 TEST(WindowRendererTest, WithoutADisplayThereIsNoWindowAndALogLine) {
