@@ -190,6 +190,26 @@ bool isDamage(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
+// Reads the (key, type, value) rows of a member table into `out`; a member of an unknown type is
+// skipped with a log line. `what` names the owner in the log ("user", "game object").
+bool readMembers(Stmt& s, sqlite3* db, const char* what, std::map<std::string, DesktopValue>& out) {
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) {
+        DesktopValue v;
+        if (s.value(1, 2, v)) {
+            out[s.text(0)] = v;
+        } else {
+            ENGINE_LOG_ERROR("desktop store: %s member \"%s\" has unknown type \"%s\"; skipped", what,
+                             s.text(0).c_str(), s.text(1).c_str());
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        ENGINE_LOG_ERROR("desktop store: reading the %s failed: %s", what, sqlite3_errmsg(db));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct DesktopStore::Db {
@@ -444,17 +464,7 @@ bool DesktopStore::loadUserFields(const std::string& id, std::map<std::string, D
     if (!isOpen()) return false;
     Stmt s(db_->handle, "SELECT key, type, value FROM user_fields WHERE user_id = ?1");
     s.bind(1, id);
-    int rc;
-    while ((rc = s.step()) == SQLITE_ROW) {
-        DesktopValue v;
-        if (s.value(1, 2, v)) {
-            out[s.text(0)] = v;
-        } else {
-            ENGINE_LOG_ERROR("desktop store: user member \"%s\" has unknown type \"%s\"; skipped",
-                             s.text(0).c_str(), s.text(1).c_str());
-        }
-    }
-    return rc == SQLITE_DONE;
+    return readMembers(s, db_->handle, "user", out);
 }
 
 // ---- game objects --------------------------------------------------------------------------------
@@ -480,21 +490,7 @@ bool DesktopStore::loadFields(int64_t objectId, std::map<std::string, DesktopVal
     if (!isOpen()) return false;
     Stmt s(db_->handle, "SELECT key, type, value FROM object_fields WHERE object_id = ?1");
     s.bind(1, objectId);
-    int rc;
-    while ((rc = s.step()) == SQLITE_ROW) {
-        DesktopValue v;
-        if (s.value(1, 2, v)) {
-            out[s.text(0)] = v;
-        } else {
-            ENGINE_LOG_ERROR("desktop store: game object member \"%s\" has unknown type \"%s\"; skipped",
-                             s.text(0).c_str(), s.text(1).c_str());
-        }
-    }
-    if (rc != SQLITE_DONE) {
-        ENGINE_LOG_ERROR("desktop store: reading the game object failed: %s", sqlite3_errmsg(db_->handle));
-        return false;
-    }
-    return true;
+    return readMembers(s, db_->handle, "game object", out);
 }
 
 bool DesktopStore::saveFields(int64_t objectId, const std::map<std::string, DesktopValue>& fields) {

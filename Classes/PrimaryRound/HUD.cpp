@@ -37,11 +37,10 @@ void setWidgetText(engine::ui::Widget* widget, const std::string& text) {
     }
 }
 
+// A named part of the layout, as the type the screen needs (the helper logs a missing one).
 template <typename T>
 T* seekChild(engine::Node* root, const char* name) {
-    auto* found = dynamic_cast<T*>(engine::ui::Helper::seekWidgetByName(root, name));
-    if (!found) ENGINE_LOG_ERROR("HUD: %s has no usable widget \"%s\"", HUD::kLayoutFile, name);
-    return found;
+    return engine::ui::Helper::seekWidgetOfType<T>(root, name, HUD::kLayoutFile);
 }
 
 }  // namespace

@@ -60,20 +60,18 @@ constexpr float kPanelSlideSeconds = 0.5f;
 constexpr float kRetryFadeSeconds = 1.3f;
 constexpr uint8_t kShadeOpacity = 200;
 
-template <typename T>
-T* seekChild(engine::Node* root, const char* name) {
-    auto* found = dynamic_cast<T*>(engine::ui::Helper::seekWidgetByName(root, name));
-    if (!found)
-        ENGINE_LOG_ERROR("RoundComplete: %s has no usable widget \"%s\"", RoundComplete::kLayoutFile, name);
-    return found;
-}
-
 void setLabel(engine::ui::TextBMFont* label, long value) {
     if (label) label->setString(GlobalUtils::getFormatedNumberText(value));
 }
 
 void playEffect(const char* name) {
     engine::AudioEngine::getInstance()->playEffect(name);
+}
+
+// A named part of the layout, as the type the screen needs (the helper logs a missing one).
+template <typename T>
+T* seekChild(engine::Node* root, const char* name) {
+    return engine::ui::Helper::seekWidgetOfType<T>(root, name, RoundComplete::kLayoutFile);
 }
 
 }  // namespace

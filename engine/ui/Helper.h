@@ -1,13 +1,10 @@
 #pragma once
 #include <string>
 
-namespace engine {
-class Node;
-}
+#include "engine/core/Log.h"
+#include "engine/ui/Widget.h"
 
 namespace engine::ui {
-
-class Widget;
 
 /// \brief Searches of widget trees loaded from layout files.
 class Helper {
@@ -19,6 +16,14 @@ public:
     static Widget* seekWidgetByTag(Node* root, int tag);
     /// \brief The first node of any kind called `name` in the subtree (root included), depth-first.
     static Node* seekNodeByName(Node* root, const std::string& name);
+    /// \brief The widget called `name` when it is a `T`; otherwise null and an error line naming
+    /// `layoutFile`, so a screen whose layout lacks a part says which.
+    template <typename T>
+    static T* seekWidgetOfType(Node* root, const std::string& name, const char* layoutFile) {
+        T* found = dynamic_cast<T*>(seekWidgetByName(root, name));
+        if (!found) ENGINE_LOG_ERROR("%s has no usable widget \"%s\"", layoutFile, name.c_str());
+        return found;
+    }
 };
 
 }  // namespace engine::ui
