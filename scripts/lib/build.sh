@@ -3,8 +3,13 @@
 
 DUVOVO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-# All cores; a fallback in case nproc is missing.
+# All cores (DUVOVO_JOBS overrides, for a machine shared with other builds); a fallback in case
+# nproc is missing.
 duvovo_jobs() {
+    if [[ -n "${DUVOVO_JOBS:-}" ]]; then
+        echo "$DUVOVO_JOBS"
+        return
+    fi
     nproc 2>/dev/null || getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2
 }
 
