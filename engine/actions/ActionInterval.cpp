@@ -18,6 +18,7 @@ bool ActionInterval::initWithDuration(float duration) {
         duration = 0.f;
     }
     duration_ = duration;
+    perSecond_ = duration > 0.f ? 1.0 / static_cast<double>(duration) : 0.0;
     return true;
 }
 
@@ -33,7 +34,7 @@ void ActionInterval::startWithTarget(Node* target) {
 void ActionInterval::step(float dt) {
     elapsed_ += dt;
     float t = 1.f;
-    if (!isDone()) t = std::clamp(static_cast<float>(elapsed_ / duration_), 0.f, 1.f);
+    if (!isDone()) t = std::clamp(static_cast<float>(elapsed_ * perSecond_), 0.f, 1.f);
     update(t);
 }
 

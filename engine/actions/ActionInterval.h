@@ -30,6 +30,7 @@ protected:
 
 private:
     double elapsed_ = 0.0;
+    double perSecond_ = 0.0;  // 1 / duration, worked out once: frames multiply instead of dividing
 };
 
 }  // namespace engine

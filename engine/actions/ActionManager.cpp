@@ -1,6 +1,8 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 #include "engine/actions/Action.h"
 #include "engine/core/Log.h"
@@ -8,12 +10,52 @@
 
 namespace engine {
 
+namespace {
+
+// A target's actions: most targets run one or two at a time, kept inside the element itself so that
+// stepping them reads no further memory; more move to the heap.
+class ActionList {
+public:
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Action* operator[](size_t i) const { return data()[i]; }
+    Action* const* begin() const { return data(); }
+    Action* const* end() const { return data() + size_; }
+    void push_back(Action* action) {
+        if (!heap_ && size_ == kInline)
+            heap_ = std::make_unique<std::vector<Action*>>(inline_, inline_ + size_);
+        if (heap_) {
+            heap_->push_back(action);
+        } else {
+            inline_[size_] = action;
+        }
+        ++size_;
+    }
+    void erase(size_t index) {
+        Action** d = data();
+        for (size_t i = index + 1; i < size_; ++i) d[i - 1] = d[i];
+        --size_;
+        if (heap_) heap_->pop_back();
+    }
+
+private:
+    static constexpr size_t kInline = 2;
+    Action** data() { return heap_ ? heap_->data() : inline_; }
+    Action* const* data() const { return heap_ ? heap_->data() : inline_; }
+
+    Action* inline_[kInline] = {};
+    std::unique_ptr<std::vector<Action*>> heap_;  // all of them, once there were more than kInline
+    uint32_t size_ = 0;
+};
+
+}  // namespace
+
 // One per target with actions. It retains the target, so a node lives while it has actions.
 struct ActionManager::Element {
     Node* target = nullptr;
-    std::vector<Action*> actions;  // retained
-    size_t index = 0;              // next action to step this frame
-    size_t limit = 0;              // actions that were there when the frame reached this element
+    ActionList actions;  // retained
+    size_t index = 0;    // next action to step this frame
+    size_t limit = 0;    // actions that were there when the frame reached this element
     bool paused = false;
 };
 
@@ -53,7 +95,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::removeAt(Element* e, size_t index) {
     Action* a = e->actions[index];
-    e->actions.erase(e->actions.begin() + static_cast<std::ptrdiff_t>(index));
+    e->actions.erase(index);
     bool keep = false;
     if (e == current_) {
         if (index < e->limit) --e->limit;

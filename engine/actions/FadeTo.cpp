@@ -8,6 +8,17 @@
 
 namespace engine {
 
+namespace {
+// std::round without the library call (a fade steps every frame): exact for every float below 2^23,
+// the library's for the rest and for NaN.
+float roundHalfAway(float v) {
+    if (!(std::fabs(v) < 8388608.f)) return std::round(v);
+    const float whole = static_cast<float>(static_cast<int>(v));
+    if (v >= 0.f) return v - whole >= 0.5f ? whole + 1.f : whole;
+    return whole - v >= 0.5f ? whole - 1.f : whole;
+}
+}  // namespace
+
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
     return createAutoreleased<FadeTo>([&](FadeTo* a) { return a->initWithOpacity(duration, opacity); });
 }
@@ -29,7 +40,7 @@ void FadeTo::startWithTarget(Node* target) {
 void FadeTo::update(float t) {
     if (!target_) return;
     // Eases may overshoot; opacity stays in range.
-    float v = std::round(static_cast<float>(start_) + (static_cast<float>(end_) - start_) * t);
+    float v = roundHalfAway(static_cast<float>(start_) + (static_cast<float>(end_) - start_) * t);
     target_->setOpacity(static_cast<uint8_t>(std::clamp(v, 0.f, 255.f)));
 }
 

@@ -16,6 +16,8 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     return createAutoreleased<RepeatForever>([&](RepeatForever* r) {
         action->retain();
         r->inner_ = action;
+        const double d = action->getDuration();
+        r->perSecond_ = d > 0.0 ? 1.0 / d : 0.0;
         return true;
     });
 }
@@ -66,7 +68,7 @@ void RepeatForever::step(float dt) {
         inner_->startWithTarget(target_);
         phase_ -= d;
     }
-    inner_->update(static_cast<float>(std::max(0.0, phase_) / d));
+    inner_->update(static_cast<float>(std::max(0.0, phase_) * perSecond_));
 }
 
 }  // namespace engine

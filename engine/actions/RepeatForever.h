@@ -32,6 +32,7 @@ protected:
 private:
     ActionInterval* inner_ = nullptr;  // retained
     double phase_ = 0.0;               // seconds into the current run
+    double perSecond_ = 0.0;           // 1 / the inner action's duration
     bool running_ = false;
 };
 

@@ -10,8 +10,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
-    actions_.reserve(actions.size());
-    ends_.reserve(actions.size());
+    entries_.reserve(actions.size());
     double end = 0.0;
     for (FiniteTimeAction* a : actions) {
         if (!a) {
@@ -19,29 +18,29 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
             continue;
         }
         a->retain();
-        actions_.push_back(a);
         end += a->getDuration();
-        ends_.push_back(end);
+        entries_.push_back(
+            {a, end, a->getDuration() > 0.f ? 1.0 / static_cast<double>(a->getDuration()) : 0.0});
     }
     return initWithDuration(static_cast<float>(end));
 }
 
 Sequence::~Sequence() {
-    for (FiniteTimeAction* a : actions_) a->release();
+    for (const Entry& e : entries_) e.action->release();
 }
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    copies.reserve(actions_.size());
-    for (FiniteTimeAction* a : actions_) copies.push_back(a->clone());
+    copies.reserve(entries_.size());
+    for (const Entry& e : entries_) copies.push_back(e.action->clone());
     return create(copies);
 }
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
-    reversed.reserve(actions_.size());
-    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
-        FiniteTimeAction* r = (*it)->reverse();
+    reversed.reserve(entries_.size());
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        FiniteTimeAction* r = it->action->reverse();
         if (!r) {
             ENGINE_LOG_ERROR("Sequence: cannot reverse, an entry has no reverse");
             return nullptr;
@@ -61,7 +60,7 @@ void Sequence::startWithTarget(Node* target) {
 void Sequence::stop() {
     if (running_) {
         running_ = false;
-        actions_[current_]->stop();
+        entries_[current_].action->stop();
     }
     ActionInterval::stop();
 }
@@ -70,11 +69,11 @@ void Sequence::begin(int index) {
     current_ = index;
     running_ = true;
     instantRan_ = false;
-    actions_[index]->startWithTarget(target_);
+    entries_[index].action->startWithTarget(target_);
 }
 
 bool Sequence::finishCurrent(float t) {
-    FiniteTimeAction* a = actions_[current_];
+    FiniteTimeAction* a = entries_[current_].action;
     if (!(a->getDuration() <= 0.f && instantRan_)) a->update(t);
     if (!target_) return false;  // a callback stopped us (and the entry with us)
     running_ = false;
@@ -83,18 +82,24 @@ bool Sequence::finishCurrent(float t) {
 }
 
 void Sequence::update(float t) {
-    if (!target_ || actions_.empty()) return;
-    const int n = static_cast<int>(actions_.size());
+    if (!target_ || entries_.empty()) return;
+    const int n = static_cast<int>(entries_.size());
     // t == 1 means the very end, whatever rounding the caller's division left.
     const double time = t == 1.f ? static_cast<double>(duration_) : static_cast<double>(t) * duration_;
 
     // The entry that holds `time`: the first one not yet over. Past the end it is the last one,
-    // which then sees t > 1 under an overshooting ease.
+    // which then sees t > 1 under an overshooting ease. Most frames it is still the current one.
     int target = n - 1;
-    for (int i = 0; i < n; ++i) {
-        if (time + kTimeTolerance < ends_[i]) {
-            target = i;
-            break;
+    const double at = time + kTimeTolerance;
+    if (current_ >= 0 && at < entries_[current_].end &&
+        (current_ == 0 || !(at < entries_[current_ - 1].end))) {
+        target = current_;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            if (at < entries_[i].end) {
+                target = i;
+                break;
+            }
         }
     }
 
@@ -120,7 +125,8 @@ void Sequence::update(float t) {
         if (!target_) return;
     }
 
-    FiniteTimeAction* a = actions_[target];
+    const Entry& entry = entries_[target];
+    FiniteTimeAction* a = entry.action;
     const float d = a->getDuration();
     if (d <= 0.f) {
         if (instantRan_) return;
@@ -128,8 +134,9 @@ void Sequence::update(float t) {
         a->update(1.f);
         return;
     }
-    const double start = ends_[target] - d;
-    const float local = t == 1.f && target == n - 1 ? 1.f : static_cast<float>((time - start) / d);
+    const double start = entry.end - d;
+    const float local =
+        t == 1.f && target == n - 1 ? 1.f : static_cast<float>((time - start) * entry.perSecond);
     a->update(local);
 }
 

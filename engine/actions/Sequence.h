@@ -45,8 +45,12 @@ private:
     /// \brief Brings the current entry to `t` and stops it; false when this sequence got stopped.
     bool finishCurrent(float t);
 
-    std::vector<FiniteTimeAction*> actions_;  // retained
-    std::vector<double> ends_;                // cumulative end time of each entry
+    struct Entry {
+        FiniteTimeAction* action;  // retained
+        double end;                // cumulative end time
+        double perSecond;          // 1 / its duration (0 for instants): frames multiply, never divide
+    };
+    std::vector<Entry> entries_;
     int current_ = -1;
     bool running_ = false;     // the current entry has been started and not stopped
     bool instantRan_ = false;  // the current entry is zero-length and has run

@@ -117,12 +117,8 @@ const DrawList& Director::buildDrawList() {
     return drawList_;
 }
 
-void Director::stopAnimation() {
-    animating_ = false;
-}
-void Director::startAnimation() {
-    animating_ = true;
-}
+void Director::stopAnimation() { animating_ = false; }
+void Director::startAnimation() { animating_ = true; }
 
 void Director::setDesignResolutionSize(float width, float height) {
     if (width <= 0 || height <= 0) {
@@ -146,9 +142,7 @@ Size Director::getVisibleSize() const {
     return Size(design_.width, design_.width * frame_.height / frame_.width);
 }
 
-float Director::getContentScale() const {
-    return frame_.width / design_.width;
-}
+float Director::getContentScale() const { return frame_.width / design_.width; }
 
 void Director::setView(View* view) {
     view_ = view;

@@ -264,11 +264,11 @@ void Node::setRotation(float degrees) {
 const AffineTransform& Node::getNodeToParentTransform() const {
     if (transformDirty_) {
         // Translate to position, rotate clockwise, scale, then move the anchor to the origin.
-        float rad = -rotation_ * kDegToRad;
-        float cs = std::cos(rad), sn = std::sin(rad);
-        if (rotation_ == 0.f) {
-            cs = 1.f;
-            sn = 0.f;
+        float cs = 1.f, sn = 0.f;
+        if (rotation_ != 0.f) {
+            const float rad = -rotation_ * kDegToRad;
+            cs = std::cos(rad);
+            sn = std::sin(rad);
         }
         Vec2 ap = ignoreAnchor_ ? Vec2::ZERO : getAnchorPointInPoints();
         AffineTransform t;
@@ -478,6 +478,12 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld, bool pare
     if (dirty) {
         worldTransform_ = parentToWorld.concat(getNodeToParentTransform());
         worldDirty_ = false;
+    }
+    if (children_.empty()) {
+        // Most nodes are leaves: a sprite, a label.
+        visitOrder_ = ++g_visitCounter;
+        draw(list, worldTransform_);
+        return;
     }
     sortAllChildren();
     size_t i = 0;

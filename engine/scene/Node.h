@@ -239,15 +239,13 @@ private:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, size_t index, bool cleanup);
 
+    // What a frame reads comes first, so that a node's visit touches as few cache lines as it can.
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     bool childrenOrderDirty_ = false;
-    int tag_ = INVALID_TAG;
-    std::string name_;
     int localZOrder_ = 0;
     uint32_t orderOfArrival_ = 0;
     uint32_t visitOrder_ = 0;
-    void* userData_ = nullptr;
 
     Vec2 position_;
     Vec2 anchor_;
@@ -269,6 +267,10 @@ private:
     bool paused_ = false;
     bool updateScheduled_ = false;
     int updatePriority_ = 0;
+
+    int tag_ = INVALID_TAG;
+    std::string name_;
+    void* userData_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/scene/Sprite.h"
 
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -103,6 +106,7 @@ void Sprite::clearArt() {
     rotated_ = false;
     offset_ = Vec2::ZERO;
     untrimmed_ = Size::ZERO;
+    quadDirty_ = true;
     setContentSize(Size::ZERO);
 }
 
@@ -111,6 +115,7 @@ void Sprite::showRect(const Rect& rect, bool rotated, const Vec2& offset, const 
     rotated_ = rotated;
     offset_ = offset;
     untrimmed_ = untrimmed;
+    quadDirty_ = true;
     setContentSize(untrimmed);
 }
 
@@ -176,60 +181,81 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
 }
 
 void Sprite::setFlippedX(bool flipped) {
+    if (flipped != flippedX_) quadDirty_ = true;
     flippedX_ = flipped;
 }
 void Sprite::setFlippedY(bool flipped) {
+    if (flipped != flippedY_) quadDirty_ = true;
     flippedY_ = flipped;
 }
 
-void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld) {
-    const Texture2D* texture = texture_.get();
-    if (!texture || rect_.size.width <= 0.f || rect_.size.height <= 0.f) return;
-    const float texW = float(texture->getPixelsWide()), texH = float(texture->getPixelsHigh());
-    if (texW <= 0.f || texH <= 0.f) return;
+bool Sprite::prepareQuad(const Texture2D& texture) {
+    quadDirty_ = false;
+    quad_.texW = texture.getPixelsWide();
+    quad_.texH = texture.getPixelsHigh();
+    quad_.drawn = false;
+    const float texW = float(quad_.texW), texH = float(quad_.texH);
+    if (rect_.size.width <= 0.f || rect_.size.height <= 0.f || texW <= 0.f || texH <= 0.f) return false;
 
     // Where the trimmed piece sits inside the untrimmed content; a flip mirrors the trim offset too.
     const float ox = flippedX_ ? -offset_.x : offset_.x;
     const float oy = flippedY_ ? -offset_.y : offset_.y;
-    const float x0 = (untrimmed_.width - rect_.size.width) * 0.5f + ox;
-    const float y0 = (untrimmed_.height - rect_.size.height) * 0.5f + oy;
-    const float x1 = x0 + rect_.size.width, y1 = y0 + rect_.size.height;
+    quad_.x0 = (untrimmed_.width - rect_.size.width) * 0.5f + ox;
+    quad_.y0 = (untrimmed_.height - rect_.size.height) * 0.5f + oy;
+    quad_.x1 = quad_.x0 + rect_.size.width;
+    quad_.y1 = quad_.y0 + rect_.size.height;
 
     // The piece's area in the texture (turned when rotated), v running down as in the image.
     const float sw = rotated_ ? rect_.size.height : rect_.size.width;
     const float sh = rotated_ ? rect_.size.width : rect_.size.height;
     const float u0 = rect_.origin.x / texW, u1 = (rect_.origin.x + sw) / texW;
     const float v0 = rect_.origin.y / texH, v1 = (rect_.origin.y + sh) / texH;
-
-    DrawCommand& cmd = list.add();
-    cmd.texture = texture;
-    cmd.corners[0] = nodeToWorld.apply({x0, y0});
-    cmd.corners[1] = nodeToWorld.apply({x1, y0});
-    cmd.corners[2] = nodeToWorld.apply({x0, y1});
-    cmd.corners[3] = nodeToWorld.apply({x1, y1});
+    Vec2* uv = quad_.uv;
     if (!rotated_) {
-        cmd.uv[0] = {u0, v1};
-        cmd.uv[1] = {u1, v1};
-        cmd.uv[2] = {u0, v0};
-        cmd.uv[3] = {u1, v0};
+        uv[0] = {u0, v1};
+        uv[1] = {u1, v1};
+        uv[2] = {u0, v0};
+        uv[3] = {u1, v0};
     } else {
         // Stored turned clockwise: the upright bottom-left is the stored top-left, and so on round.
-        cmd.uv[0] = {u0, v0};
-        cmd.uv[1] = {u0, v1};
-        cmd.uv[2] = {u1, v0};
-        cmd.uv[3] = {u1, v1};
+        uv[0] = {u0, v0};
+        uv[1] = {u0, v1};
+        uv[2] = {u1, v0};
+        uv[3] = {u1, v1};
     }
     if (flippedX_) {
-        std::swap(cmd.uv[0], cmd.uv[1]);
-        std::swap(cmd.uv[2], cmd.uv[3]);
+        std::swap(uv[0], uv[1]);
+        std::swap(uv[2], uv[3]);
     }
     if (flippedY_) {
-        std::swap(cmd.uv[0], cmd.uv[2]);
-        std::swap(cmd.uv[1], cmd.uv[3]);
+        std::swap(uv[0], uv[2]);
+        std::swap(uv[1], uv[3]);
     }
+    quad_.drawn = true;
+    return true;
+}
+
+void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld) {
+    const Texture2D* texture = texture_.get();
+    if (!texture) return;
+    if (quadDirty_ || quad_.texW != texture->getPixelsWide() || quad_.texH != texture->getPixelsHigh()) {
+        if (!prepareQuad(*texture)) return;
+    } else if (!quad_.drawn) {
+        return;
+    }
+    DrawCommand& cmd = list.add();
+    cmd.texture = texture;
+    cmd.corners[0] = nodeToWorld.apply({quad_.x0, quad_.y0});
+    cmd.corners[1] = nodeToWorld.apply({quad_.x1, quad_.y0});
+    cmd.corners[2] = nodeToWorld.apply({quad_.x0, quad_.y1});
+    cmd.corners[3] = nodeToWorld.apply({quad_.x1, quad_.y1});
+    std::memcpy(cmd.uv, quad_.uv, sizeof cmd.uv);
     const Color3B& c = getDisplayedColor();
     const Color4B color(c, getDisplayedOpacity());
-    for (Color4B& corner : cmd.colors) corner = color;
+    uint32_t packed;
+    std::memcpy(&packed, &color, sizeof packed);
+    static_assert(std::is_trivially_copyable_v<Color4B> && sizeof(Color4B) == sizeof packed);
+    for (Color4B& corner : cmd.colors) std::memcpy(static_cast<void*>(&corner), &packed, sizeof packed);
     cmd.additive = additive_;
 }
 

@@ -95,15 +95,28 @@ protected:
 private:
     void clearArt();
     void showRect(const Rect& rect, bool rotated, const Vec2& offset, const Size& untrimmed);
+    // Works out the quad in content space and its texture coordinates; false when nothing is drawn.
+    bool prepareQuad(const Texture2D& texture);
 
+    // The quad as last worked out, kept until the piece, the flips or the texture's size change, so that
+    // a frame only transforms its corners. First, beside what the frame reads of the node.
+    struct Quad {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        Vec2 uv[4];
+        int texW = -1, texH = -1;
+        bool drawn = false;
+    };
     RefPtr<Texture2D> texture_;
+    Quad quad_;
+    bool quadDirty_ = true;
+    bool additive_ = false;
+
     RefPtr<SpriteFrame> frame_;
     Rect rect_;
     bool rotated_ = false;
     Vec2 offset_;
     Size untrimmed_;
     bool flippedX_ = false, flippedY_ = false;
-    bool additive_ = false;
     bool nodeInitDone_ = false;
 };
 

@@ -57,6 +57,30 @@ Texture2D* Texture2D::createWithColor(const Color4B& color) {
     return createWithPixels(1, 1, rgba, "<colour>");
 }
 
+Texture2D* Texture2D::createWithPixelMaker(int width, int height, PixelMaker make, const std::string& name) {
+    return createAutoreleased<Texture2D>([&](Texture2D* t) {
+        t->path_ = name;
+        return t->updateWithPixelMaker(width, height, std::move(make));
+    });
+}
+
+bool Texture2D::updateWithPixelMaker(int width, int height, PixelMaker make) {
+    if (width <= 0 || height <= 0 || !make) {
+        ENGINE_LOG_ERROR("Texture2D: no pixels can be made for '%s' (%dx%d)", path_.c_str(), width, height);
+        return false;
+    }
+    releaseHandles();
+    image_.reset();
+    source_ = Source::Maker;
+    maker_ = std::move(make);
+    encoded_.clear();
+    encoded_.shrink_to_fit();
+    decodeFailed_ = false;
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
 bool Texture2D::updateWithPixels(int width, int height, const uint8_t* rgba) {
     auto image = std::make_unique<Image>();
     if (!image->initWithRawData(width, height, rgba)) {
@@ -66,6 +90,7 @@ bool Texture2D::updateWithPixels(int width, int height, const uint8_t* rgba) {
     releaseHandles();
     image_ = std::move(image);
     source_ = Source::Pixels;
+    maker_ = nullptr;
     encoded_.clear();
     encoded_.shrink_to_fit();
     decodeFailed_ = false;
@@ -76,6 +101,17 @@ bool Texture2D::updateWithPixels(int width, int height, const uint8_t* rgba) {
 
 const Image* Texture2D::pixels() const {
     if (image_ || decodeFailed_) return image_.get();
+    if (source_ == Source::Maker) {
+        std::vector<uint8_t> rgba(size_t(width_) * size_t(height_) * 4, 0);
+        maker_(rgba.data(), width_, height_);
+        auto image = std::make_unique<Image>();
+        if (!image->initWithRawData(width_, height_, rgba.data())) {
+            decodeFailed_ = true;
+            return nullptr;
+        }
+        image_ = std::move(image);
+        return image_.get();
+    }
     std::vector<uint8_t> fromFile;
     const std::vector<uint8_t>* bytes = &encoded_;
     if (source_ == Source::File) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,10 +41,21 @@ public:
                                        const std::string& name = "");
     /// \brief A one-pixel texture of one colour.
     static Texture2D* createWithColor(const Color4B& color);
+
+    /// \brief Fills `width` × `height` RGBA8 pixels, handed over cleared to transparent black.
+    using PixelMaker = std::function<void(uint8_t* rgba, int width, int height)>;
+    /// \brief A texture whose size is known now and whose pixels `make` produces the first time a
+    /// renderer asks for them, so a frame that no one looks at (headless, no screenshot) costs no
+    /// pixels. Null for a size that is not positive.
+    static Texture2D* createWithPixelMaker(int width, int height, PixelMaker make,
+                                           const std::string& name = "");
     ~Texture2D() override;
 
     /// \brief Replaces the pixels (size may change); renderers drop what they cached.
     bool updateWithPixels(int width, int height, const uint8_t* rgba);
+    /// \brief Replaces the pixels with ones `make` produces when first asked for (size may change);
+    /// renderers drop what they cached. False, changing nothing, for a size that is not positive.
+    bool updateWithPixelMaker(int width, int height, PixelMaker make);
 
     /// \brief Width in pixels.
     int getPixelsWide() const { return width_; }
@@ -74,7 +86,7 @@ protected:
     friend T* createAutoreleased(Init&& init);
 
 private:
-    enum class Source { None, File, Bytes, Pixels };
+    enum class Source { None, File, Bytes, Pixels, Maker };
     struct Slot {
         HandleOwner* owner;
         void* handle;
@@ -86,6 +98,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> encoded_;  // only for textures made from image bytes
+    PixelMaker maker_;              // only for textures whose pixels are made on demand
     mutable std::unique_ptr<Image> image_;
     mutable bool decodeFailed_ = false;
     mutable std::vector<Slot> handles_;

@@ -56,9 +56,8 @@ std::string resolveSystemFont(const std::string& name) {
     return fileExists(kFallbackFont) ? kFallbackFont : std::string();
 }
 
-// Copies one rendered line's coverage into an RGBA buffer (white, alpha = coverage; overlaps keep the max).
-void blitLine(TTF_Font* font, const std::string& utf8, std::vector<uint8_t>& buffer, int bw, int bh, int x0,
-              int y0) {
+// Copies one rendered line's coverage into an RGBA buffer (alpha = coverage; overlaps keep the max).
+void blitLine(TTF_Font* font, const std::string& utf8, uint8_t* buffer, int bw, int bh, int x0, int y0) {
     if (utf8.empty()) return;
     SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
     if (!rendered) {
@@ -84,11 +83,27 @@ void blitLine(TTF_Font* font, const std::string& utf8, std::vector<uint8_t>& buf
     SDL_FreeSurface(rgba);
 }
 
-std::vector<uint8_t> whiteTransparent(int w, int h) {
-    std::vector<uint8_t> buffer(size_t(w) * size_t(h) * 4, 255);
-    for (size_t i = 3; i < buffer.size(); i += 4) buffer[i] = 0;
-    return buffer;
-}
+// What the pixels of a TrueType block are made from, taken when the label is drawn so that they can be
+// made later (when a renderer first needs them) whatever the label does in between.
+struct TextBlock {
+    std::string fontPath;
+    int pixelSize = 0;
+    int outline = 0;
+    struct Line {
+        std::string utf8;
+        int x = 0, y = 0;  // top-left, in pixels from the block's top-left
+    };
+    std::vector<Line> lines;
+
+    // White ink, alpha = coverage, on clear.
+    void paint(uint8_t* rgba, int w, int h) const {
+        const size_t n = size_t(w) * size_t(h) * 4;
+        for (size_t i = 0; i < n; i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
+        TTF_Font* font = TtfFontCacheImpl::instance().get(fontPath, pixelSize, outline);
+        if (!font) return;
+        for (const Line& line : lines) blitLine(font, line.utf8, rgba, w, h, line.x, line.y);
+    }
+};
 
 }  // namespace
 
@@ -489,15 +504,19 @@ void Label::layoutBMFont() {
 
 void Label::rasterise() {
     rasterDirty_ = false;
-    textTexture_ = nullptr;
-    outlineTexture_ = nullptr;
-    if (kind_ != Kind::TrueType || lines_.empty()) return;
+    if (kind_ != Kind::TrueType || lines_.empty()) {
+        textTexture_ = nullptr;
+        outlineTexture_ = nullptr;
+        return;
+    }
     const int px = pixelSizeFor(fontSize_);
-    TTF_Font* font = TtfFontCacheImpl::instance().get(fontPath_, px);
-    if (!font) return;
     const Size& size = getContentSize();
     int w = int(std::ceil(size.width)), h = int(std::ceil(size.height));
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0 || !TtfFontCacheImpl::instance().get(fontPath_, px)) {
+        textTexture_ = nullptr;
+        outlineTexture_ = nullptr;
+        return;
+    }
     if (w > kMaxTextureSide || h > kMaxTextureSide) {
         ENGINE_LOG_WARN("Label: text block %dx%d is larger than a texture may be; it is cut", w, h);
         w = std::min(w, kMaxTextureSide);
@@ -505,28 +524,39 @@ void Label::rasterise() {
     }
     // Rows run down from the content's top edge.
     auto rowOf = [&](float yTop) { return int(std::lround(size.height - yTop)); };
-
-    std::vector<uint8_t> buffer = whiteTransparent(w, h);
+    auto block = std::make_shared<TextBlock>();
+    block->fontPath = fontPath_;
+    block->pixelSize = px;
+    block->lines.reserve(lines_.size());
     for (size_t i = 0; i < lines_.size(); ++i) {
         const TextLine& line = lines_[i];
-        blitLine(font, codepointsToUtf8(codepoints_.data() + line.begin, line.end - line.begin), buffer, w, h,
-                 int(std::lround(lineOrigins_[i].x)), rowOf(lineOrigins_[i].y));
+        block->lines.push_back({codepointsToUtf8(codepoints_.data() + line.begin, line.end - line.begin),
+                                int(std::lround(lineOrigins_[i].x)), rowOf(lineOrigins_[i].y)});
     }
-    textTexture_ = Texture2D::createWithPixels(w, h, buffer.data(), "<label>");
+    // The texture stays the same object from change to change; only its pixels are made anew, and only
+    // once a renderer asks for them.
+    auto keep = [](RefPtr<Texture2D>& texture, int tw, int th, Texture2D::PixelMaker make, const char* name) {
+        if (texture) {
+            texture->updateWithPixelMaker(tw, th, std::move(make));
+        } else {
+            texture = Texture2D::createWithPixelMaker(tw, th, std::move(make), name);
+        }
+    };
+    keep(
+        textTexture_, w, h, [block](uint8_t* rgba, int tw, int th) { block->paint(rgba, tw, th); },
+        "<label>");
 
-    if (outline_ && outlineSize_ > 0) {
-        TTF_Font* outlined = TtfFontCacheImpl::instance().get(fontPath_, px, outlineSize_);
-        if (!outlined) return;
-        const int o = outlineSize_, ow = w + 2 * o, oh = h + 2 * o;
-        std::vector<uint8_t> border = whiteTransparent(ow, oh);
+    if (outline_ && outlineSize_ > 0 && TtfFontCacheImpl::instance().get(fontPath_, px, outlineSize_)) {
         // An outlined glyph grows by the outline on every side, so it starts o earlier: that cancels the
         // margin.
-        for (size_t i = 0; i < lines_.size(); ++i) {
-            const TextLine& line = lines_[i];
-            blitLine(outlined, codepointsToUtf8(codepoints_.data() + line.begin, line.end - line.begin),
-                     border, ow, oh, int(std::lround(lineOrigins_[i].x)), rowOf(lineOrigins_[i].y));
-        }
-        outlineTexture_ = Texture2D::createWithPixels(ow, oh, border.data(), "<label outline>");
+        auto outlined = std::make_shared<TextBlock>(*block);
+        outlined->outline = outlineSize_;
+        const int o = outlineSize_;
+        keep(
+            outlineTexture_, w + 2 * o, h + 2 * o,
+            [outlined](uint8_t* rgba, int tw, int th) { outlined->paint(rgba, tw, th); }, "<label outline>");
+    } else {
+        outlineTexture_ = nullptr;
     }
 }
 

@@ -20,9 +20,10 @@ class Texture2D;
 /// \brief A node showing text in a TrueType or a bitmap (BMFont) font.
 ///
 /// Layout (line breaking, measuring, alignment) runs as soon as anything changes, so the content size
-/// is always that of the laid-out block, or the box when dimensions are set. TrueType pixels are made
-/// only when the label is first drawn after a change of text or layout, never per frame; colour and
-/// tint changes need no new pixels. A label whose font is missing logs its name and stays empty.
+/// is always that of the laid-out block, or the box when dimensions are set. A TrueType label keeps one
+/// texture whose pixels are made only when a renderer first asks for them after a change of text or
+/// layout, so headless frames and frames no one draws cost no pixels; colour and tint changes need no
+/// new pixels. A label whose font is missing logs its name and stays empty.
 /// Anchor defaults to the middle.
 class Label : public Node {
 public:
@@ -108,7 +109,8 @@ public:
 
     /// \brief True when a font was found and opened.
     bool hasFont() const { return kind_ != Kind::None; }
-    /// \brief The TrueType pixels as last made (null before the first draw, and for bitmap fonts).
+    /// \brief The TrueType texture (null before the first draw, and for bitmap fonts); its pixels are
+    /// made when first asked for.
     Texture2D* getTextTexture() const { return textTexture_.get(); }
 
     /// \brief Quads for the text (and its outline and shadow); bitmap glyphs come precomputed.
@@ -133,6 +135,7 @@ private:
     void layoutTrueType();
     void layoutBMFont();
     void placeLines(float textWidth, float lineHeight);
+    // Hands the texture what its pixels are to be made from; makes none.
     void rasterise();
     float bmScale() const;
     Color4B tinted(const Color4B& c, bool applyTint) const;

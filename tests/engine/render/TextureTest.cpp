@@ -174,6 +174,47 @@ struct RecordingOwner : Texture2D::HandleOwner {
     }
 };
 
+TEST(Texture2DTest, PixelsFromAMakerAreMadeOnceWhenFirstAskedFor) {
+    int made = 0;
+    auto fill = [&made](Color4B c) {
+        return [&made, c](uint8_t* rgba, int w, int h) {
+            ++made;
+            for (int i = 0; i < w * h; ++i) {
+                rgba[i * 4 + 0] = c.r;
+                rgba[i * 4 + 1] = c.g;
+                rgba[i * 4 + 2] = c.b;
+                rgba[i * 4 + 3] = c.a;
+            }
+        };
+    };
+    RefPtr<Texture2D> texture = Texture2D::createWithPixelMaker(3, 2, fill(Color4B(5, 6, 7, 8)), "text");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->getContentSize(), engine::Size(3, 2));
+    EXPECT_FALSE(texture->hasDecodedPixels());
+    EXPECT_EQ(made, 0);
+    ASSERT_NE(texture->pixels(), nullptr);
+    EXPECT_EQ(texture->pixels()->pixelAt(2, 1), Color4B(5, 6, 7, 8));
+    EXPECT_EQ(made, 1) << "made once";
+
+    // New pixels to come: the old ones and the renderers' copies go now, the new ones are made later.
+    RecordingOwner owner;
+    int token = 0;
+    texture->setBackendHandle(&owner, &token);
+    ASSERT_TRUE(texture->updateWithPixelMaker(4, 1, fill(Color4B(9, 9, 9, 9))));
+    EXPECT_EQ(owner.gone.size(), 1u);
+    EXPECT_FALSE(texture->hasDecodedPixels());
+    EXPECT_EQ(texture->getPixelsWide(), 4);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(texture->pixels()->pixelAt(3, 0), Color4B(9, 9, 9, 9));
+    EXPECT_EQ(made, 2);
+
+    LogCapture log;
+    EXPECT_FALSE(texture->updateWithPixelMaker(0, 1, fill(Color4B::WHITE)));
+    EXPECT_FALSE(texture->updateWithPixelMaker(1, 1, nullptr));
+    EXPECT_EQ(texture->getPixelsWide(), 4) << "a refused update keeps the old pixels";
+    EXPECT_EQ(Texture2D::createWithPixelMaker(-2, 2, fill(Color4B::WHITE)), nullptr);
+}
+
 TEST(Texture2DTest, TellsHandleOwnersWhenItGoesOrChanges) {
     RecordingOwner a, b;
     int tokenA = 0, tokenB = 0;

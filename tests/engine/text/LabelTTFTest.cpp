@@ -199,9 +199,9 @@ TEST_F(LabelTTF, CentredLinesEachSitMidBlock) {
     EXPECT_FLOAT_EQ(label->getLineRect(1).origin.x, (wide - narrow) / 2);
 }
 
-TEST_F(LabelTTF, PixelsAreMadeOnFirstDrawAndOnlyAfterChanges) {
+TEST_F(LabelTTF, PixelsAreMadeWhenARendererAsksAndOnlyAfterChanges) {
     RefPtr<Label> label = Label::createWithTTF("Score 10", kDejaVu, 24);
-    EXPECT_EQ(label->getTextTexture(), nullptr) << "layout alone makes no pixels";
+    EXPECT_EQ(label->getTextTexture(), nullptr) << "layout alone makes no texture";
     EXPECT_GT(label->getContentSize().width, 0.f);
 
     DrawList first = drawn(label.get());
@@ -211,23 +211,41 @@ TEST_F(LabelTTF, PixelsAreMadeOnFirstDrawAndOnlyAfterChanges) {
     EXPECT_EQ(made->getPixelsHigh(), int(std::ceil(label->getContentSize().height)));
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].texture, made.get());
+    EXPECT_FALSE(made->hasDecodedPixels()) << "a draw list that no one renders needs no pixels";
+    ASSERT_NE(made->pixels(), nullptr);
+    const std::vector<uint8_t> ten(made->pixels()->getData(),
+                                   made->pixels()->getData() + made->pixels()->getDataLength());
 
     drawn(label.get());
-    EXPECT_EQ(label->getTextTexture(), made.get()) << "no new pixels per frame";
+    EXPECT_TRUE(made->hasDecodedPixels()) << "no new pixels per frame";
 
     label->setTextColor(Color4B(255, 0, 0, 255));
     label->setColor(engine::Color3B(255, 255, 0));
     DrawList tinted = drawn(label.get());
-    EXPECT_EQ(label->getTextTexture(), made.get()) << "colour rides on the vertices";
+    EXPECT_TRUE(made->hasDecodedPixels()) << "colour rides on the vertices";
     EXPECT_EQ(tinted[0].colors[0], Color4B(255, 0, 0, 255));
 
     label->setString("Score 10");
     drawn(label.get());
-    EXPECT_EQ(label->getTextTexture(), made.get()) << "the same text is no change";
+    EXPECT_TRUE(made->hasDecodedPixels()) << "the same text is no change";
 
     label->setString("Score 11");
     drawn(label.get());
-    EXPECT_NE(label->getTextTexture(), made.get());
+    ASSERT_EQ(label->getTextTexture(), made.get()) << "one texture, new pixels";
+    EXPECT_FALSE(made->hasDecodedPixels());
+    ASSERT_NE(made->pixels(), nullptr);
+    const std::vector<uint8_t> eleven(made->pixels()->getData(),
+                                      made->pixels()->getData() + made->pixels()->getDataLength());
+    EXPECT_NE(eleven, ten);
+
+    // Pixels asked for after the label has gone are still those of the text it showed.
+    label->setString("Score 12");
+    drawn(label.get());
+    label = nullptr;
+    ASSERT_NE(made->pixels(), nullptr);
+    EXPECT_NE(std::vector<uint8_t>(made->pixels()->getData(),
+                                   made->pixels()->getData() + made->pixels()->getDataLength()),
+              eleven);
 }
 
 TEST_F(LabelTTF, PixelsAreWhiteInkOnClear) {
