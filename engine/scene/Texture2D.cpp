@@ -16,12 +16,21 @@ Texture2D::~Texture2D() {
 
 Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
     return createAutoreleased<Texture2D>([&](Texture2D* t) {
-        std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(fullPath);
+        // The size is all that is needed now: a PNG gives it in its first bytes, a JPEG after its
+        // leading segments (the whole file is read only for one whose size comes later still).
+        constexpr size_t kHeaderBytes = 64 * 1024;
+        FileUtils* files = FileUtils::getInstance();
+        std::vector<uint8_t> bytes = files->getDataFromFile(fullPath, kHeaderBytes);
         if (bytes.empty()) {
             ENGINE_LOG_ERROR("Texture2D: cannot read image file '%s'", fullPath.c_str());
             return false;
         }
-        if (!Image::readSizeFromHeader(bytes.data(), bytes.size(), t->width_, t->height_)) {
+        bool sized = Image::readSizeFromHeader(bytes.data(), bytes.size(), t->width_, t->height_);
+        if (!sized && bytes.size() == kHeaderBytes) {
+            bytes = files->getDataFromFile(fullPath);
+            sized = Image::readSizeFromHeader(bytes.data(), bytes.size(), t->width_, t->height_);
+        }
+        if (!sized) {
             ENGINE_LOG_ERROR("Texture2D: '%s' is not a PNG or JPEG image", fullPath.c_str());
             return false;
         }

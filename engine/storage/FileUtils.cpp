@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -135,6 +136,10 @@ bool FileUtils::isFileExist(const std::string& name) const {
 // ---- reading --------------------------------------------------------------------------------------
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) {
+    return getDataFromFile(name, SIZE_MAX);
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name, size_t maxBytes) {
     std::string path = fullPathForFilename(name);
     if (path.empty()) return {};
     std::ifstream in(path, std::ios::binary);
@@ -142,7 +147,19 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) {
         ENGINE_LOG_ERROR("cannot open '%s': %s", path.c_str(), std::strerror(errno));
         return {};
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In blocks rather than byte by byte; the size the file claims is only a first guess.
+    std::vector<uint8_t> bytes;
+    std::error_code ec;
+    const auto claimed = fs::file_size(path, ec);
+    bytes.reserve(std::min<size_t>(maxBytes, ec ? 0 : static_cast<size_t>(claimed)));
+    constexpr size_t kBlock = 64 * 1024;
+    while (bytes.size() < maxBytes && in) {
+        const size_t want = std::min(kBlock, maxBytes - bytes.size());
+        const size_t had = bytes.size();
+        bytes.resize(had + want);
+        in.read(reinterpret_cast<char*>(bytes.data() + had), static_cast<std::streamsize>(want));
+        bytes.resize(had + static_cast<size_t>(in.gcount()));
+    }
     if (in.bad()) {
         ENGINE_LOG_ERROR("cannot read '%s'", path.c_str());
         return {};

@@ -35,6 +35,9 @@ public:
     bool isFileExist(const std::string& name) const;
     /// \brief The bytes of a resource or file; empty when missing or unreadable (logged).
     std::vector<uint8_t> getDataFromFile(const std::string& name);
+    /// \brief At most the first `maxBytes` bytes of a resource or file (fewer when it is shorter), for
+    /// reading a header without the rest; empty when missing or unreadable (logged).
+    std::vector<uint8_t> getDataFromFile(const std::string& name, size_t maxBytes);
     /// \brief The text of a resource or file; empty when missing or unreadable (logged).
     std::string getStringFromFile(const std::string& name);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,29 @@ TEST_F(TextureCacheTest, ReadsOnlyTheHeaderUntilPixelsAreNeeded) {
     EXPECT_TRUE(texture->hasDecodedPixels());
     EXPECT_EQ(pixels->pixelAt(23, 9), Color4B(1, 2, 3, 255));
     EXPECT_EQ(texture->pixels(), pixels) << "decoded once";
+}
+
+TEST_F(TextureCacheTest, AJpegWhoseSizeComesAfterLongLeadingSegmentsIsStillSized) {
+    // Start of image, three large application segments (an embedded thumbnail, say), then the frame
+    // header with the size: past the first 64 KiB that a texture reads for its size.
+    std::vector<uint8_t> jpeg = {0xFF, 0xD8};
+    for (int i = 0; i < 3; ++i) {
+        jpeg.insert(jpeg.end(), {0xFF, 0xE1, 0xFF, 0xFF});
+        jpeg.insert(jpeg.end(), 0xFFFF - 2, uint8_t(0x20));
+    }
+    jpeg.insert(jpeg.end(), {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x07, 0x00, 0x0D});  // 13 x 7
+    jpeg.insert(jpeg.end(), 12, uint8_t(0));
+    ASSERT_GT(jpeg.size(), size_t(3) * 64 * 1024);
+    {
+        std::ofstream out(dir.file("late.jpg"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+        ASSERT_TRUE(out.good());
+    }
+
+    Texture2D* texture = TextureCache::getInstance()->addImage("late.jpg");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 13);
+    EXPECT_EQ(texture->getPixelsHigh(), 7);
 }
 
 TEST_F(TextureCacheTest, CachesByResolvedPath) {
