@@ -50,12 +50,9 @@ void BM_ClumpTurnModel(benchmark::State& state) {
         for (auto _ : state) {
             // The touch lands on the first clump of three or more, as a player following the hint would.
             CellIndexList list;
-            int n = 0;
-            for (int cell = 0; cell < Board::kCellCount && n < Board::kMinimumClump; ++cell) {
-                list.clear();
-                board->MarkTilesToRemoveWithTouchAtIndex(cell, list.data());
-                n = list.size();
-            }
+            const int cell = board->FindHintCell();
+            if (cell >= 0) board->MarkTilesToRemoveWithTouchAtIndex(cell, list.data());
+            const int n = list.size();
             if (n < Board::kMinimumClump) {
                 stuck = true;
                 break;

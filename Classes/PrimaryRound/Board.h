@@ -76,6 +76,9 @@ public:
     void RepairBoardUntilATurnExists();
     /// \brief Starts the hint pulse on every tile of the lowest-starting clump of 3 or more, if any.
     void FindAndMarkHint();
+    /// \brief The cell the hint starts from: the lowest cell whose clump holds 3 or more; −1 when the
+    /// board has no move. Allocates nothing.
+    int FindHintCell() const;
 
     // ---- geometry ----------------------------------------------------------------------------------
 
@@ -302,6 +305,9 @@ protected:
     friend T* engine::createAutoreleased(Init&& init);
 
 private:
+    // Bit boards of the clump rule, one bit per cell: `right` has bit i when cell i and cell i + 1 (same
+    // row) are clumpable and alike, `up` when cell i and cell i + columns are (BoardClumps.cpp).
+    void sameKindLinks(uint64_t& right, uint64_t& up) const;
     void createTiles();
     /// Starts every tile's fall and returns the last tile's fall time.
     float startDropIn();

@@ -49,19 +49,17 @@ void Board::MarkTilesToRemoveWithTouchAtIndex(int index, int* out) const {
     };
     while (depth > 0) {
         const int d = stack[--depth];
-        const int row = d / columns;
+        const int column = d % columns;
         if (d + columns < cellCount) take(d + columns);
         if (d - columns >= 0) take(d - columns);
-        if (d > 0 && (d - 1) / columns == row) take(d - 1);
-        if (d + 1 < cellCount && (d + 1) / columns == row) take(d + 1);
+        if (column > 0) take(d - 1);
+        if (column + 1 < columns && d + 1 < cellCount) take(d + 1);
     }
 }
 
-bool Board::CheckIfATurnExistsInCurrentBoard() const {
-    // A clump of three or more exists exactly when some cell has two neighbours of its own kind: any
-    // connected group of three holds such a middle cell. So every cell is compared with its four
-    // neighbours at once, on bit boards: one bit per cell for "clumpable" (0…5) and one for each of
-    // the three bits of the kind.
+void Board::sameKindLinks(uint64_t& right, uint64_t& up) const {
+    // Every cell is compared with its neighbours at once, on bit boards: one bit per cell for
+    // "clumpable" (0…5) and one for each of the three bits of the kind.
     uint64_t clumpable = 0, kind0 = 0, kind1 = 0, kind2 = 0;
 #if defined(__SSE2__)
     // Sixteen cells at a time: squeeze the types into bytes (out-of-range values saturate, so they
@@ -95,11 +93,40 @@ bool Board::CheckIfATurnExistsInCurrentBoard() const {
         return clumpable & shift(clumpable) &
                ~((kind0 ^ shift(kind0)) | (kind1 ^ shift(kind1)) | (kind2 ^ shift(kind2)));
     };
-    const uint64_t up = sameAs([](uint64_t m) { return m >> kColumns; });
-    const uint64_t down = sameAs([](uint64_t m) { return m << kColumns; });
-    const uint64_t right = sameAs([](uint64_t m) { return (m >> 1) & kNotLastColumn; });
-    const uint64_t left = sameAs([](uint64_t m) { return (m << 1) & kNotFirstColumn; });
-    return ((up & (down | left | right)) | (down & (left | right)) | (left & right)) != 0;
+    up = sameAs([](uint64_t m) { return m >> kColumns; });
+    right = sameAs([](uint64_t m) { return (m >> 1) & kNotLastColumn; });
+}
+
+namespace {
+
+// Cells with two or more neighbours of their own kind: any connected group of three holds one.
+uint64_t middleCells(uint64_t right, uint64_t up) {
+    const uint64_t down = up << Board::kColumns, left = right << 1;
+    return (up & (down | left | right)) | (down & (left | right)) | (left & right);
+}
+
+}  // namespace
+
+bool Board::CheckIfATurnExistsInCurrentBoard() const {
+    // A clump of three or more exists exactly when some cell has two neighbours of its own kind.
+    uint64_t right = 0, up = 0;
+    sameKindLinks(right, up);
+    return middleCells(right, up) != 0;
+}
+
+int Board::FindHintCell() const {
+    // The clumps of three or more are those holding a middle cell: grow the middle cells along the
+    // links of their kind until nothing joins, and the lowest cell reached starts the first such clump.
+    uint64_t right = 0, up = 0;
+    sameKindLinks(right, up);
+    uint64_t reached = middleCells(right, up);
+    if (!reached) return -1;
+    for (uint64_t before = 0; before != reached;) {
+        before = reached;
+        reached |= ((reached & up) << kColumns) | ((reached >> kColumns) & up) | ((reached & right) << 1) |
+                   ((reached >> 1) & right);
+    }
+    return __builtin_ctzll(reached);
 }
 
 void Board::RepairBoardUntilATurnExists() {
@@ -126,18 +153,13 @@ void Board::RepairBoardUntilATurnExists() {
 }
 
 void Board::FindAndMarkHint() {
-    const int cellCount = rows * columns;
-    uint64_t visited = 0;
-    for (int i = 0; i < cellCount; ++i) {
-        if (visited & cellBit(i)) continue;
-        CellIndexList clump;
-        MarkTilesToRemoveWithTouchAtIndex(i, clump.data());
-        const int n = clump.size();
-        for (int k = 0; k < n; ++k) visited |= cellBit(clump[k]);
-        if (n < kMinimumClump) continue;
-        for (int k = 0; k < n; ++k) {
-            if (GameTile* tile = tiles[clump[k]].get()) tile->AnimateForHint();
-        }
-        return;
+    // The clump the search from cell 0 upwards meets first, walked from where that search enters it.
+    const int cell = FindHintCell();
+    if (cell < 0) return;
+    CellIndexList clump;
+    MarkTilesToRemoveWithTouchAtIndex(cell, clump.data());
+    const int n = clump.size();
+    for (int k = 0; k < n; ++k) {
+        if (GameTile* tile = tiles[clump[k]].get()) tile->AnimateForHint();
     }
 }

@@ -6,7 +6,6 @@
 
 #include "Player/UserData.h"
 #include "PrimaryRound/Board.h"
-#include "PrimaryRound/CellIndexList.h"
 #include "PrimaryRound/GameTimer.h"
 #include "PrimaryRound/GameplayScene.h"
 #include "PrimaryRound/MateriaCountDisplay.h"
@@ -124,15 +123,7 @@ private:
 }  // namespace
 
 int hintedCell(const Board& board) {
-    // The board's hint search in the board's own terms: its clump rule from each cell in index order,
-    // the first clump big enough is the one it marks.
-    const int cells = board.getRows() * board.getColumns();
-    for (int i = 0; i < cells; ++i) {
-        CellIndexList clump;
-        board.MarkTilesToRemoveWithTouchAtIndex(i, clump.data());
-        if (clump.size() >= Board::kMinimumClump) return i;
-    }
-    return -1;
+    return board.FindHintCell();
 }
 
 std::unique_ptr<Driver> makeRoundDriver() {
