@@ -109,6 +109,19 @@ bool GameDataParser::parseText(const std::string& text, Json::Value& out, std::s
     }
 }
 
+int GameDataParser::slotOfPath(const std::string& path) {
+    if (path.size() > 5 && path.compare(0, 5, "slot ") == 0 && path[5] >= '0' &&
+        path[5] < '0' + kSectionCount)
+        return path[5] - '0';
+    for (int slot = 0; slot < kSectionCount; ++slot) {
+        const std::string member = getSectionName(slot);
+        if (path.compare(0, member.size(), member) == 0 &&
+            (path.size() == member.size() || path[member.size()] == '.' || path[member.size()] == '['))
+            return slot;
+    }
+    return -1;
+}
+
 void GameDataParser::dispatchGameData(const std::vector<std::string>& texts) {
     for (int slot = 0; slot < kSectionCount; ++slot) {
         const Section& section = kSections[slot];

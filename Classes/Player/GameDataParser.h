@@ -27,6 +27,9 @@ public:
     static void dispatchGameData(const std::vector<std::string>& texts);
     /// \brief The member read from slot `slot` ("InApp" … "GameUtils"), or "" outside 0…6.
     static const char* getSectionName(int slot);
+    /// \brief The slot a problem's path belongs to: "slot 4 (World)", or a path under a section
+    /// ("World.worlds[2]"); −1 when neither.
+    static int slotOfPath(const std::string& path);
     /// \brief True when the catalogue reading slot `slot` is part of the game yet.
     static bool hasReaderForSlot(int slot);
 

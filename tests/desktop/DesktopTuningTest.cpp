@@ -2,12 +2,9 @@
 // the game starts with the other six slots and its log names the one it skipped, and duvovo-lint run on
 // the folder names the broken file and fails.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <json/reader.h>
 #include <json/writer.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -26,55 +23,21 @@
 #include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopTestSupport.h"
 #include "engine/testing/TestApp.h"
+#include "support/RunProgram.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using desktoptest::Asker;
 using desktoptest::LogCatcher;
+using test_support::ProgramRun;
+using test_support::runProgram;
 
 // A round length the shipped set does not use, so reading it cannot be mistaken for the fallback.
 constexpr int kRoundTime = 83;
 
 const auto kOk = callfunc_selector(Asker::onSuccess);
 const auto kBad = callfunc_selector(Asker::onFailure);
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string output;  // standard output and error together
-};
-
-// Runs a program and waits for it (no shell in between).
-ProgramRun runProgram(const std::vector<std::string>& argv) {
-    ProgramRun run;
-    int fds[2];
-    if (pipe(fds) != 0) return run;
-    std::fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    ::close(fds[1]);
-    if (child < 0) {
-        ::close(fds[0]);
-        return run;
-    }
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    return run;
-}
 
 // The checker built beside the test binary.
 std::string lintProgram() {

@@ -48,21 +48,6 @@ bool collectFromDir(const fs::path& dir, std::vector<fs::path>& files) {
     return true;
 }
 
-// The slot a problem belongs to: "slot 4 (World)" or a path under the section ("World.worlds[2]");
-// -1 when neither.
-int slotOfProblem(const std::string& path) {
-    if (path.size() > 5 && path.compare(0, 5, "slot ") == 0 && path[5] >= '0' &&
-        path[5] < '0' + GameDataParser::kSectionCount)
-        return path[5] - '0';
-    for (int slot = 0; slot < GameDataParser::kSectionCount; ++slot) {
-        const std::string member = GameDataParser::getSectionName(slot);
-        if (path.compare(0, member.size(), member) == 0 &&
-            (path.size() == member.size() || path[member.size()] == '.' || path[member.size()] == '['))
-            return slot;
-    }
-    return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +79,7 @@ int main(int argc, char** argv) {
     // The problems are the report; the game's own error log lines would only repeat them.
     engine::setLogLevel(engine::LogLevel::None);
     GameDataParser::setProblemSink([&problems, &files](const std::string& path, const std::string& problem) {
-        const int slot = slotOfProblem(path);
+        const int slot = GameDataParser::slotOfPath(path);
         // A slot without a file was reported already; its empty text failing to parse says nothing new.
         if (slot >= 0 && files[slot].empty()) return;
         if (slot >= 0) {

@@ -4,12 +4,14 @@
 #include <json/value.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
 
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
+#include "Player/GameDataParser.h"
 #include "Player/UserData.h"
 #include "PrimaryRound/Board.h"
 #include "PrimaryRound/GameTile.h"
@@ -116,6 +118,43 @@ void dismissTutorials(engine::Scene* scene) {
 }
 
 }  // namespace
+
+std::string defaultTuningDir() {
+    return engine::testing::TestApp::defaultResourceDir() + "/tuning";
+}
+
+bool installTuningSet(const std::string& dir, std::string& error) {
+    std::vector<std::string> texts(GameDataParser::kSectionCount);
+    std::vector<std::string> names(GameDataParser::kSectionCount);
+    const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    for (int slot = 0; slot < GameDataParser::kSectionCount; ++slot) {
+        // The names the desktop host delivers from: "<slot>_<section>.json".
+        names[slot] = std::to_string(slot) + "_" + GameDataParser::getSectionName(slot) + ".json";
+        std::ifstream in(folder + names[slot], std::ios::binary);
+        if (!in) return fail(error, "tuning set " + dir + ": " + names[slot] + " is missing or unreadable");
+        std::stringstream text;
+        text << in.rdbuf();
+        if (in.bad()) return fail(error, "tuning set " + dir + ": " + names[slot] + " cannot be read");
+        texts[slot] = text.str();
+    }
+    // Every problem the catalogues meet, named by its file and JSON path; the first one is the error.
+    std::vector<std::string> problems;
+    GameDataParser::setProblemSink([&](const std::string& path, const std::string& problem) {
+        const int slot = GameDataParser::slotOfPath(path);
+        problems.push_back((slot >= 0 ? names[slot] + ": " : std::string()) + path + ": " + problem);
+    });
+    const engine::LogLevel level = engine::getLogLevel();
+    engine::setLogLevel(engine::LogLevel::None);  // the problems are the report
+    GameDataParser::dispatchGameData(texts);
+    engine::setLogLevel(level);
+    GameDataParser::setProblemSink(nullptr);
+    if (!problems.empty()) {
+        error = "tuning set " + dir + ": " + problems.front();
+        if (problems.size() > 1) error += " (and " + std::to_string(problems.size() - 1) + " more)";
+        return false;
+    }
+    return true;
+}
 
 std::optional<ReplayScript> parseReplayScript(const std::string& json, std::string& error) {
     Json::CharReaderBuilder builder;

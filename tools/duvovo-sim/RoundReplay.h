@@ -30,6 +30,15 @@ struct ReplayScript {
     std::vector<ReplayTurn> turns;
 };
 
+/// \brief The tuning set the game plays with when none is named: tuning/ in the built resource pack.
+std::string defaultTuningDir();
+
+/// \brief Reads the seven tuning files of `dir` ("0_InApp.json" … "6_GameUtils.json") and hands them to
+/// the game's catalogues, as the host's delivery would. False, with the file and what is wrong with it in
+/// `error`, when a file is missing or unreadable, is not JSON, or holds anything the catalogues cannot
+/// read as it stands: a replay on a broken set would not be the game's.
+bool installTuningSet(const std::string& dir, std::string& error);
+
 /// \brief Reads a script; on failure returns nothing and puts a one-line reason in `error`.
 std::optional<ReplayScript> parseReplayScript(const std::string& json, std::string& error);
 

@@ -1,11 +1,23 @@
 #include <gtest/gtest.h>
 #include <json/reader.h>
 #include <json/value.h>
+#include <json/writer.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "Player/GameUtils.h"
+#include "Player/WorldUtils.h"
+#include "PrimaryRound/PowerUpManager.h"
+#include "support/LogCapture.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
 
 // The replay's own sources, built into the test binary: the tool has no library of its own yet.
 #include "tools/duvovo-sim/RoundReplay.h"
@@ -173,6 +185,136 @@ TEST(RoundReplayTest, InvalidScriptsAreRefusedWithAReason) {
     EXPECT_EQ(minimal->roundSeconds, 60);
     EXPECT_EQ(minimal->timerPowerUps, 0);
     EXPECT_EQ(minimal->bombPowerUps, 20);
+}
+
+// ---- the tuning set ----------------------------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+// The catalogues are the process's; each test leaves them as it found them (empty).
+class RoundReplayTuningTest : public ::testing::Test {
+protected:
+    RoundReplayTuningTest() { clear(); }
+    ~RoundReplayTuningTest() override { clear(); }
+    static void clear() {
+        WorldUtils::clearCatalogueForTests();
+        PowerUpManager::clearCatalogueForTests();
+        GameUtils::resetForTests();
+    }
+    // A copy of the shipped set to break.
+    std::string copyOfShippedSet() {
+        const std::string dir = folder_.file("tuning");
+        fs::create_directories(dir);
+        for (const auto& entry : fs::directory_iterator(tools::sim::defaultTuningDir()))
+            fs::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+        return dir;
+    }
+    static void write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    // The program built beside the tests.
+    static std::string simProgram() {
+        return (fs::path(DUVOVO_RES_DIR).parent_path() / "duvovo-sim").string();
+    }
+
+    test_support::TempDir folder_;
+};
+
+TEST_F(RoundReplayTuningTest, TheShippedSetGivesTheReplayTheRealExperienceTable) {
+    std::string error;
+    ASSERT_TRUE(tools::sim::installTuningSet(tools::sim::defaultTuningDir(), error)) << error;
+    EXPECT_GT(WorldUtils::getInstance()->getXpForLevel(2), 0);
+    EXPECT_LT(WorldUtils::getInstance()->getXpForLevel(2), 1000000) << "the table's, not the stand-in";
+
+    // The round plays without a word about missing data.
+    test_support::LogCapture log;
+    const std::vector<std::string> lines = play(R"({"seed": 3, "world": 2, "roundSeconds": 5,
+        "turns": [{"cell": 20, "frames": 40}]})");
+    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(log.errors().empty()) << log.all();
+}
+
+struct BrokenSet {
+    const char* name;
+    const char* file;       // the file to change
+    const char* member;     // "Section.key" to set to `text`; null: `text` replaces the whole file
+    const char* text;       // null (with no member): the file is removed
+    const char* mentioned;  // what the error must say besides the file's name
+};
+
+void PrintTo(const BrokenSet& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RoundReplayBrokenTuningTest : public RoundReplayTuningTest,
+                                    public ::testing::WithParamInterface<BrokenSet> {
+protected:
+    void breakSet(const std::string& dir, const BrokenSet& c) {
+        const std::string path = dir + "/" + c.file;
+        if (!c.member && !c.text) {
+            fs::remove(path);
+            return;
+        }
+        if (!c.member) {
+            write(path, c.text);
+            return;
+        }
+        Json::Value root, value;
+        Json::CharReaderBuilder builder;
+        std::string errors;
+        std::ifstream in(path);
+        ASSERT_TRUE(Json::parseFromStream(builder, in, &root, &errors)) << errors;
+        std::istringstream text(c.text);
+        ASSERT_TRUE(Json::parseFromStream(builder, text, &value, &errors)) << errors;
+        const std::string member = c.member;
+        const size_t dot = member.find('.');
+        root[member.substr(0, dot)][member.substr(dot + 1)] = value;
+        write(path, Json::writeString(Json::StreamWriterBuilder(), root));
+    }
+};
+
+TEST_P(RoundReplayBrokenTuningTest, IsRefusedNamingTheFileAndTheFault) {
+    const BrokenSet& c = GetParam();
+    const std::string dir = copyOfShippedSet();
+    breakSet(dir, c);
+    std::string error;
+    EXPECT_FALSE(tools::sim::installTuningSet(dir, error));
+    EXPECT_NE(error.find(c.file), std::string::npos) << error;
+    EXPECT_NE(error.find(c.mentioned), std::string::npos) << error;
+
+    // The program says so and stops with 2, before playing anything.
+    const std::string script = folder_.file("script.json");
+    write(script, R"({"seed": 1, "world": 1, "turns": []})");
+    ASSERT_TRUE(fs::exists(simProgram())) << "build the duvovo-sim target";
+    const test_support::ProgramRun run =
+        test_support::runProgram({simProgram(), "replay", "--tuning", dir, script});
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find(c.file), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\"event\""), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RoundReplay, RoundReplayBrokenTuningTest,
+    ::testing::Values(BrokenSet{"MissingFile", "5_PowerUps.json", nullptr, nullptr, "missing"},
+                      BrokenSet{"NotJson", "4_World.json", nullptr, "{\"World\": {\"primaryRoundTime\": 60",
+                                "not JSON"},
+                      BrokenSet{"WrongValue", "4_World.json", "World.primaryRoundTime", "\"a minute\"",
+                                "World.primaryRoundTime"}),
+    [](const ::testing::TestParamInfo<BrokenSet>& info) { return std::string(info.param.name); });
+
+TEST_F(RoundReplayTuningTest, TheProgramPlaysWithTheShippedSetByDefaultAndRefusesAMissingFolder) {
+    ASSERT_TRUE(fs::exists(simProgram())) << "build the duvovo-sim target";
+    const std::string script = folder_.file("script.json");
+    write(script, R"({"seed": 1, "world": 1, "roundSeconds": 2, "turns": []})");
+    const test_support::ProgramRun played = test_support::runProgram({simProgram(), "replay", script});
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_EQ(played.output.find("[error]"), std::string::npos) << played.output;
+    EXPECT_NE(played.output.find("\"event\":\"end\""), std::string::npos) << played.output;
+
+    const test_support::ProgramRun missing =
+        test_support::runProgram({simProgram(), "replay", "--tuning", folder_.file("nowhere"), script});
+    EXPECT_EQ(missing.exitCode, 2) << missing.output;
+    EXPECT_NE(missing.output.find("nowhere"), std::string::npos) << missing.output;
 }
 
 }  // namespace
