@@ -48,5 +48,9 @@ std::string GlobalUtils::getFormatedNumberText(long value) {
     if (value >= 0) return formatMagnitude(static_cast<unsigned long>(value));
     // Nothing on screen should ever be negative, but a debt or a bad sum must still read sensibly.
     // Negating in unsigned arithmetic keeps the most negative long intact.
-    return "-" + formatMagnitude(0UL - static_cast<unsigned long>(value));
+    // The sign goes in front by appending the figure to it: prepending to a temporary trips g++ 12's
+    // overlap check on the string's own buffer.
+    std::string text = "-";
+    text += formatMagnitude(0UL - static_cast<unsigned long>(value));
+    return text;
 }

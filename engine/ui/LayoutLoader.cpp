@@ -572,7 +572,9 @@ void Builder::buildChildren(Node* node, Kind kind, const Json::Value& v, int dep
         if (c.isObject() && c.isMember("name") && c["name"].isString() && !c["name"].asString().empty()) {
             childPath += c["name"].asString();
         } else {
-            childPath += "[" + std::to_string(i) + "]";
+            childPath += '[';
+            childPath += std::to_string(i);
+            childPath += ']';
         }
         if (!c.isObject()) {
             error(childPath, stringFormat("a child should be an object, not %s", describe(c).c_str()));

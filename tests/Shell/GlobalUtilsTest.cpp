@@ -57,7 +57,7 @@ TEST(GlobalUtilsTest, NegativeFiguresReadAsMinusTheirMagnitude) {
     ASSERT_FALSE(lowest.empty());
     EXPECT_EQ(lowest.front(), '-');
     EXPECT_EQ(lowest.back(), 'B');
-    EXPECT_EQ(lowest, "-" + GlobalUtils::getFormatedNumberText(LONG_MAX));
+    EXPECT_EQ(lowest, std::string("-").append(GlobalUtils::getFormatedNumberText(LONG_MAX)));
 }
 
 }  // namespace

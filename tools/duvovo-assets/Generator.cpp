@@ -77,8 +77,8 @@ std::string GeneratorSummary::line() const {
 
 Generator::Generator(GeneratorOptions options) : options_(std::move(options)), fonts_(options_.fontDir) {
     if (options_.sourceDir.empty()) {
-        options_.sourceDir = fs::path(options_.manifestPath).parent_path().string();
-        if (options_.sourceDir.empty()) options_.sourceDir = ".";
+        std::string dir = fs::path(options_.manifestPath).parent_path().string();
+        options_.sourceDir = dir.empty() ? std::string(".") : std::move(dir);
     }
     // PNG and JPEG writers; harmless if someone else already started them.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);

@@ -5,12 +5,22 @@
 namespace tools::assets {
 
 namespace {
-std::string rect(int x, int y, int w, int h) {
-    return "{{" + std::to_string(x) + "," + std::to_string(y) + "},{" + std::to_string(w) + "," +
-           std::to_string(h) + "}}";
-}
+// Built by appending: a literal prepended to a temporary string trips g++ 12's overlap check.
 std::string size(int w, int h) {
-    return "{" + std::to_string(w) + "," + std::to_string(h) + "}";
+    std::string out = "{";
+    out += std::to_string(w);
+    out += ',';
+    out += std::to_string(h);
+    out += '}';
+    return out;
+}
+std::string rect(int x, int y, int w, int h) {
+    std::string out = "{";
+    out += size(x, y);
+    out += ',';
+    out += size(w, h);
+    out += '}';
+    return out;
 }
 void key(std::ostringstream& o, int indent, const std::string& k) {
     o << std::string(indent, '\t') << "<key>" << PlistWriter::escape(k) << "</key>\n";

@@ -85,8 +85,12 @@ inline bool near(engine::Color4B a, engine::Color4B b, int tolerance) {
 }
 
 inline std::string str(engine::Color4B c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
-           std::to_string(c.a) + ")";
+    std::string out = "(";
+    for (int channel : {c.r, c.g, c.b, c.a}) {
+        if (out.size() > 1) out += ',';
+        out += std::to_string(channel);
+    }
+    return out + ")";
 }
 
 }  // namespace render_test
