@@ -341,6 +341,8 @@ void RoundComplete::playAgain(engine::ui::Widget* button) {
             "RoundComplete: no life left to play again; the out-of-lives offer is not available yet");
         return;
     }
+    // Stored the moment it is spent: a player who quits during the next round does not get it back.
+    UserData::getInstance()->writeDataToParseUserGameObject(true);
     playEffect(kButtonSound);
 
     if (popupBG_) {

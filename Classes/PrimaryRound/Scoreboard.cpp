@@ -13,6 +13,8 @@ constexpr const char* kFont = "Fonts/vecna/Vecna.ttf";
 constexpr float kFontSize = 55.f;
 // A gain is spread over about 20 frames.
 constexpr double kCountUpShare = 0.05;
+// Room left on each side of the figure inside the box.
+constexpr float kFigureMargin = 16.f;
 }  // namespace
 
 Scoreboard* Scoreboard::create() {
@@ -49,4 +51,8 @@ void Scoreboard::update(float /*dt*/) {
     const double next = static_cast<double>(shown_) + step_;
     shown_ = next < score_ ? static_cast<int>(next) : score_;
     label_->setString(engine::stringFormat("%d", shown_));
+    // A figure too wide for the box is drawn smaller rather than spilling over its edges.
+    const float room = getContentSize().width - 2.f * kFigureMargin;
+    const float width = label_->getContentSize().width;
+    label_->setScale(width > room && width > 0.f ? room / width : 1.f);
 }

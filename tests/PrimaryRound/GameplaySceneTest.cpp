@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "PrimaryRound/Board.h"
 #include "PrimaryRound/CellIndexList.h"
 #include "PrimaryRound/ComboBar.h"
+#include "PrimaryRound/GameTile.h"
 #include "PrimaryRound/GameTimer.h"
 #include "PrimaryRound/GameplayScene.h"
 #include "PrimaryRound/HUD.h"
@@ -25,10 +27,14 @@
 #include "PrimaryRound/Scoreboard.h"
 #include "RoundTestSupport.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/testing/RecordingAudio.h"
 #include "engine/testing/TestApp.h"
+#include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 #include "support/LogCapture.h"
 
@@ -79,6 +85,11 @@ std::vector<int> openTriple(const Board* board, int fromRow) {
 // Where a cell's tile is on the window, whatever the board's zoom.
 engine::Vec2 screenPointOf(const Board* board, int cell) {
     return board->convertToWorldSpace(board->GetRestPositionOfTile(cell));
+}
+
+bool nearColour(engine::Color4B a, engine::Color4B b, int tolerance) {
+    auto d = [](int x, int y) { return x > y ? x - y : y - x; };
+    return d(a.r, b.r) <= tolerance && d(a.g, b.g) <= tolerance && d(a.b, b.b) <= tolerance;
 }
 
 engine::Vec2 centreOf(const engine::Node* node) {
@@ -556,6 +567,137 @@ TEST_F(GameplaySceneSmallScreenTest, The640WideFrameZoomsTheBoardLiftsTheTrayAnd
     EXPECT_GT(scene->getScoreboard()->getScore(), 0);
     for (int c : cells) EXPECT_NE(board->getTileType(c), TileType::Gem1) << "cell " << c << " was not taken";
 }
+
+// ---- the layout on both frames --------------------------------------------------------------------
+
+struct FrameCase {
+    const char* name;
+    float width;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class GameplaySceneLayoutTest : public GameplaySceneTest, public ::testing::WithParamInterface<FrameCase> {
+protected:
+    static TestAppOptions frameOf(const FrameCase& c) {
+        TestAppOptions options;
+        options.frame = engine::Size(c.width, 1136.f);
+        return options;
+    }
+    GameplaySceneLayoutTest() : GameplaySceneTest(frameOf(GetParam())) {}
+
+    // What a node and everything shown under it cover on the screen.
+    static engine::Rect screenBox(const engine::Node* node) {
+        engine::Rect box;
+        bool any = false;
+        std::vector<const engine::Node*> todo = {node};
+        while (!todo.empty()) {
+            const engine::Node* n = todo.back();
+            todo.pop_back();
+            if (!n->isVisible()) continue;
+            const engine::Size& size = n->getContentSize();
+            if (size.width > 0 && size.height > 0) {
+                const engine::Rect r =
+                    n->getNodeToWorldTransform().applyToRect(engine::Rect(engine::Vec2::ZERO, size));
+                box = any ? box.unionWithRect(r) : r;
+                any = true;
+            }
+            for (const engine::Node* child : n->getChildren()) todo.push_back(child);
+        }
+        return box;
+    }
+    // Sharing more than a hair of area.
+    static bool overlap(const engine::Rect& a, const engine::Rect& b) {
+        const float x = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+        const float y = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+        return x > 0.5f && y > 0.5f;
+    }
+};
+
+TEST_P(GameplaySceneLayoutTest, NothingOnTheRoundScreenCoversAnythingElse) {
+    seasonedPlayer();
+    GameplayScene* scene = startRound(1);
+    untilGo();
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    MateriaCountDisplay* tray = scene->getTray();
+    Board* board = scene->getBoard();
+    ASSERT_NE(board->getDefaultPowerUpIcon(), nullptr);
+
+    engine::Rect tiles;
+    for (int cell = 0; cell < Board::kCellCount; ++cell) {
+        if (const GameTile* tile = board->getTile(cell)) {
+            tiles = cell == 0 ? screenBox(tile) : tiles.unionWithRect(screenBox(tile));
+        }
+    }
+    const int hudHeight = HUD::getInstance()->getHUDHeight();
+    struct Piece {
+        const char* name;
+        engine::Rect box;
+    };
+    const std::vector<Piece> pieces = {
+        {"HUD", engine::Rect(0, visible.height - static_cast<float>(hudHeight), visible.width,
+                             static_cast<float>(hudHeight))},
+        {"score", screenBox(scene->getScoreboard())},
+        {"countdown", screenBox(scene->getCountdown())},
+        {"combo bar", screenBox(scene->getComboBar())},
+        {"power-up icon", screenBox(board->getDefaultPowerUpIcon())},
+        {"board", tiles},
+        {"meteor button", screenBox(tray->getMeteorButton())},
+        {"timer button", screenBox(tray->getTimerButton())},
+        {"bomb stock", screenBox(tray->getChildByName(MateriaCountDisplay::kBombHolderName))},
+        {"timer stock", screenBox(tray->getChildByName(MateriaCountDisplay::kTimerHolderName))},
+        {"tray", tray->getNodeToWorldTransform().applyToRect(
+                     engine::Rect(engine::Vec2::ZERO, tray->getContentSize()))},
+    };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        EXPECT_GT(pieces[i].box.size.width, 0.f) << pieces[i].name;
+        const engine::Rect& b = pieces[i].box;
+        EXPECT_TRUE(b.getMinX() >= -0.5f && b.getMaxX() <= visible.width + 0.5f && b.getMinY() >= -0.5f &&
+                    b.getMaxY() <= visible.height + 0.5f)
+            << pieces[i].name << " leaves the screen";
+        for (size_t j = i + 1; j < pieces.size(); ++j)
+            EXPECT_FALSE(overlap(pieces[i].box, pieces[j].box))
+                << pieces[i].name << " and " << pieces[j].name;
+    }
+
+    // Each Materia counter sits on the tray under an icon of its own metal: four colours, none of them
+    // the tray's.
+    engine::SpriteFrame* art = tray->getSpriteFrame();
+    ASSERT_NE(art, nullptr);
+    const engine::Image* pixels = art->getTexture()->pixels();
+    ASSERT_NE(pixels, nullptr);
+    const engine::Rect& inAtlas = art->getRect();
+    auto trayPixel = [&](float x, float yUp) {
+        return pixels->pixelAt(static_cast<int>(inAtlas.getMinX() + x),
+                               static_cast<int>(inAtlas.getMinY() + inAtlas.size.height - yUp));
+    };
+    const engine::Color4B plain =
+        trayPixel(tray->getContentSize().width * 0.5f - 96.f, tray->getContentSize().height * 0.68f);
+    std::vector<engine::Color4B> icons;
+    for (TileType metal : {TileType::CopperMateria, TileType::SilverMateria, TileType::GoldMateria,
+                           TileType::PlatinumMateria}) {
+        engine::Label* counter = tray->getCounterLabel(metal);
+        ASSERT_NE(counter, nullptr);
+        const engine::Vec2 at = counter->getPosition();
+        EXPECT_GT(at.x, 0.f);
+        EXPECT_LT(at.x, tray->getContentSize().width);
+        // The icon above the number, sampled over its own lettering.
+        const engine::Color4B icon = trayPixel(at.x, tray->getContentSize().height * 0.82f);
+        EXPECT_FALSE(nearColour(icon, plain, 40)) << "no icon over counter " << TileTypeValue(metal);
+        for (const engine::Color4B& other : icons)
+            EXPECT_FALSE(nearColour(icon, other, 12)) << "two counters share an icon";
+        icons.push_back(icon);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GameplayScene, GameplaySceneLayoutTest,
+                         ::testing::Values(FrameCase{"Tall768x1136", 768.f},
+                                           FrameCase{"Small640x1136", 640.f}),
+                         [](const ::testing::TestParamInfo<FrameCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- what it looks like ---------------------------------------------------------------------------
 

@@ -136,9 +136,10 @@ TEST_F(HUDTest, EachTypeShowsItsOneButtonAndTheStripSitsAtTheTop) {
         }
         // The shown button lies on the strip, which spans the top of the screen.
         const float top = engine::Director::getInstance()->getVisibleSize().height;
-        EXPECT_EQ(hud->getHUDHeight(), 140);
+        // A strip low enough for the round's score and countdown to sit below it on a 768 x 1136 screen.
+        EXPECT_EQ(hud->getHUDHeight(), 92);
         const engine::Vec2 button = centreOf(app.find(std::string("//") + c.shown));
-        EXPECT_GT(button.y, top - 140.f);
+        EXPECT_GT(button.y, top - 92.f);
         EXPECT_LT(button.y, top);
         EXPECT_GT(button.x, 384.f);
     }
@@ -208,11 +209,11 @@ TEST_F(HUDTest, TouchesOnTheStripAreSwallowedAndTheRestPassBelow) {
         bool reachesFloor;
     };
     const Case cases[] = {
-        {{300.f, top - 70.f}, false},   // on the coin figure
-        {{5.f, top - 2.f}, false},      // the strip's top-left corner
-        {{760.f, top - 138.f}, false},  // just inside its bottom edge
-        {{384.f, top - 142.f}, true},   // just below it
-        {{384.f, 500.f}, true},         // the board
+        {{300.f, top - 34.f}, false},  // on the coin figure
+        {{5.f, top - 2.f}, false},     // the strip's top-left corner
+        {{760.f, top - 90.f}, false},  // just inside its bottom edge
+        {{384.f, top - 94.f}, true},   // just below it
+        {{384.f, 500.f}, true},        // the board
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);

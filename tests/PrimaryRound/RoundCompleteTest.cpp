@@ -406,10 +406,18 @@ TEST_F(RoundCompleteTest, RetryWithALifeStartsTheSameWorldAgainThroughTheFade) {
     const long now = static_cast<long>(app.clock().read().seconds);
     const size_t popupChildren = layer->getPopupBG()->getChildrenCount();
 
+    host->clearCalls();
     tapButton(layer, "retryButton");
     app.stepFrames(1);
     EXPECT_EQ(user->getLivesCount(), UserData::kMaxRegenLives - 1);
     EXPECT_NEAR(static_cast<double>(user->getRegenInitTime()), static_cast<double>(now), 1.0);
+    // The spent life goes into the cloud object and is saved at once, not when the next round ends.
+    const HostValue spent(UserData::kMaxRegenLives - 1);
+    const int livesWrite = callIndex("saveIntValueInUserGameObject", "LivesCount", &spent);
+    const int save = callIndex("saveGameObjectEventually");
+    ASSERT_GE(livesWrite, 0);
+    ASSERT_GE(save, 0);
+    EXPECT_LT(livesWrite, save);
     EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 1u);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, kEventRoundStart);

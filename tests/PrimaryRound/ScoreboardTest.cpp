@@ -49,6 +49,20 @@ TEST_F(ScoreboardTest, StartsAtZeroWithTheFigureCentredOnTheBox) {
     EXPECT_TRUE(app.missingResources().empty());
 }
 
+TEST_F(ScoreboardTest, AFigureTooWideForTheBoxIsDrawnSmallerInsideIt) {
+    board->AddScore(4321);
+    countUp(25);
+    EXPECT_FLOAT_EQ(board->getScoreLabel()->getScale(), 1.f) << "a round's usual score fits as it is";
+    board->AddScore(2'000'000'000);
+    countUp(25);
+    ASSERT_EQ(board->getShownScore(), 2'000'004'321);
+    engine::Label* label = board->getScoreLabel();
+    EXPECT_LT(label->getScale(), 1.f);
+    const float drawn = label->getContentSize().width * label->getScale();
+    EXPECT_LE(drawn, board->getContentSize().width);
+    EXPECT_GT(drawn, board->getContentSize().width * 0.8f);
+}
+
 TEST_F(ScoreboardTest, AGainIsCountedUpInTwentyFrames) {
     EXPECT_FLOAT_EQ(board->AddScore(1000), 50.f);
     EXPECT_EQ(board->getScore(), 1000);

@@ -26,6 +26,7 @@
 #include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopStartScene.h"
 #include "desktop/DesktopTestSupport.h"
+#include "desktop/RawQuery.h"
 #include "desktop/autoplay/RoundDriver.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/TestApp.h"
@@ -294,6 +295,41 @@ TEST_F(DesktopAutoplayTest, TakesTheTraysExtraTimeOnceARoundWhenThereIsStock) {
     ASSERT_TRUE(second.played) << second.failure;
     EXPECT_EQ(second.extraTimeTaps, 2);
     EXPECT_TRUE(hasLine(second.lines, "  NumTimerPowerUps = 1"));
+}
+
+TEST_F(DesktopAutoplayTest, TheLifeSpentOnPlayAgainIsStoredBeforeTheNextRoundEnds) {
+    const std::string store = path("record.sqlite");
+    {
+        engine::testing::TestApp app;
+        ParseAdapterJni::registerNativeCallbacks();
+        ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
+        DesktopOptions options;
+        options.setTuningDir(tuning_);
+        options.setStorePath(store);
+        DesktopHost host(options);
+        host.install();
+        AppDelegate delegate;
+        SplashScene::setNextSceneFactory([] { return DesktopStartScene::create(); });
+        ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+        DesktopAutoplay::Settings settings;
+        settings.seeded = true;
+        settings.seed = 4;
+        settings.rounds = 2;
+        DesktopAutoplay bot(settings, host, nullptr);
+        bot.begin();
+        // Play until the second round is on screen, then leave as a player closing the game would.
+        for (int frame = 0; frame < 60 * 60 * 4 && bot.getRoundNumber() < 2 && !bot.isFinished(); ++frame) {
+            app.stepFrames(1);
+            bot.afterFrame();
+        }
+        ASSERT_EQ(bot.getRoundNumber(), 2) << bot.getFailure();
+        SplashScene::setNextSceneFactory({});
+        host.uninstall();
+        ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
+    }
+    // Read as the next start of the game would find it: the life is gone.
+    EXPECT_EQ(desktop_test::rawQuery(store, "SELECT value FROM object_fields WHERE key = 'LivesCount'"),
+              std::to_string(UserData::kMaxRegenLives - 1));
 }
 
 TEST(DesktopAutoplayHintTest, TheBotTouchesTheClumpTheBoardsHintMarks) {

@@ -38,6 +38,8 @@ struct Outline {
     int width = 2;
 };
 
+struct Mark;
+
 /// \brief Everything needed to paint one placeholder picture (a standalone image or a sheet frame).
 struct Drawing {
     int width = 0;
@@ -51,6 +53,15 @@ struct Drawing {
     bool gradient = false;
     bool soft = false;
     float radius = -1.f;
+    /// \brief Smaller pictures painted over this one, in order (a tray's icons beside its counters).
+    std::vector<Mark> marks;
+};
+
+/// \brief A drawing painted over another, centred at (x, y) pixels from that one's top-left corner.
+struct Mark {
+    int x = 0;
+    int y = 0;
+    Drawing drawing;
 };
 
 /// \brief A standalone PNG or JPEG picture.

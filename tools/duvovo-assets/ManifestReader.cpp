@@ -49,9 +49,9 @@ void checkKeys(const Json::Value& obj, std::initializer_list<std::initializer_li
     }
 }
 
-constexpr std::initializer_list<const char*> kDrawingKeys = {"width",    "height",  "fill",  "background",
-                                                             "shape",    "outline", "label", "labelColor",
-                                                             "gradient", "soft",    "radius"};
+constexpr std::initializer_list<const char*> kDrawingKeys = {"width",    "height",  "fill",   "background",
+                                                             "shape",    "outline", "label",  "labelColor",
+                                                             "gradient", "soft",    "radius", "marks"};
 
 bool readInt(const Json::Value& obj, const char* key, int lo, int hi, int& out, Problems& p, bool required) {
     if (!obj.isMember(key)) {
@@ -126,7 +126,37 @@ std::optional<Shape> shapeFromName(const std::string& s) {
     return std::nullopt;
 }
 
-void readDrawing(const Json::Value& obj, Drawing& d, Problems& p) {
+void readDrawing(const Json::Value& obj, Drawing& d, Problems& p, bool marksAllowed = true);
+
+// "marks": [{"x": .., "y": .., drawing fields}, ...], one level deep.
+void readMarks(const Json::Value& obj, Drawing& d, Problems& p) {
+    const Json::Value& marks = obj["marks"];
+    if (!marks.isArray()) {
+        p.add("\"marks\" must be an array of drawings with \"x\" and \"y\"");
+        return;
+    }
+    for (const Json::Value& m : marks) {
+        if (!m.isObject()) {
+            p.add("each of \"marks\" must be an object");
+            continue;
+        }
+        checkKeys(m, {{"x", "y"}, kDrawingKeys}, p);
+        Mark mark;
+        readInt(m, "x", -kMaxSide, kMaxSide, mark.x, p, true);
+        readInt(m, "y", -kMaxSide, kMaxSide, mark.y, p, true);
+        readDrawing(m, mark.drawing, p, false);
+        d.marks.push_back(std::move(mark));
+    }
+}
+
+void readDrawing(const Json::Value& obj, Drawing& d, Problems& p, bool marksAllowed) {
+    if (obj.isMember("marks")) {
+        if (marksAllowed) {
+            readMarks(obj, d, p);
+        } else {
+            p.add("a mark cannot hold marks of its own");
+        }
+    }
     readInt(obj, "width", 1, kMaxSide, d.width, p, true);
     readInt(obj, "height", 1, kMaxSide, d.height, p, true);
     readColor(obj, "fill", d.fill, p);

@@ -231,6 +231,14 @@ SurfacePtr Painter::paint(const Drawing& d) {
         }
     }
     if (!d.label.empty()) drawLabel(s, d);
+    for (const Mark& mark : d.marks) {
+        SurfacePtr over = paint(mark.drawing);
+        if (!over) return nullptr;
+        const int x0 = mark.x - mark.drawing.width / 2, y0 = mark.y - mark.drawing.height / 2;
+        for (int y = 0; y < mark.drawing.height; ++y)
+            for (int x = 0; x < mark.drawing.width; ++x)
+                SurfaceOps::blend(s, x0 + x, y0 + y, SurfaceOps::get(over.get(), x, y));
+    }
     return canvas;
 }
 
