@@ -169,7 +169,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"sound extension", wrap(R"({"kind": "sound", "name": "s.aiff", "type": "tone"})"),
                 "sound names end in"},
         BadCase{"copy escapes", wrap(R"({"kind": "copy", "name": "a.json", "source": "../secret"})"),
-                "\"source\" must be a relative path"}),
+                "\"source\" must be a relative path"},
+        BadCase{"marks not array", wrap("{" + kImg + R"(, "marks": {"x": 1}})"),
+                "\"marks\" must be an array"},
+        BadCase{"mark without place", wrap("{" + kImg + R"(, "marks": [{"width": 2, "height": 2}]})"),
+                "missing \"x\""},
+        BadCase{"mark in a mark", wrap("{" + kImg + R"(, "marks": [{"x": 1, "y": 1, "width": 2, "height": 2,
+                "marks": []}]})"),
+                "a mark cannot hold marks"},
+        BadCase{
+            "mark typo",
+            wrap("{" + kImg + R"(, "marks": [{"x": 1, "y": 1, "width": 2, "height": 2, "fil": "#000000"}]})"),
+            "unknown field \"fil\""}),
     [](const ::testing::TestParamInfo<BadCase>& info) {
         std::string n = info.param.what;
         for (char& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

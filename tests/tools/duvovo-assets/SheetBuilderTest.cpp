@@ -230,3 +230,34 @@ TEST(Painter, FullRectFillsEveryPixelAndLabelsAreVisible) {
 
 }  // namespace
 }  // namespace tools::assets
+
+namespace tools::assets {
+namespace {
+
+TEST(Painter, MarksArePaintedOverTheDrawingCentredWhereTheySay) {
+    FontLibrary fonts;
+    Painter painter(fonts);
+    Drawing tray;
+    tray.width = 60;
+    tray.height = 20;
+    tray.fill = Rgba{10, 10, 10, 255};
+    Mark left, right;
+    left.x = 10;
+    left.y = 10;
+    left.drawing.width = left.drawing.height = 8;
+    left.drawing.fill = Rgba{200, 0, 0, 255};
+    right = left;
+    right.x = 58;  // half of it hangs off the edge and is cut
+    right.drawing.fill = Rgba{0, 0, 200, 255};
+    tray.marks = {left, right};
+    SurfacePtr s = painter.paint(tray);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(SurfaceOps::get(s.get(), 10, 10), (Rgba{200, 0, 0, 255}));
+    EXPECT_EQ(SurfaceOps::get(s.get(), 6, 6), (Rgba{200, 0, 0, 255}));
+    EXPECT_EQ(SurfaceOps::get(s.get(), 15, 10), (Rgba{10, 10, 10, 255}));
+    EXPECT_EQ(SurfaceOps::get(s.get(), 59, 10), (Rgba{0, 0, 200, 255}));
+    EXPECT_EQ(SurfaceOps::get(s.get(), 30, 10), (Rgba{10, 10, 10, 255}));
+}
+
+}  // namespace
+}  // namespace tools::assets
