@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -115,6 +117,11 @@ bool parse(const std::vector<std::string>& args, Options& o) {
         } else if (a == "--res") {
             const char* v = value("--res");
             if (!v) return false;
+            std::error_code ec;
+            if (!std::filesystem::is_directory(v, ec)) {
+                std::fprintf(stderr, "duvovo: --res %s: no such folder\n", v);
+                return false;
+            }
             o.resDir = v;
         } else if (a == "--scene") {
             const char* v = value("--scene");
