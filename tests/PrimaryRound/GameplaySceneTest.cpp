@@ -36,6 +36,7 @@
 #include "engine/testing/TestApp.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
+#include "support/CaseName.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -695,9 +696,7 @@ TEST_P(GameplaySceneLayoutTest, NothingOnTheRoundScreenCoversAnythingElse) {
 INSTANTIATE_TEST_SUITE_P(GameplayScene, GameplaySceneLayoutTest,
                          ::testing::Values(FrameCase{"Tall768x1136", 768.f},
                                            FrameCase{"Small640x1136", 640.f}),
-                         [](const ::testing::TestParamInfo<FrameCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         test_support::NamedBy<&FrameCase::name>());
 
 // ---- what it looks like ---------------------------------------------------------------------------
 

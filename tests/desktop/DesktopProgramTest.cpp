@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -62,6 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFlag{"FramesNotANumber", {"--headless", "--frames", "many"}, "--frames takes"},
                       BadFlag{"FrameTooSmall", {"--headless", "--frame", "10x10"}, "--frame takes"},
                       BadFlag{"UnknownFlag", {"--fast"}, "unknown option --fast"}),
-    [](const ::testing::TestParamInfo<BadFlag>& info) { return std::string(info.param.name); });
+    test_support::NamedBy<&BadFlag::name>());
 
 }  // namespace

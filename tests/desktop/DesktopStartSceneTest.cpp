@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "engine/testing/TestApp.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -155,6 +157,10 @@ struct FailureCase {
     bool gameObject;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DesktopStartSceneFailureTest : public DesktopStartSceneTest,
                                      public ::testing::WithParamInterface<FailureCase> {};
 
@@ -193,12 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"game object"},
                     false},
         FailureCase{"no network at all", {}, true, {"tuning data", "game object"}, false}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) {
-        std::string name;
-        for (const char* p = info.param.name; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-        return name;
-    });
+    test_support::NamedBy<&FailureCase::name>());
 
 TEST_F(DesktopStartSceneTest, AReturningPlayerStartsFromTheStoredRecord) {
     startHost();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "TextTestSupport.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/text/BMFontConfiguration.h"
+#include "support/CaseName.h"
 #include "support/LogCapture.h"
 
 using engine::BMFontConfiguration;
@@ -87,6 +89,10 @@ struct HostileCase {
     const char* logged;  // part of the expected log line; null when nothing needs saying
 };
 
+void PrintTo(const HostileCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class HostileFnt : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileFnt, IsSkippedWithALogLineNeverACrash) {
@@ -153,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"no glyph survives", std::string(kHeader) + "char id=x\n", false, 0, "no usable glyph"},
         HostileCase{"no line height",
                     "info size=0\ncommon scaleW=32 scaleH=32\npage id=0 file=\"p.png\"\n" + kGoodChar, true,
-                    1, "no line height"}));
+                    1, "no line height"}),
+    test_support::NamedBy<&HostileCase::what>());
 
 TEST(BMFontConfiguration, UnterminatedQuoteKeepsTheRestOfTheLine) {
     // The page file runs to the end of its line; the next line is still read.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/scene/TextureCache.h"
 #include "engine/text/BMFontConfiguration.h"
 #include "engine/text/Label.h"
+#include "support/CaseName.h"
 #include "support/LogCapture.h"
 
 using engine::AffineTransform;
@@ -61,6 +63,17 @@ struct WidthCase {
     float width;  // sum of advances plus kerning, worked out by hand from the test font
 };
 
+void PrintTo(const WidthCase& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
+
+// "A B" is "A_B": the space is part of what is measured.
+std::string widthCaseName(const ::testing::TestParamInfo<WidthCase>& info) {
+    std::string name;
+    for (const char* p = info.param.text; *p; ++p) name += *p == ' ' ? '_' : *p;
+    return name;
+}
+
 class LabelBMFontWidth : public LabelBMFont, public ::testing::WithParamInterface<WidthCase> {};
 
 TEST_P(LabelBMFontWidth, IsTheSumOfAdvancesAndKerning) {
@@ -78,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(LabelBMFont, LabelBMFontWidth,
                                            WidthCase{"VA", 11.f + 10.f - 3.f},
                                            WidthCase{"AVA", 10.f - 2.f + 11.f - 3.f + 10.f},
                                            WidthCase{"A B", 10.f + 5.f + 9.f},
-                                           WidthCase{"AZB", 10.f + 9.f}));  // no 'Z': it takes no room
+                                           WidthCase{"AZB", 10.f + 9.f}),  // no 'Z': it takes no room
+                         widthCaseName);
 
 TEST_F(LabelBMFont, EmitsOneQuadPerVisibleGlyphAtItsPlace) {
     RefPtr<Label> label = make("AVB");
@@ -122,9 +136,14 @@ TEST_F(LabelBMFont, NewlinesStackLinesDownward) {
 }
 
 struct AlignCase {
+    const char* name;
     TextHAlignment align;
     float secondLineX;  // "AB" is 19 wide, "V" 11
 };
+
+void PrintTo(const AlignCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LabelBMFontAlign : public LabelBMFont, public ::testing::WithParamInterface<AlignCase> {};
 
@@ -138,9 +157,10 @@ TEST_P(LabelBMFontAlign, OffsetsShortLinesWithinTheWidest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LabelBMFont, LabelBMFontAlign,
-                         ::testing::Values(AlignCase{TextHAlignment::LEFT, 0.f},
-                                           AlignCase{TextHAlignment::CENTER, 4.f},
-                                           AlignCase{TextHAlignment::RIGHT, 8.f}));
+                         ::testing::Values(AlignCase{"Left", TextHAlignment::LEFT, 0.f},
+                                           AlignCase{"Centre", TextHAlignment::CENTER, 4.f},
+                                           AlignCase{"Right", TextHAlignment::RIGHT, 8.f}),
+                         test_support::NamedBy<&AlignCase::name>());
 
 TEST_F(LabelBMFont, MaxLineWidthWrapsAtSpaces) {
     RefPtr<Label> label = make("AB AB AB", TextHAlignment::LEFT, 40.f);

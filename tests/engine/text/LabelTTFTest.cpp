@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/scene/Texture2D.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/text/Label.h"
+#include "support/CaseName.h"
 #include "support/LogCapture.h"
 
 using engine::AffineTransform;
@@ -158,9 +160,14 @@ TEST_F(LabelTTF, Utf8TextIsMeasuredAsTheFontDraws) {
 }
 
 struct AlignCase {
+    const char* name;
     TextHAlignment h;
     TextVAlignment v;
 };
+
+void PrintTo(const AlignCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LabelTTFAlign : public LabelTTF, public ::testing::WithParamInterface<AlignCase> {};
 
@@ -186,10 +193,12 @@ TEST_P(LabelTTFAlign, PlacesTheLineInTheBoxAndInThePixels) {
     EXPECT_LE(hi, x + w + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(LabelTTF, LabelTTFAlign,
-                         ::testing::Values(AlignCase{TextHAlignment::LEFT, TextVAlignment::TOP},
-                                           AlignCase{TextHAlignment::CENTER, TextVAlignment::CENTER},
-                                           AlignCase{TextHAlignment::RIGHT, TextVAlignment::BOTTOM}));
+INSTANTIATE_TEST_SUITE_P(
+    LabelTTF, LabelTTFAlign,
+    ::testing::Values(AlignCase{"LeftTop", TextHAlignment::LEFT, TextVAlignment::TOP},
+                      AlignCase{"CentreCentre", TextHAlignment::CENTER, TextVAlignment::CENTER},
+                      AlignCase{"RightBottom", TextHAlignment::RIGHT, TextVAlignment::BOTTOM}),
+    test_support::NamedBy<&AlignCase::name>());
 
 TEST_F(LabelTTF, CentredLinesEachSitMidBlock) {
     RefPtr<Label> label =

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/text/LineBreaker.h"
 #include "engine/text/Utf8.h"
+#include "support/CaseName.h"
 
 using engine::LineBreaker;
 using engine::TextLine;
@@ -35,6 +37,10 @@ struct BreakCase {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const BreakCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class LineBreakerCases : public ::testing::TestWithParam<BreakCase> {};
 
 TEST_P(LineBreakerCases, BreaksAsExpected) {
@@ -64,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"multi-byte characters count once",
                   "\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9",
                   30.f,
-                  {"\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9"}}));
+                  {"\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9"}}),
+    test_support::NamedBy<&BreakCase::what>());
 
 TEST(LineBreaker, ReportsTheMeasuredWidthOfEachLine) {
     std::u32string cps = engine::utf8ToCodepoints("aaa bW\nc");
@@ -81,6 +88,10 @@ struct Utf8Case {
     std::string bytes;
     std::u32string codepoints;
 };
+
+void PrintTo(const Utf8Case& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class Utf8Cases : public ::testing::TestWithParam<Utf8Case> {};
 
@@ -105,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Utf8, Utf8Cases,
                                                     U"\uFFFDA"},
                                            Utf8Case{"overlong form", "\xC0\xAF", U"\uFFFD"},
                                            Utf8Case{"surrogate", "\xED\xA0\x80", U"\uFFFD"},
-                                           Utf8Case{"invalid lead byte", "\xFF", U"\uFFFD"}));
+                                           Utf8Case{"invalid lead byte", "\xFF", U"\uFFFD"}),
+                         test_support::NamedBy<&Utf8Case::what>());
 
 TEST(Utf8, RoundTripsValidText) {
     const std::string text = "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80";

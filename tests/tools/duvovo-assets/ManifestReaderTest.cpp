@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "tools/duvovo-assets/ManifestReader.h"
 
 namespace tools::assets {
@@ -79,6 +81,10 @@ struct BadCase {
     std::string json;
     const char* expect;  // must appear in the error text
 };
+
+void PrintTo(const BadCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class ManifestReaderRejects : public ::testing::TestWithParam<BadCase> {};
 
@@ -181,11 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
             "mark typo",
             wrap("{" + kImg + R"(, "marks": [{"x": 1, "y": 1, "width": 2, "height": 2, "fil": "#000000"}]})"),
             "unknown field \"fil\""}),
-    [](const ::testing::TestParamInfo<BadCase>& info) {
-        std::string n = info.param.what;
-        for (char& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return n;
-    });
+    test_support::NamedBy<&BadCase::what>());
 
 TEST(ManifestReader, ReportsEveryBadEntryNotJustTheFirst) {
     std::vector<std::string> errors;

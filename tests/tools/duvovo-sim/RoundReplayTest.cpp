@@ -20,6 +20,7 @@
 #include "support/TempDir.h"
 
 // The replay's own sources, built into the test binary: the tool has no library of its own yet.
+#include "support/CaseName.h"
 #include "tools/duvovo-sim/RoundReplay.h"
 
 namespace {
@@ -293,14 +294,14 @@ TEST_P(RoundReplayBrokenTuningTest, IsRefusedNamingTheFileAndTheFault) {
     EXPECT_EQ(run.output.find("\"event\""), std::string::npos) << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RoundReplay, RoundReplayBrokenTuningTest,
-    ::testing::Values(BrokenSet{"MissingFile", "5_PowerUps.json", nullptr, nullptr, "missing"},
-                      BrokenSet{"NotJson", "4_World.json", nullptr, "{\"World\": {\"primaryRoundTime\": 60",
-                                "not JSON"},
-                      BrokenSet{"WrongValue", "4_World.json", "World.primaryRoundTime", "\"a minute\"",
-                                "World.primaryRoundTime"}),
-    [](const ::testing::TestParamInfo<BrokenSet>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RoundReplay, RoundReplayBrokenTuningTest,
+                         ::testing::Values(BrokenSet{"MissingFile", "5_PowerUps.json", nullptr, nullptr,
+                                                     "missing"},
+                                           BrokenSet{"NotJson", "4_World.json", nullptr,
+                                                     "{\"World\": {\"primaryRoundTime\": 60", "not JSON"},
+                                           BrokenSet{"WrongValue", "4_World.json", "World.primaryRoundTime",
+                                                     "\"a minute\"", "World.primaryRoundTime"}),
+                         test_support::NamedBy<&BrokenSet::name>());
 
 TEST_F(RoundReplayTuningTest, TheProgramPlaysWithTheShippedSetByDefaultAndRefusesAMissingFolder) {
     ASSERT_TRUE(fs::exists(simProgram())) << "build the duvovo-sim target";

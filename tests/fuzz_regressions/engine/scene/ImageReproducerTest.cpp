@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Texture2D.h"
 #include "fuzz_regressions/FuzzFixtures.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -39,7 +41,12 @@ TEST_P(ImageReproducerTest, BytesWithAJpegHeaderAreDecodedAsJpegOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ImageReproducerTest,
-                         ::testing::Values("jpeg_header_over_svg_leak.jpg", "svg_behind_jpeg_header.jpg"));
+                         ::testing::Values("jpeg_header_over_svg_leak.jpg", "svg_behind_jpeg_header.jpg"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             // The fixture's file name without its extension.
+                             const std::string file = info.param;
+                             return test_support::caseName(file.substr(0, file.rfind('.')));
+                         });
 
 // A PNG cut short inside a chunk made the decoder read the same stale bytes again and again: the
 // game hung on one broken picture. A PNG whose chunks do not all fit, up to IEND, is refused unread.
