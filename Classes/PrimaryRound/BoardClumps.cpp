@@ -14,8 +14,7 @@ namespace {
 static_assert(Board::kCellCount == 64, "the move test keeps one bit per cell in 64 bits");
 static_assert(sizeof(TileType) == sizeof(int32_t), "the move test reads the types as 32-bit ints");
 
-// Cells not in the first column and not in the last column of an 8-wide grid.
-constexpr uint64_t kNotFirstColumn = 0xFEFEFEFEFEFEFEFEull;
+// Cells not in the last column of an 8-wide grid.
 constexpr uint64_t kNotLastColumn = 0x7F7F7F7F7F7F7F7Full;
 
 constexpr uint64_t cellBit(int index) {
