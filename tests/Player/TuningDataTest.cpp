@@ -12,6 +12,9 @@
 #include "Player/GameUtils.h"
 #include "Player/WorldUtils.h"
 #include "PrimaryRound/PowerUpManager.h"
+#include "Quest/EnemiesManager.h"
+#include "Quest/EnemyRewardsManager.h"
+#include "Weapons/WeaponManager.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/HostList.h"
 #include "engine/testing/TestApp.h"
@@ -75,6 +78,9 @@ protected:
     void SetUp() override {
         PowerUpManager::clearCatalogueForTests();
         WorldUtils::clearCatalogueForTests();
+        EnemiesManager::clearCatalogueForTests();
+        EnemyRewardsManager::clearCatalogueForTests();
+        WeaponManager::clearCatalogueForTests();
         GameUtils::resetForTests();
         FacebookHelper::getInstance()->setFBLoginCoinReward(0);
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
@@ -91,6 +97,9 @@ protected:
         loader_->release();
         PowerUpManager::clearCatalogueForTests();
         WorldUtils::clearCatalogueForTests();
+        EnemiesManager::clearCatalogueForTests();
+        EnemyRewardsManager::clearCatalogueForTests();
+        WeaponManager::clearCatalogueForTests();
         GameUtils::resetForTests();
     }
 
@@ -188,7 +197,7 @@ TEST_F(TuningDataTest, SlotsWithoutAReaderStillHaveToParse) {
     EXPECT_TRUE(problemAt("slot 0 (InApp)"));
     EXPECT_EQ(_powerUpDataVector.size(), 6u);
     for (int slot = 0; slot < GameDataParser::kSectionCount; ++slot)
-        EXPECT_EQ(GameDataParser::hasReaderForSlot(slot), slot >= 4) << slot;
+        EXPECT_EQ(GameDataParser::hasReaderForSlot(slot), slot >= 1) << slot;
 }
 
 TEST_F(TuningDataTest, ASecondDeliveryAppendsAndTheFirstStaysInUse) {

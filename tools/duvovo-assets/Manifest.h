@@ -2,6 +2,7 @@
 // The parsed form of assets/manifest.json. Plain data: the reader fills it, the generator consumes it.
 #include <json/value.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +52,9 @@ struct Drawing {
     bool gradient = false;
     bool soft = false;
     float radius = -1.f;
+    /// \brief Margins (left, top, right, bottom, pixels) that keep the shape and its label inside a
+    /// smaller box; the rest of the picture shows the background. All 0: the whole box.
+    std::array<int, 4> inset{0, 0, 0, 0};
 };
 
 /// \brief A standalone PNG or JPEG picture.
@@ -64,6 +68,8 @@ struct SheetFrame {
     std::string name;
     Drawing drawing;
     bool rotated = false;
+    /// \brief Further names of the same picture (format 3 only): a long animation of few drawings.
+    std::vector<std::string> aliases;
 };
 
 /// \brief A .plist + .png atlas.

@@ -49,9 +49,9 @@ void checkKeys(const Json::Value& obj, std::initializer_list<std::initializer_li
     }
 }
 
-constexpr std::initializer_list<const char*> kDrawingKeys = {"width",    "height",  "fill",  "background",
-                                                             "shape",    "outline", "label", "labelColor",
-                                                             "gradient", "soft",    "radius"};
+constexpr std::initializer_list<const char*> kDrawingKeys = {"width",      "height",   "fill",  "background",
+                                                             "shape",      "outline",  "label", "labelColor",
+                                                             "gradient",   "soft",     "radius", "inset"};
 
 bool readInt(const Json::Value& obj, const char* key, int lo, int hi, int& out, Problems& p, bool required) {
     if (!obj.isMember(key)) {
@@ -168,6 +168,19 @@ void readDrawing(const Json::Value& obj, Drawing& d, Problems& p) {
     if (obj.isMember("radius") && readNumber(obj, "radius", 0.0, kMaxSide, radius, p)) {
         d.radius = static_cast<float>(radius);
     }
+    if (obj.isMember("inset")) {
+        const Json::Value& inset = obj["inset"];
+        bool ok = inset.isArray() && inset.size() == 4;
+        for (Json::ArrayIndex i = 0; ok && i < 4; ++i) {
+            ok = inset[i].isInt() && inset[i].asInt() >= 0 && inset[i].asInt() <= kMaxSide;
+            if (ok) d.inset[i] = inset[i].asInt();
+        }
+        if (!ok) {
+            p.add("\"inset\" must be [left, top, right, bottom], whole pixels of 0 or more");
+        } else if (d.inset[0] + d.inset[2] >= d.width || d.inset[1] + d.inset[3] >= d.height) {
+            p.add("\"inset\" leaves no room for the shape");
+        }
+    }
 }
 
 bool hasExtension(const std::string& name, std::initializer_list<const char*> exts) {
@@ -238,7 +251,7 @@ void readSheet(const Json::Value& obj, ManifestEntry& e, Problems& p, std::vecto
                 fp.add("must be an object");
                 continue;
             }
-            checkKeys(f, {{"name", "rotated", "note"}, kDrawingKeys}, fp);
+            checkKeys(f, {{"name", "rotated", "note", "aliases"}, kDrawingKeys}, fp);
             SheetFrame frame;
             if (!f["name"].isString() || f["name"].asString().empty()) {
                 fp.add("needs a non-empty \"name\"");
@@ -251,6 +264,25 @@ void readSheet(const Json::Value& obj, ManifestEntry& e, Problems& p, std::vecto
             }
             readDrawing(f, frame.drawing, fp);
             readBool(f, "rotated", frame.rotated, fp);
+            if (f.isMember("aliases")) {
+                const Json::Value& aliases = f["aliases"];
+                if (sheet.format != 3) fp.add("\"aliases\" need format 3");
+                if (!aliases.isArray()) {
+                    fp.add("\"aliases\" must be an array of frame names");
+                } else {
+                    for (const Json::Value& a : aliases) {
+                        if (!a.isString() || a.asString().empty()) {
+                            fp.add("\"aliases\" must hold non-empty names");
+                            continue;
+                        }
+                        const std::string alias = a.asString();
+                        if (!seen.insert(alias).second) fp.add("duplicate frame name \"" + alias + "\"");
+                        if (alias.find_first_of("<>&\"") != std::string::npos)
+                            fp.add("frame names can't contain < > & or \"");
+                        frame.aliases.push_back(alias);
+                    }
+                }
+            }
             sheet.frames.push_back(frame);
         }
     }

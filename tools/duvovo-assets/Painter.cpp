@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -190,6 +191,24 @@ float Painter::distance(const Drawing& d, float px, float py) {
 }
 
 SurfacePtr Painter::paint(const Drawing& d) {
+    if (d.inset != std::array<int, 4>{0, 0, 0, 0}) {
+        // The shape and its label are painted in their own box, then set into the background.
+        Drawing inner = d;
+        inner.inset = {0, 0, 0, 0};
+        inner.width = d.width - d.inset[0] - d.inset[2];
+        inner.height = d.height - d.inset[1] - d.inset[3];
+        inner.background = Rgba{0, 0, 0, 0};
+        if (inner.width < 1 || inner.height < 1) return nullptr;
+        SurfacePtr box = paint(inner);
+        SurfacePtr canvas = SurfaceOps::create(d.width, d.height);
+        if (!box || !canvas) return nullptr;
+        for (int y = 0; y < d.height; ++y)
+            for (int x = 0; x < d.width; ++x) SurfaceOps::set(canvas.get(), x, y, d.background);
+        for (int y = 0; y < inner.height; ++y)
+            for (int x = 0; x < inner.width; ++x)
+                SurfaceOps::blend(canvas.get(), x + d.inset[0], y + d.inset[1], SurfaceOps::get(box.get(), x, y));
+        return canvas;
+    }
     SurfacePtr canvas = SurfaceOps::create(d.width, d.height);
     if (!canvas) return nullptr;
     SDL_Surface* s = canvas.get();
