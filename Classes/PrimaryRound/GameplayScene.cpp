@@ -199,6 +199,7 @@ void GameplayScene::InitSceneComponents(int level) {
         if (!shop) ENGINE_LOG_ERROR("GameplayScene: the power-up screen could not be built; playing without");
     }
     if (shop) {
+        powerupPurchase_ = shop;
         addChild(shop);
         // The drop-in and the "Go" wait under the screen.
         pausePending_ = true;
@@ -222,6 +223,10 @@ void GameplayScene::installTouchSwallower() {
 }
 
 // ---- round flow -----------------------------------------------------------------------------------
+
+PowerupPurchase* GameplayScene::getPowerupPurchase() const {
+    return powerupPurchase_.get();
+}
 
 void GameplayScene::OnPowerUpPurchaseScreenDismissed(int mask) {
     // Left before the first frame held the round: nothing is to be held any more.

@@ -262,12 +262,17 @@ void RoundComplete::timesUPAnimCompleted() {
         if (LevelupScene* levelUp = LevelupScene::create()) {
             // The panel comes in once the level's coins have flown.
             levelUp->closeBtnCallback(this, callfunc_selector(RoundComplete::levelUpPopupCallBack));
+            levelUp_ = levelUp;
             addChild(levelUp, kLevelUpZ);
             return;
         }
         ENGINE_LOG_ERROR("RoundComplete: the level-up screen could not be built; the panel comes in");
     }
     levelUpPopupCallBack();
+}
+
+LevelupScene* RoundComplete::getLevelupScene() const {
+    return levelUp_.get();
 }
 
 void RoundComplete::levelUpPopupCallBack() {
