@@ -19,6 +19,7 @@
 #include "PrimaryRound/Board.h"
 #include "PrimaryRound/CellIndexList.h"
 #include "PrimaryRound/GameTile.h"
+#include "PrimaryRound/HUD.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/SplashScene.h"
 #include "desktop/DesktopAutoplay.h"
@@ -104,6 +105,8 @@ struct RunSetup {
 RunResult autoplay(const RunSetup& setup) {
     RunResult result;
     engine::testing::TestApp app;
+    // The strip is a process's own: a new run starts without the level the last one showed.
+    HUD::destroyInstanceForTests();
     ParseAdapterJni::registerNativeCallbacks();
     ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
     DesktopOptions options;
