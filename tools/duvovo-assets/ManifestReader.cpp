@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <memory>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -119,6 +119,7 @@ std::optional<Shape> shapeFromName(const std::string& s) {
         {"circle", Shape::Circle},     {"ellipse", Shape::Ellipse},   {"diamond", Shape::Diamond},
         {"triangle", Shape::Triangle}, {"pentagon", Shape::Pentagon}, {"hexagon", Shape::Hexagon},
         {"octagon", Shape::Octagon},   {"star", Shape::Star},         {"square-gem", Shape::SquareGem},
+        {"person", Shape::Person},
     };
     for (const auto& [name, shape] : kShapes) {
         if (s == name) return shape;
@@ -140,7 +141,7 @@ void readDrawing(const Json::Value& obj, Drawing& d, Problems& p) {
             p.add(
                 "unknown shape \"" + shape +
                 "\" (rect, roundrect, circle, ellipse, diamond, triangle, pentagon, hexagon, octagon, star, "
-                "square-gem, none)");
+                "square-gem, person, none)");
         }
     }
     if (obj.isMember("outline")) {
@@ -480,7 +481,8 @@ namespace {
 void appendEntry(Json::Value& entries, const Json::Value& entry) {
     if (entry.isObject() && entry["kind"].asString() == "sheet" && entry["frames"].isArray()) {
         for (auto& existing : entries) {
-            if (!existing.isObject() || existing["kind"] != entry["kind"] || existing["name"] != entry["name"])
+            if (!existing.isObject() || existing["kind"] != entry["kind"] ||
+                existing["name"] != entry["name"])
                 continue;
             if (!existing["frames"].isArray()) break;
             for (const auto& frame : entry["frames"]) {
