@@ -26,6 +26,7 @@
 #include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopStartScene.h"
 #include "desktop/DesktopTestSupport.h"
+#include "desktop/autoplay/RoundDriver.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/TestApp.h"
 
@@ -132,10 +133,10 @@ RunResult autoplay(const RunSetup& setup) {
     result.lines = bot.getLines();
     result.scores = bot.getRoundScores();
     result.shots = bot.getShots();
-    result.boardTouches = bot.getBoardTouches();
-    result.meteorStrikes = bot.getMeteorStrikes();
-    result.tutorialsDismissed = bot.getTutorialsDismissed();
-    result.extraTimeTaps = bot.getExtraTimeTaps();
+    result.boardTouches = bot.getCount("board touches");
+    result.meteorStrikes = bot.getCount("meteor strikes");
+    result.tutorialsDismissed = bot.getCount("tutorials dismissed");
+    result.extraTimeTaps = bot.getCount("extra time taps");
     int32_t lives = -1;
     int64_t total = -1;
     const auto& fields = host.parseManager().gameObjectFields();
@@ -309,7 +310,7 @@ TEST(DesktopAutoplayHintTest, TheBotTouchesTheClumpTheBoardsHintMarks) {
     for (int i = 0; i < Board::kCellCount; ++i)
         if (GameTile* tile = board->getTile(i)) tile->stopAllActions();
 
-    const int cell = DesktopAutoplay::hintedCell(*board);
+    const int cell = autoplay::hintedCell(*board);
     ASSERT_GE(cell, 0);
     CellIndexList clump;
     board->MarkTilesToRemoveWithTouchAtIndex(cell, clump.data());

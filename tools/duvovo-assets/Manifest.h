@@ -53,6 +53,12 @@ struct Drawing {
     bool gradient = false;
     bool soft = false;
     float radius = -1.f;
+    /// \brief When set, the shape (with its outline, shading and label) is drawn inside this rectangle
+    /// of the picture, in pixels from the top-left; the rest is background.
+    struct Box {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    std::optional<Box> box;
 };
 
 /// \brief A standalone PNG or JPEG picture.

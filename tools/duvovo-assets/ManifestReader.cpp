@@ -49,9 +49,9 @@ void checkKeys(const Json::Value& obj, std::initializer_list<std::initializer_li
     }
 }
 
-constexpr std::initializer_list<const char*> kDrawingKeys = {"width",    "height",  "fill",  "background",
-                                                             "shape",    "outline", "label", "labelColor",
-                                                             "gradient", "soft",    "radius"};
+constexpr std::initializer_list<const char*> kDrawingKeys = {"width",    "height",  "fill",   "background",
+                                                             "shape",    "outline", "label",  "labelColor",
+                                                             "gradient", "soft",    "radius", "box"};
 
 bool readInt(const Json::Value& obj, const char* key, int lo, int hi, int& out, Problems& p, bool required) {
     if (!obj.isMember(key)) {
@@ -168,6 +168,22 @@ void readDrawing(const Json::Value& obj, Drawing& d, Problems& p) {
     double radius = -1.0;
     if (obj.isMember("radius") && readNumber(obj, "radius", 0.0, kMaxSide, radius, p)) {
         d.radius = static_cast<float>(radius);
+    }
+    if (obj.isMember("box")) {
+        const Json::Value& b = obj["box"];
+        bool ok = b.isArray() && b.size() == 4;
+        for (Json::ArrayIndex i = 0; ok && i < 4; ++i) ok = b[i].isInt();
+        Drawing::Box box;
+        if (ok) {
+            box = {b[0].asInt(), b[1].asInt(), b[2].asInt(), b[3].asInt()};
+            ok = box.x >= 0 && box.y >= 0 && box.w >= 1 && box.h >= 1 && box.x + box.w <= d.width &&
+                 box.y + box.h <= d.height;
+        }
+        if (ok) {
+            d.box = box;
+        } else {
+            p.add("\"box\" must be [x, y, w, h] in whole pixels inside the picture");
+        }
     }
 }
 

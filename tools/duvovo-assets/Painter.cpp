@@ -200,6 +200,7 @@ float Painter::distance(const Drawing& d, float px, float py) {
 }
 
 SurfacePtr Painter::paint(const Drawing& d) {
+    if (d.box) return paintBoxed(d);
     SurfacePtr canvas = SurfaceOps::create(d.width, d.height);
     if (!canvas) return nullptr;
     SDL_Surface* s = canvas.get();
@@ -241,6 +242,26 @@ SurfacePtr Painter::paint(const Drawing& d) {
         }
     }
     if (!d.label.empty()) drawLabel(s, d);
+    return canvas;
+}
+
+SurfacePtr Painter::paintBoxed(const Drawing& d) {
+    SurfacePtr canvas = SurfaceOps::create(d.width, d.height);
+    if (!canvas) return nullptr;
+    for (int y = 0; y < d.height; ++y) {
+        for (int x = 0; x < d.width; ++x) SurfaceOps::set(canvas.get(), x, y, d.background);
+    }
+    Drawing inner = d;
+    inner.box.reset();
+    inner.width = d.box->w;
+    inner.height = d.box->h;
+    inner.background = Rgba{0, 0, 0, 0};
+    SurfacePtr shape = paint(inner);
+    if (!shape) return nullptr;
+    for (int y = 0; y < inner.height; ++y) {
+        for (int x = 0; x < inner.width; ++x)
+            SurfaceOps::blend(canvas.get(), d.box->x + x, d.box->y + y, SurfaceOps::get(shape.get(), x, y));
+    }
     return canvas;
 }
 

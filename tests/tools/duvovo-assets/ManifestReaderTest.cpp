@@ -168,6 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"duration\" must be a number"},
         BadCase{"sound extension", wrap(R"({"kind": "sound", "name": "s.aiff", "type": "tone"})"),
                 "sound names end in"},
+        BadCase{"box outside the picture",
+                wrap(R"({"kind": "image", "name": "a.png", "width": 4, "height": 4, "box": [2, 0, 3, 4]})"),
+                "\"box\" must be [x, y, w, h]"},
+        BadCase{"box not four numbers",
+                wrap(R"({"kind": "image", "name": "a.png", "width": 4, "height": 4, "box": [0, 0, 4]})"),
+                "\"box\" must be [x, y, w, h]"},
         BadCase{"copy escapes", wrap(R"({"kind": "copy", "name": "a.json", "source": "../secret"})"),
                 "\"source\" must be a relative path"}),
     [](const ::testing::TestParamInfo<BadCase>& info) {

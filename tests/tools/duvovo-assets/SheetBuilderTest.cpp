@@ -244,5 +244,26 @@ TEST(Painter, FullRectFillsEveryPixelAndLabelsAreVisible) {
     EXPECT_GT(dark, 100) << "a light fill gets a dark label";
 }
 
+TEST(Painter, ABoxedShapeIsDrawnOnlyInsideItsBox) {
+    FontLibrary fonts;
+    Painter painter(fonts);
+    Drawing d;
+    d.width = 40;
+    d.height = 30;
+    d.fill = Rgba{200, 10, 10, 255};
+    d.background = Rgba{0, 0, 255, 255};
+    d.box = Drawing::Box{10, 5, 20, 10};
+    SurfacePtr s = painter.paint(d);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->w, 40);
+    ASSERT_EQ(s->h, 30);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const bool inside = x >= 10 && x < 30 && y >= 5 && y < 15;
+            ASSERT_EQ(SurfaceOps::get(s.get(), x, y), inside ? d.fill : d.background) << x << "," << y;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tools::assets
