@@ -7,6 +7,7 @@
 #include "Objectives/TutorialManager.h"
 #include "Online/AnalyticsManager.h"
 #include "Online/FacebookHelper.h"
+#include "Online/LeaderBoardManager.h"
 #include "Online/ParseHelper.h"
 #include "Player/LevelupScene.h"
 #include "Player/UserData.h"
@@ -63,6 +64,15 @@ constexpr uint8_t kShadeOpacity = 200;
 // Over the banner and the tutorials.
 constexpr int kLevelUpZ = 20;
 
+// The rows of a board as the lists lay them out.
+std::vector<engine::Node*> rowsOf(const LeaderBoardManager::Rows& rows) {
+    std::vector<engine::Node*> nodes;
+    nodes.reserve(rows.size());
+    for (const engine::RefPtr<FBLeaderBoardItem>& row : rows)
+        if (row) nodes.push_back(row.get());
+    return nodes;
+}
+
 void setLabel(engine::ui::TextBMFont* label, long value) {
     if (label) label->setString(GlobalUtils::getFormatedNumberText(value));
 }
@@ -81,6 +91,12 @@ T* seekChild(engine::Node* root, const char* name) {
 
 // ---- creation and layout --------------------------------------------------------------------------
 
+RoundComplete::~RoundComplete() {
+    // A layer dropped without leaving through its buttons still lets go of the boards.
+    LeaderBoardManager* boards = LeaderBoardManager::getInstance();
+    if (boards->getRegisteredScreen() == this) boards->removeCallbackPointers();
+}
+
 RoundComplete* RoundComplete::create() {
     return engine::createAutoreleased<RoundComplete>([](RoundComplete* l) { return l->init(); });
 }
@@ -95,8 +111,9 @@ engine::Scene* RoundComplete::createScene() {
 
 bool RoundComplete::init() {
     if (!engine::Layer::init()) return false;
-    // LeaderBoardManager::setCallbackPointers(this, fbLeaderboardLoaded, globalLeaderboardLoaded) goes
-    // here once the leaderboards land; until then no board answer can arrive.
+    LeaderBoardManager::getInstance()->setCallbackPointers(
+        this, callfunc_selector(RoundComplete::fbLeaderboardLoaded),
+        callfunc_selector(RoundComplete::globalLeaderboardLoaded));
     initBGElements();
     return true;
 }
@@ -413,9 +430,10 @@ void RoundComplete::facebookLoginStatus(bool success) {
 }
 
 void RoundComplete::saveUserObjectCallback() {
-    // With the leaderboards in place: LeaderBoardManager::getFBFriendsLB() when connected to Facebook,
-    // then getFBGlobalLB() in every case; their answers reach fbLeaderboardLoaded and
-    // globalLeaderboardLoaded.
+    // The saved grand total is what the boards are sorted by: ask for them now.
+    LeaderBoardManager* boards = LeaderBoardManager::getInstance();
+    if (isConnectedToFacebook()) boards->getFBFriendsLB();
+    boards->getFBGlobalLB();
 }
 
 // ---- tabs and lists -----------------------------------------------------------------------------------
@@ -476,13 +494,13 @@ void RoundComplete::initFBLeaderboard() {
         createFBConnectBtn();
         return;
     }
-    // The friends rows come from LeaderBoardManager::getFBFriendsLBElementsVector() once it lands.
-    fillLeaderboardList(friendsList_, {});
+    fillLeaderboardList(friendsList_,
+                        rowsOf(LeaderBoardManager::getInstance()->getFBFriendsLBElementsVector()));
 }
 
 void RoundComplete::initGlobalLeaderboard() {
-    // The rows come from LeaderBoardManager::getFBGlobalLBElementsVector() once it lands.
-    fillLeaderboardList(globalList_, {});
+    fillLeaderboardList(globalList_,
+                        rowsOf(LeaderBoardManager::getInstance()->getFBGlobalLBElementsVector()));
 }
 
 void RoundComplete::fbLeaderboardLoaded() {
@@ -532,10 +550,16 @@ void RoundComplete::createFBConnectBtn() {
 // ---- leaving ------------------------------------------------------------------------------------------
 
 void RoundComplete::removeAllDependencies() {
-    // LeaderBoardManager::removeCallbackPointers() goes here, and the player's own friends-rank and
-    // global-rank rows are detached from their parents, once the leaderboards land.
+    LeaderBoardManager* boards = LeaderBoardManager::getInstance();
+    // Another screen may have registered since; its registration stays.
+    if (boards->getRegisteredScreen() == this) boards->removeCallbackPointers();
     for (engine::ui::ScrollView* list : {friendsList_, globalList_}) {
         if (list) list->removeAllChildren();
+    }
+    for (LeaderBoardManager::Rows* own :
+         {&boards->getPlayerFBFriendsLBElementsVector(), &boards->getPlayerFBGlobalLBElementsVector()}) {
+        if (!own->empty() && own->front() && own->front()->getParent())
+            own->front()->removeFromParentAndCleanup(false);
     }
     connectButton_ = nullptr;
 }

@@ -49,6 +49,7 @@ public:
     static engine::Scene* createScene();
 
     bool init() override;
+    ~RoundComplete() override;
 
     /// \brief Books `score` (the round's final score) and keeps `roundSetting` (the world the round
     /// was started with) for playing again; then starts the sequence.
