@@ -13,6 +13,7 @@
 #include "Player/UserData.h"
 #include "PrimaryRound/GameplayScene.h"
 #include "PrimaryRound/HUD.h"
+#include "RewardsAndPacks/ChartboostHelper.h"
 #include "Shell/GlobalUtils.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
@@ -28,6 +29,7 @@
 #include "engine/actions/Spawn.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
+#include "engine/core/NotificationCenter.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Director.h"
@@ -95,6 +97,7 @@ RoundComplete::~RoundComplete() {
     // A layer dropped without leaving through its buttons still lets go of the boards.
     LeaderBoardManager* boards = LeaderBoardManager::getInstance();
     if (boards->getRegisteredScreen() == this) boards->removeCallbackPointers();
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
 }
 
 RoundComplete* RoundComplete::create() {
@@ -114,6 +117,10 @@ bool RoundComplete::init() {
     LeaderBoardManager::getInstance()->setCallbackPointers(
         this, callfunc_selector(RoundComplete::fbLeaderboardLoaded),
         callfunc_selector(RoundComplete::globalLeaderboardLoaded));
+    // A video watched from here pays coins the panel shows at once. Held weakly by the centre.
+    engine::NotificationCenter::getInstance()->addObserver(
+        this, [this](engine::Ref*) { setLabel(coinsLabel_, UserData::getInstance()->getCoinCount()); },
+        ChartboostHelper::kVideoRewardNotification);
     initBGElements();
     return true;
 }
@@ -359,8 +366,9 @@ void RoundComplete::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEve
     } else if (name == kConnectButtonName) {
         connectFacebook();
     } else if (name == "watchVideoButton") {
-        // ChartboostHelper::PlayVideoInterstetial() plays the rewarded video here once it lands.
-        ENGINE_LOG_INFO("RoundComplete: rewarded video is not available yet");
+        playEffect(kButtonSound);
+        // The coins come when the host reports the video watched (the coins label follows them).
+        ChartboostHelper::getInstance()->PlayVideoInterstetial();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "PrimaryRound/GameplayScene.h"
 #include "PrimaryRound/HUD.h"
 #include "PrimaryRound/RoundComplete.h"
+#include "RewardsAndPacks/ChartboostJni.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/HostList.h"
 #include "engine/input/EventDispatcher.h"
@@ -465,7 +466,7 @@ TEST_F(RoundCompleteTest, RetryWithALifeStartsTheSameWorldAgainThroughTheFade) {
     EXPECT_EQ(user->getLivesCount(), UserData::kMaxRegenLives - 1);
 }
 
-TEST_F(RoundCompleteTest, HomeAndVideoStayOnThisScreenForNow) {
+TEST_F(RoundCompleteTest, HomeStaysOnThisScreenForNow) {
     RoundComplete* layer = openPanel(300);
     ASSERT_NE(layer, nullptr);
     waitForPanel();
@@ -476,12 +477,36 @@ TEST_F(RoundCompleteTest, HomeAndVideoStayOnThisScreenForNow) {
     app.stepSeconds(1.2);
     EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 1u);
     EXPECT_TRUE(log.contains("main menu")) << log.all();
-    tapButton(layer, "watchVideoButton");
-    app.stepFrames(2);
-    EXPECT_TRUE(log.contains("rewarded video")) << log.all();
     EXPECT_EQ(app.runningScene(), scene);
     EXPECT_EQ(engine::Director::getInstance()->getNextScene(), nullptr);
     EXPECT_EQ(user->getLivesCount(), UserData::kMaxRegenLives);
+}
+
+TEST_F(RoundCompleteTest, WatchVideoPlaysARewardedVideoWhosePayShowsOnThePanel) {
+    ChartboostJni::registerNativeCallbacks();
+    TestHost& activity = app.host("AppActivity");
+    activity.addMethod("playChartBoostRewardVideo", "()V");
+    RoundComplete* layer = openPanel(300);
+    ASSERT_NE(layer, nullptr);
+    waitForPanel();
+    app.audio().clear();
+
+    tapButton(layer, "watchVideoButton");
+    EXPECT_EQ(activity.callCount("playChartBoostRewardVideo"), 1u);
+    EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 1u);
+    EXPECT_EQ(user->getCoinCount(), 40) << "nothing is paid before the video has been watched";
+    EXPECT_EQ(text(layer->getCoinsLabel()), "40");
+
+    ASSERT_TRUE(engine::HostBridge::getInstance()->invokeNative("AppActivity.CBVideoCallback", {}));
+    EXPECT_EQ(user->getCoinCount(), 55);
+    EXPECT_EQ(text(layer->getCoinsLabel()), "55");
+    EXPECT_EQ(app.runningScene(), scene);
+
+    // The panel is gone when the next video is reported: paid all the same, nobody to show it.
+    layer->removeFromParent();
+    app.stepFrames(1);
+    ASSERT_TRUE(engine::HostBridge::getInstance()->invokeNative("AppActivity.CBVideoCallback", {}));
+    EXPECT_EQ(user->getCoinCount(), 70);
 }
 
 TEST_F(RoundCompleteTest, TabsSwitchTheListsAndShareIsDimmed) {
