@@ -8,6 +8,7 @@
 #include "Player/UserData.h"
 #include "PrimaryRound/GameplayScene.h"
 #include "PrimaryRound/PowerUpManager.h"
+#include "RewardsAndPacks/RevmobHelper.h"
 #include "Shell/GlobalUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
@@ -75,8 +76,8 @@ bool PowerupPurchase::init() {
 }
 
 PowerupPurchase::~PowerupPurchase() {
-    // RevmobHelper::setRewardCallback is cleared here once the second video network lands, so a late
-    // reward never reaches a screen that is gone.
+    // A reward that comes after the screen has gone reaches nobody.
+    if (videoRegistered_) RevmobHelper::getInstance()->setRewardCallback(nullptr, nullptr);
 }
 
 void PowerupPurchase::initPowerupPrice() {
@@ -274,9 +275,11 @@ void PowerupPurchase::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchE
         scrollBy(1);
     } else if (name == "videoButton") {
         playButtonSound();
-        // RevmobHelper::PlayRewardedVideo() plays the second network's video here once it lands, with
-        // RevmobHelper::setRewardCallback(this, updateCoinsAndPowerupCount) to show the reward.
-        ENGINE_LOG_INFO("PowerupPurchase: the rewarded video is not available yet");
+        // Registered first, so a reward answered at once is shown too.
+        RevmobHelper* video = RevmobHelper::getInstance();
+        video->setRewardCallback(this, callfunc_selector(PowerupPurchase::updateCoinsAndPowerupCount));
+        videoRegistered_ = true;
+        video->PlayRewardedVideo();
     } else if (name.rfind(kBuyButtonPrefix, 0) == 0) {
         const std::string digits = name.substr(std::string(kBuyButtonPrefix).size());
         const int number = digits.size() == 1 ? digits[0] - '0' : 0;

@@ -50,7 +50,8 @@ public:
     void initPowerupPrice();
     /// \brief Backdrop, layout, pages, buttons, locks, counts and the power-up tutorial.
     void initBGElements();
-    /// \brief The skip, arrow, video and buy buttons; only a finished touch counts.
+    /// \brief The skip, arrow, video and buy buttons; only a finished touch counts. The video is the
+    /// second network's: its meteors show on the screen when they are paid.
     void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     /// \brief A page turned: the arrows follow.
     void pageViewEvent(engine::Ref* sender, engine::ui::PageView::EventType type);
@@ -103,6 +104,7 @@ private:
     std::array<engine::ui::Text*, kPowerupTypeCount> countTexts_{};
     int boughtMask_ = 0;
     bool dismissed_ = false;
+    bool videoRegistered_ = false;
 
     // Children, kept alive by the tree.
     engine::Node* root_ = nullptr;

@@ -18,11 +18,15 @@
 #include "Player/UserData.h"
 #include "Player/UserDataFakeGameObject.h"
 #include "PrimaryRound/PowerUpManager.h"
+#include "RewardsAndPacks/RevmobHelper.h"
+#include "RewardsAndPacks/RevmobJni.h"
+#include "engine/host/HostBridge.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/testing/RecordingAudio.h"
 #include "engine/testing/TestApp.h"
+#include "engine/testing/TestHost.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "support/LogCapture.h"
@@ -413,7 +417,7 @@ TEST_F(PowerupPurchaseTest, SkipSavesTheRecordAndTakesTheScreenAway) {
     EXPECT_EQ(alive.get(), nullptr);
 }
 
-TEST_F(PowerupPurchaseTest, NothingBeneathHearsATouchAndTheVideoWaitsForItsNetwork) {
+TEST_F(PowerupPurchaseTest, NothingBeneathHearsATouch) {
     PowerupPurchase* shop = openShop();
     ASSERT_NE(shop, nullptr);
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
@@ -421,13 +425,37 @@ TEST_F(PowerupPurchaseTest, NothingBeneathHearsATouchAndTheVideoWaitsForItsNetwo
                            centreOf(shop->getPopupBG())})
         app.tap(p);
     EXPECT_EQ(floor->began, 0);
+    EXPECT_FALSE(shop->isDismissed());
+}
 
-    test_support::LogCapture log(engine::LogLevel::Info);
+TEST_F(PowerupPurchaseTest, TheVideosMeteorsShowOnTheScreenAndALateRewardReachesNoScreenThatIsGone) {
+    engine::testing::TestHost& activity = app.host("AppActivity");
+    activity.addMethod("ShowRevMobRewardedVideo", "()V");
+    RevmobJni::registerNativeCallbacks();
+    PowerupPurchase* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    auto* bombs = dynamic_cast<engine::ui::Text*>(
+        shop->getBuyButton(kPowerupMeteorStrike)->getChildByName("powerupCount"));
+    ASSERT_NE(bombs, nullptr);
+    ASSERT_EQ(bombs->getString(), "3");
+
     app.tap(centreOf(shop->getVideoButton()));
     EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 1u);
-    EXPECT_TRUE(log.contains("rewarded video")) << log.all();
-    EXPECT_EQ(user->getNumBombPowerUps(), 3);
+    EXPECT_EQ(activity.callCount("ShowRevMobRewardedVideo"), 1u);
+    // Watched to the end: two meteors, on the screen at once.
+    ASSERT_TRUE(engine::HostBridge::getInstance()->invokeNative("AppActivity.RMVideoCallback", {}));
+    EXPECT_EQ(user->getNumBombPowerUps(), 5);
+    EXPECT_EQ(bombs->getString(), "5");
     EXPECT_FALSE(shop->isDismissed());
+
+    // The player starts the round before a second video's answer: the screen is gone, the reward is
+    // paid all the same and nothing else hears of it.
+    app.tap(centreOf(shop->getVideoButton()));
+    app.tap(centreOf(shop->getSkipButton()));
+    app.stepFrames(2);
+    EXPECT_FALSE(RevmobHelper::getInstance()->hasRewardCallback());
+    ASSERT_TRUE(engine::HostBridge::getInstance()->invokeNative("AppActivity.RMVideoCallback", {}));
+    EXPECT_EQ(user->getNumBombPowerUps(), 7);
 }
 
 // ---- what it looks like ---------------------------------------------------------------------------
