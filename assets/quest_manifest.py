@@ -52,6 +52,17 @@ GENERALS = [
 ]
 
 
+def with_boxes(drawing):
+    """Drawings here give margins ("inset": left, top, right, bottom); the generator takes the box the
+    shape is drawn in ("box": x, y, w, h)."""
+    if "inset" in drawing:
+        left, top, right, bottom = drawing.pop("inset")
+        drawing["box"] = [left, top, drawing["width"] - left - right, drawing["height"] - top - bottom]
+    for frame in drawing.get("frames", []):
+        with_boxes(frame)
+    return drawing
+
+
 def shade(colour, factor):
     r, g, b = (int(colour[i:i + 2], 16) for i in (1, 3, 5))
     mix = (lambda c: min(255, int(c + (255 - c) * factor))) if factor > 0 else (lambda c: int(c * (1 + factor)))
@@ -141,8 +152,8 @@ def hero():
         colour = WEAPON_COLOURS[wid]
         if double_handed(wid):
             # One in each hand: a wide piece whose two ends show either side of the body.
-            idle = {"inset": [0, 110, 0, 80]}
-            raised = {"inset": [0, 10, 0, 180]}
+            idle = {"inset": [0, 96, 0, 70]}
+            raised = {"inset": [0, 6, 0, 164]}
         else:
             idle = {"inset": [128, 30, 8, 60]}
             raised = {"inset": [100, 0, 8, 120]}
@@ -161,7 +172,8 @@ def hero():
                "inset": side}
         names = ["ActionPoses/NormalSwordPath_%d/Anim00%02d.png" % (path, i) for i in range(1, 12)]
         frames.append(dict(arc, name=names[0], aliases=names[1:6]))
-        frames.append(dict(arc, name=names[6], aliases=names[7:], fill="#fff6d060"))
+        frames.append(dict(arc, name=names[6], aliases=names[7:10], fill="#fff6d060"))
+        frames.append(dict(arc, name=names[10], fill="#ffffff00"))
     for folder, glow in (("WeaponChangeFX", "#ffffffd0"), ("WeaponChangeFXDoubleHanded", "#ffe680d0")):
         names = [folder + "/WeaponChangeFX00%02d.png" % i for i in range(1, 11)]
         spark = {"width": HERO_W, "height": HERO_H, "shape": "star", "fill": glow, "soft": True,
@@ -286,7 +298,7 @@ def quest_scene():
 
 
 def main():
-    entries = enemies() + hero() + weapons() + quest_scene()
+    entries = [with_boxes(e) for e in enemies() + hero() + weapons() + quest_scene()]
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "manifest.d", "quest.json")
     with open(out, "w", encoding="utf-8") as f:
         f.write("[\n")

@@ -38,6 +38,18 @@ constexpr const char* kOkDisabled = "Buttons/okBtn_2.png";
 constexpr const char* kFont = "Fonts/TC_Bold.TTF";
 constexpr const char* kButtonSound = "SFX/buttonPress.wav";
 
+// Overlays in the running scene, in the order they entered it. Never destroyed: an overlay may die
+// during the program's exit.
+std::vector<Tutorial*>& shownOverlays() {
+    static auto* overlays = new std::vector<Tutorial*>();
+    return *overlays;
+}
+
+void forgetShown(Tutorial* overlay) {
+    std::vector<Tutorial*>& overlays = shownOverlays();
+    std::erase(overlays, overlay);
+}
+
 constexpr float kFontSize = 32.f;
 constexpr float kFrameDelay = 0.04f;
 constexpr int kDragonFrameCount = 20;
@@ -61,9 +73,26 @@ Tutorial* Tutorial::create() {
 }
 
 Tutorial::~Tutorial() {
+    forgetShown(this);
     if (swallower_ && swallower_->isRegistered()) {
         engine::Director::getInstance()->getEventDispatcher()->removeEventListener(swallower_.get());
     }
+}
+
+Tutorial* Tutorial::getShown() {
+    const std::vector<Tutorial*>& overlays = shownOverlays();
+    return overlays.empty() ? nullptr : overlays.back();
+}
+
+void Tutorial::onEnter() {
+    forgetShown(this);
+    shownOverlays().push_back(this);
+    engine::Layer::onEnter();
+}
+
+void Tutorial::onExit() {
+    forgetShown(this);
+    engine::Layer::onExit();
 }
 
 bool Tutorial::init() {

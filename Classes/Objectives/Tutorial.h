@@ -80,6 +80,12 @@ public:
     /// \brief True once the dismissal has started.
     bool isDismissing() const { return dismissing_; }
 
+    /// \brief The overlay on screen (the latest to enter the running scene), or null: whoever waits
+    /// for a tutorial asks here instead of searching every screen's tree for one.
+    static Tutorial* getShown();
+    void onEnter() override;
+    void onExit() override;
+
 protected:
     Tutorial() = default;
     template <typename T, typename Init>

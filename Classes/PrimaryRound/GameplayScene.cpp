@@ -1,5 +1,6 @@
 #include "PrimaryRound/GameplayScene.h"
 
+#include "Menus/PowerupPurchase.h"
 #include "Objectives/TutorialID.h"
 #include "Objectives/TutorialManager.h"
 #include "Player/WorldUtils.h"
@@ -189,14 +190,20 @@ void GameplayScene::InitSceneComponents(int level) {
 
     schedule(schedule_selector(GameplayScene::Update));
 
+    // A player who has played before chooses power-ups first; the screen calls
+    // OnPowerUpPurchaseScreenDismissed with what was bought. The first round of a player's life has
+    // no tile power-ups.
+    PowerupPurchase* shop = nullptr;
     if (TutorialManager::getInstance()->CheckIfTutorialHasBeenShown(kTutorialSmashClump)) {
-        // A player who has played before chooses power-ups first. Until that screen exists the round
-        // goes straight on without any; once it does:
-        //   addChild(PowerupPurchase::create(...)); pausePending_ = true;
-        // and the screen calls OnPowerUpPurchaseScreenDismissed with what was bought.
-        OnPowerUpPurchaseScreenDismissed(0);
+        shop = PowerupPurchase::create();
+        if (!shop) ENGINE_LOG_ERROR("GameplayScene: the power-up screen could not be built; playing without");
+    }
+    if (shop) {
+        powerupPurchase_ = shop;
+        addChild(shop);
+        // The drop-in and the "Go" wait under the screen.
+        pausePending_ = true;
     } else {
-        // The first round of a player's life: no tile power-ups.
         OnPowerUpPurchaseScreenDismissed(0);
     }
 }
@@ -217,7 +224,13 @@ void GameplayScene::installTouchSwallower() {
 
 // ---- round flow -----------------------------------------------------------------------------------
 
+PowerupPurchase* GameplayScene::getPowerupPurchase() const {
+    return powerupPurchase_.get();
+}
+
 void GameplayScene::OnPowerUpPurchaseScreenDismissed(int mask) {
+    // Left before the first frame held the round: nothing is to be held any more.
+    pausePending_ = false;
     ResumeAllElements();
     // The clock waits for the end of the "Go".
     if (countdown_) countdown_->PauseTimer();
@@ -288,7 +301,9 @@ void GameplayScene::PauseAllElements() {
 
 void GameplayScene::ResumeAllElements() {
     elementsPaused_ = false;
-    if (countdown_) countdown_->ResumeTimer();
+    // Until the "Go" is over the clock stays stopped; the end of the "Go" starts it.
+    const bool beforeGo = board_ && !board_->isGoOver();
+    if (countdown_ && !beforeGo) countdown_->ResumeTimer();
     if (board_) board_->resume();
 }
 

@@ -9,6 +9,7 @@ class ComboBar;
 class GameTimer;
 class HUD;
 class MateriaCountDisplay;
+class PowerupPurchase;
 class RoundComplete;
 class Scoreboard;
 
@@ -69,6 +70,8 @@ public:
     ComboBar* getComboBar() const { return comboBar_; }
     /// \brief The completion layer once time is up, else null.
     RoundComplete* getRoundComplete() const { return roundComplete_; }
+    /// \brief The power-up screen while it is up before the round, else null.
+    PowerupPurchase* getPowerupPurchase() const;
     int getLevel() const { return level_; }
     /// \brief The tinted background, the screen frame, the cloud band and the Materia bag.
     engine::Sprite* getBackground() const { return background_; }
@@ -104,6 +107,7 @@ private:
     engine::Sprite* screenFrame_ = nullptr;
     engine::Sprite* clouds_ = nullptr;
     RoundComplete* roundComplete_ = nullptr;
+    engine::WeakPtr<PowerupPurchase> powerupPurchase_;
     // The HUD moves on to the next scene; holding it means a test that drops the singleton never
     // leaves this scene pointing at a freed strip.
     engine::RefPtr<HUD> hud_;

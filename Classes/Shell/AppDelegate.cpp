@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "Online/ParseAdapterJni.h"
+#include "RewardsAndPacks/ChartboostJni.h"
+#include "RewardsAndPacks/RevmobJni.h"
 #include "Shell/SplashScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Clock.h"
@@ -42,6 +44,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The billing plug-in's listener is registered here once purchase packs exist.
     // The host answers backend calls through these entry points from now on.
     ParseAdapterJni::registerNativeCallbacks();
+    ChartboostJni::registerNativeCallbacks();
+    RevmobJni::registerNativeCallbacks();
 
     director->runWithScene(SplashScene::createScene());
     return true;

@@ -71,6 +71,7 @@ void Director::setNextScene() {
     }
     if (fade) fade->out_ = old;
     running_ = incoming;
+    ++sceneChanges_;
     running_->onEnter();
     if (!fade) running_->onEnterTransitionDidFinish();
 }
@@ -91,6 +92,7 @@ void Director::completeTransition(TransitionFade* transition) {
         out->cleanup();
     }
     running_ = in;
+    ++sceneChanges_;
     if (in) {
         in->onEnter();
         in->onEnterTransitionDidFinish();
@@ -115,8 +117,12 @@ const DrawList& Director::buildDrawList() {
     return drawList_;
 }
 
-void Director::stopAnimation() { animating_ = false; }
-void Director::startAnimation() { animating_ = true; }
+void Director::stopAnimation() {
+    animating_ = false;
+}
+void Director::startAnimation() {
+    animating_ = true;
+}
 
 void Director::setDesignResolutionSize(float width, float height) {
     if (width <= 0 || height <= 0) {
@@ -140,7 +146,9 @@ Size Director::getVisibleSize() const {
     return Size(design_.width, design_.width * frame_.height / frame_.width);
 }
 
-float Director::getContentScale() const { return frame_.width / design_.width; }
+float Director::getContentScale() const {
+    return frame_.width / design_.width;
+}
 
 void Director::setView(View* view) {
     view_ = view;
@@ -156,6 +164,7 @@ void Director::reset() {
         if (running_->isRunning()) running_->onExit();
         running_->cleanup();
         running_ = nullptr;
+        ++sceneChanges_;
     }
     actions_->removeAllActions();
     view_ = nullptr;

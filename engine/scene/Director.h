@@ -37,6 +37,9 @@ public:
     Scene* getRunningScene() const { return running_.get(); }
     /// \brief The scene that will replace the running one, if any.
     Scene* getNextScene() const { return next_.get(); }
+    /// \brief Counts every change of the running scene (a fade starting and ending is two): whoever
+    /// watches the screen compares two readings instead of looking through the tree each frame.
+    uint64_t getSceneChanges() const { return sceneChanges_; }
 
     /// \brief One frame of `dt` seconds.
     void mainLoop(float dt);
@@ -98,6 +101,7 @@ private:
     Size design_{768.f, 1136.f};
     Size frame_{768.f, 1136.f};
     uint64_t frames_ = 0;
+    uint64_t sceneChanges_ = 0;
     bool animating_ = true, ending_ = false, displayStats_ = false;
 };
 

@@ -184,6 +184,29 @@ TEST_F(TutorialTest, OkSendsTheBoxAwayAndCallsTheOpenerOnce) {
     EXPECT_TRUE(app.missingResources().empty());
 }
 
+TEST_F(TutorialTest, TheOverlayOnScreenIsKnownFromEntryUntilItLeaves) {
+    EXPECT_EQ(Tutorial::getShown(), nullptr);
+    // Built but not added: not on screen.
+    engine::RefPtr<Tutorial> waiting = TutorialManager::getInstance()->getTutorialForID(kTutorialCoins);
+    EXPECT_EQ(Tutorial::getShown(), nullptr);
+
+    Tutorial* first = show(kTutorialStoryIntro);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Tutorial::getShown(), first);
+    // Deeper in the tree counts as well, and the latest to enter is the one on top.
+    engine::Node* panel = engine::Node::create();
+    scene->addChild(panel);
+    panel->addChild(waiting.get());
+    EXPECT_EQ(Tutorial::getShown(), waiting.get());
+    panel->removeFromParent();
+    EXPECT_EQ(Tutorial::getShown(), first);
+
+    app.stepFrames(70);
+    first->DismissTutorial();
+    app.stepFrames(40);
+    EXPECT_EQ(Tutorial::getShown(), nullptr);
+}
+
 TEST_F(TutorialTest, ARepeatedDismissalIsIgnored) {
     engine::RefPtr<Tutorial> overlay = show(kTutorialQuestTap);
     ASSERT_TRUE(overlay);

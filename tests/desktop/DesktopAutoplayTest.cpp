@@ -19,6 +19,7 @@
 #include "PrimaryRound/Board.h"
 #include "PrimaryRound/CellIndexList.h"
 #include "PrimaryRound/GameTile.h"
+#include "PrimaryRound/HUD.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/SplashScene.h"
 #include "desktop/DesktopAutoplay.h"
@@ -26,6 +27,7 @@
 #include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopStartScene.h"
 #include "desktop/DesktopTestSupport.h"
+#include "desktop/autoplay/RoundDriver.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/TestApp.h"
 
@@ -46,6 +48,8 @@ struct RunResult {
     int meteorStrikes = 0;
     int tutorialsDismissed = 0;
     int extraTimeTaps = 0;
+    int powerUpsBought = 0;
+    int levelUpsCollected = 0;
     int lives = -1;
     long grandTotal = -1;
     std::vector<std::string> missing;
@@ -101,6 +105,8 @@ struct RunSetup {
 RunResult autoplay(const RunSetup& setup) {
     RunResult result;
     engine::testing::TestApp app;
+    // The strip is a process's own: a new run starts without the level the last one showed.
+    HUD::destroyInstanceForTests();
     ParseAdapterJni::registerNativeCallbacks();
     ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
     DesktopOptions options;
@@ -132,10 +138,12 @@ RunResult autoplay(const RunSetup& setup) {
     result.lines = bot.getLines();
     result.scores = bot.getRoundScores();
     result.shots = bot.getShots();
-    result.boardTouches = bot.getBoardTouches();
-    result.meteorStrikes = bot.getMeteorStrikes();
-    result.tutorialsDismissed = bot.getTutorialsDismissed();
-    result.extraTimeTaps = bot.getExtraTimeTaps();
+    result.boardTouches = bot.getCount("board touches");
+    result.meteorStrikes = bot.getCount("meteor strikes");
+    result.tutorialsDismissed = bot.getCount("tutorials dismissed");
+    result.extraTimeTaps = bot.getCount("extra time taps");
+    result.powerUpsBought = bot.getCount("power-ups bought");
+    result.levelUpsCollected = bot.getCount("level-ups collected");
     int32_t lives = -1;
     int64_t total = -1;
     const auto& fields = host.parseManager().gameObjectFields();
@@ -185,10 +193,16 @@ TEST_F(DesktopAutoplayTest, PlaysTwoRoundsSpendingALifeAndBooksBothScores) {
     // A new player has bombs in the tray, and a first round opens with the touch tutorial.
     EXPECT_GT(run.meteorStrikes, 0);
     EXPECT_GT(run.tutorialsDismissed, 0);
+    EXPECT_EQ(run.levelUpsCollected, 1);
 
-    const std::vector<std::string> names = {"01-splash.png",     "02-start.png",   "03-round-1.png",
-                                            "04-complete-1.png", "05-round-2.png", "06-complete-2.png"};
-    ASSERT_EQ(run.shots.size(), names.size());
+    // The second round is a returning player's: the power-up screen comes first. The two rounds take
+    // the new player to level 2, whose screen comes before the second panel.
+    const std::vector<std::string> names = {
+        "01-splash.png",           "02-start.png",   "03-round-1.png", "04-complete-1.png",
+        "05-powerup-purchase.png", "06-round-2.png", "07-levelup.png", "08-complete-2.png"};
+    std::vector<std::string> shot;
+    for (const std::string& full : run.shots) shot.push_back(full.substr(full.rfind('/') + 1));
+    ASSERT_EQ(shot, names);
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(run.shots[i], path("shots/") + names[i]);
         EXPECT_TRUE(isPng(run.shots[i])) << run.shots[i];
@@ -295,6 +309,28 @@ TEST_F(DesktopAutoplayTest, TakesTheTraysExtraTimeOnceARoundWhenThereIsStock) {
     EXPECT_TRUE(hasLine(second.lines, "  NumTimerPowerUps = 1"));
 }
 
+TEST_F(DesktopAutoplayTest, BuysTheCheapestPowerUpItCanAffordOnEveryOtherVisitOfTheShop) {
+    const std::string store = path("record.sqlite");
+    RunResult first = autoplay({store, tuning_, "", true, 5, 1});
+    ASSERT_TRUE(first.played) << first.failure;
+    // Level 3 opens the meteor (150), extra time (100) and the neat freak (120); 1,000 coins cover them.
+    changeStoredRecord(store, tuning_, {},
+                       {{"CoinCount", 1'000}, {"CurrentLevel", 3}, {"NumTimerPowerUps", 0}});
+
+    // Each run here starts with the device's settings empty, so its first round is a first round
+    // again; the second and third open with the shop. The first visit buys, the second only plays.
+    RunResult second = autoplay({store, tuning_, "", true, 5, 3});
+    ASSERT_TRUE(second.played) << second.failure;
+    EXPECT_EQ(second.powerUpsBought, 1);
+    const auto bought = std::find_if(second.lines.begin(), second.lines.end(), [](const std::string& line) {
+        return line.rfind("autoplay: bought Timer for 100 of ", 0) == 0;
+    });
+    EXPECT_NE(bought, second.lines.end()) << ::testing::PrintToString(second.lines);
+    // The extra time bought was taken from the tray in that round.
+    EXPECT_EQ(second.extraTimeTaps, 1);
+    EXPECT_TRUE(hasLine(second.lines, "  NumTimerPowerUps = 0"));
+}
+
 TEST(DesktopAutoplayHintTest, TheBotTouchesTheClumpTheBoardsHintMarks) {
     engine::testing::TestApp app;
     srand48(5);
@@ -309,7 +345,7 @@ TEST(DesktopAutoplayHintTest, TheBotTouchesTheClumpTheBoardsHintMarks) {
     for (int i = 0; i < Board::kCellCount; ++i)
         if (GameTile* tile = board->getTile(i)) tile->stopAllActions();
 
-    const int cell = DesktopAutoplay::hintedCell(*board);
+    const int cell = autoplay::hintedCell(*board);
     ASSERT_GE(cell, 0);
     CellIndexList clump;
     board->MarkTilesToRemoveWithTouchAtIndex(cell, clump.data());

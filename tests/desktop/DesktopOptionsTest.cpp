@@ -43,7 +43,9 @@ TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
                                      "--store",
                                      "/tmp/x.sqlite",
                                      "--facebook-name",
-                                     "Alice B"};
+                                     "Alice B",
+                                     "--graph-root",
+                                     "https://graph.example.test/v2"};
     std::string error;
     ASSERT_TRUE(o.parseArguments(args, error)) << error;
     EXPECT_EQ(args, (std::vector<std::string>{"--headless", "--frames", "600"}));
@@ -55,6 +57,8 @@ TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
     EXPECT_EQ(o.tuningDir(), "/tmp/t");
     EXPECT_EQ(o.storePath(), "/tmp/x.sqlite");
     EXPECT_EQ(o.facebookName(), "Alice B");
+    EXPECT_EQ(o.graphRoot(), "https://graph.example.test/v2/");
+    EXPECT_EQ(DesktopOptions().graphRoot(), DesktopOptions::kDefaultGraphRoot);
 }
 
 TEST(DesktopOptions, AllAndOfflineReachEveryNetworkServiceButTheLocalMovie) {
@@ -89,6 +93,8 @@ TEST(DesktopOptions, BadFlagsAreErrorsThatNameTheProblem) {
         {{"--slow", "save=ten"}, "frames"},
         {{"--slow", "save=99999999"}, "frames"},
         {{"--profile", ""}, "--profile"},
+        {{"--graph-root", "file:///etc/"}, "http"},
+        {{"--graph-root", "graph.example.test"}, "http"},
     };
     for (const Bad& b : bad) {
         DesktopOptions o;
@@ -104,7 +110,7 @@ TEST(DesktopOptions, ConfigTextSetsServicesAndKeepsDefaultsForBadEntries) {
     DesktopOptions o;
     LogCatcher log;
     ASSERT_TRUE(o.loadConfigText(R"({
-        "profile": "Bob", "offline": false, "facebookName": "Bobby",
+        "profile": "Bob", "offline": false, "facebookName": "Bobby", "graphRoot": "ftp://x/",
         "services": {
             "gameObject": {"outcome": "silent", "delayFrames": 12},
             "leaderboard": "no-network",
@@ -125,6 +131,8 @@ TEST(DesktopOptions, ConfigTextSetsServicesAndKeepsDefaultsForBadEntries) {
     EXPECT_TRUE(log.anyErrorContains("test.json", "delayFrames"));
     EXPECT_TRUE(log.anyErrorContains("test.json", "video", "outcome"));
     EXPECT_TRUE(log.anyErrorContains("test.json", "weather"));
+    EXPECT_EQ(o.graphRoot(), DesktopOptions::kDefaultGraphRoot);
+    EXPECT_TRUE(log.anyErrorContains("picture root", "ftp://x/"));
 }
 
 TEST(DesktopOptions, ConfigThatDoesNotParseIsLoggedAndChangesNothing) {

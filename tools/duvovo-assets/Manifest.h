@@ -2,7 +2,6 @@
 // The parsed form of assets/manifest.json. Plain data: the reader fills it, the generator consumes it.
 #include <json/value.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,7 +29,9 @@ enum class Shape {
     Hexagon,
     Octagon,
     Star,
-    SquareGem
+    SquareGem,
+    /// \brief Head and shoulders: a profile picture with no photograph.
+    Person
 };
 
 /// \brief A border drawn just inside the shape's edge.
@@ -52,9 +53,12 @@ struct Drawing {
     bool gradient = false;
     bool soft = false;
     float radius = -1.f;
-    /// \brief Margins (left, top, right, bottom, pixels) that keep the shape and its label inside a
-    /// smaller box; the rest of the picture shows the background. All 0: the whole box.
-    std::array<int, 4> inset{0, 0, 0, 0};
+    /// \brief When set, the shape (with its outline, shading and label) is drawn inside this rectangle
+    /// of the picture, in pixels from the top-left; the rest is background.
+    struct Box {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    std::optional<Box> box;
 };
 
 /// \brief A standalone PNG or JPEG picture.

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <memory>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -49,9 +49,9 @@ void checkKeys(const Json::Value& obj, std::initializer_list<std::initializer_li
     }
 }
 
-constexpr std::initializer_list<const char*> kDrawingKeys = {"width",      "height",   "fill",  "background",
-                                                             "shape",      "outline",  "label", "labelColor",
-                                                             "gradient",   "soft",     "radius", "inset"};
+constexpr std::initializer_list<const char*> kDrawingKeys = {"width",    "height",  "fill",   "background",
+                                                             "shape",    "outline", "label",  "labelColor",
+                                                             "gradient", "soft",    "radius", "box"};
 
 bool readInt(const Json::Value& obj, const char* key, int lo, int hi, int& out, Problems& p, bool required) {
     if (!obj.isMember(key)) {
@@ -119,6 +119,7 @@ std::optional<Shape> shapeFromName(const std::string& s) {
         {"circle", Shape::Circle},     {"ellipse", Shape::Ellipse},   {"diamond", Shape::Diamond},
         {"triangle", Shape::Triangle}, {"pentagon", Shape::Pentagon}, {"hexagon", Shape::Hexagon},
         {"octagon", Shape::Octagon},   {"star", Shape::Star},         {"square-gem", Shape::SquareGem},
+        {"person", Shape::Person},
     };
     for (const auto& [name, shape] : kShapes) {
         if (s == name) return shape;
@@ -140,7 +141,7 @@ void readDrawing(const Json::Value& obj, Drawing& d, Problems& p) {
             p.add(
                 "unknown shape \"" + shape +
                 "\" (rect, roundrect, circle, ellipse, diamond, triangle, pentagon, hexagon, octagon, star, "
-                "square-gem, none)");
+                "square-gem, person, none)");
         }
     }
     if (obj.isMember("outline")) {
@@ -168,17 +169,20 @@ void readDrawing(const Json::Value& obj, Drawing& d, Problems& p) {
     if (obj.isMember("radius") && readNumber(obj, "radius", 0.0, kMaxSide, radius, p)) {
         d.radius = static_cast<float>(radius);
     }
-    if (obj.isMember("inset")) {
-        const Json::Value& inset = obj["inset"];
-        bool ok = inset.isArray() && inset.size() == 4;
-        for (Json::ArrayIndex i = 0; ok && i < 4; ++i) {
-            ok = inset[i].isInt() && inset[i].asInt() >= 0 && inset[i].asInt() <= kMaxSide;
-            if (ok) d.inset[i] = inset[i].asInt();
+    if (obj.isMember("box")) {
+        const Json::Value& b = obj["box"];
+        bool ok = b.isArray() && b.size() == 4;
+        for (Json::ArrayIndex i = 0; ok && i < 4; ++i) ok = b[i].isInt();
+        Drawing::Box box;
+        if (ok) {
+            box = {b[0].asInt(), b[1].asInt(), b[2].asInt(), b[3].asInt()};
+            ok = box.x >= 0 && box.y >= 0 && box.w >= 1 && box.h >= 1 && box.x + box.w <= d.width &&
+                 box.y + box.h <= d.height;
         }
-        if (!ok) {
-            p.add("\"inset\" must be [left, top, right, bottom], whole pixels of 0 or more");
-        } else if (d.inset[0] + d.inset[2] >= d.width || d.inset[1] + d.inset[3] >= d.height) {
-            p.add("\"inset\" leaves no room for the shape");
+        if (ok) {
+            d.box = box;
+        } else {
+            p.add("\"box\" must be [x, y, w, h] in whole pixels inside the picture");
         }
     }
 }
@@ -512,7 +516,8 @@ namespace {
 void appendEntry(Json::Value& entries, const Json::Value& entry) {
     if (entry.isObject() && entry["kind"].asString() == "sheet" && entry["frames"].isArray()) {
         for (auto& existing : entries) {
-            if (!existing.isObject() || existing["kind"] != entry["kind"] || existing["name"] != entry["name"])
+            if (!existing.isObject() || existing["kind"] != entry["kind"] ||
+                existing["name"] != entry["name"])
                 continue;
             if (!existing["frames"].isArray()) break;
             for (const auto& frame : entry["frames"]) {

@@ -73,6 +73,31 @@ TEST(DirectorTest, FadeLeavesTheOldSceneAtHalfTimeAndEntersTheNewOneAtTheEnd) {
     EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
 }
 
+TEST(DirectorTest, CountsEveryChangeOfTheRunningScene) {
+    TestApp app;
+    const uint64_t start = Director::getInstance()->getSceneChanges();
+    app.runScene(Scene::create());
+    EXPECT_EQ(Director::getInstance()->getSceneChanges(), start + 1);
+    app.stepFrames(5);
+    EXPECT_EQ(Director::getInstance()->getSceneChanges(), start + 1);
+
+    Director::getInstance()->replaceScene(Scene::create());
+    EXPECT_EQ(Director::getInstance()->getSceneChanges(), start + 1);  // at the start of the next frame
+    app.stepFrames(1);
+    EXPECT_EQ(Director::getInstance()->getSceneChanges(), start + 2);
+
+    // A fade is two changes: to the fade, and from it to the scene it brings.
+    Scene* next = Scene::create();
+    Director::getInstance()->replaceScene(TransitionFade::create(0.5f, next));
+    app.stepFrames(1);
+    EXPECT_EQ(Director::getInstance()->getSceneChanges(), start + 3);
+    app.stepFrames(29);
+    EXPECT_EQ(Director::getInstance()->getSceneChanges(), start + 3);
+    app.stepFrames(1);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
+    EXPECT_EQ(Director::getInstance()->getSceneChanges(), start + 4);
+}
+
 TEST(DirectorTest, PausingTheLoopFreezesTheFadeAndActions) {
     std::vector<std::string> log;  // outlives the app, whose teardown still logs exits
     TestApp app;

@@ -151,8 +151,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"frame xml chars", wrap(R"({"kind": "sheet", "name": "s.plist", "frames": [
                 {"name": "a<b", "width": 2, "height": 2}]})"),
                 "can't contain"},
-        BadCase{"inset too wide", wrap("{" + kImg + R"(, "inset": [4, 0, 4, 0]})"), "leaves no room"},
-        BadCase{"inset not four", wrap("{" + kImg + R"(, "inset": [1, 1]})"), "\"inset\" must be"},
         BadCase{"alias of another frame", wrap(R"({"kind": "sheet", "name": "s.plist", "frames": [
                 {"name": "a", "width": 2, "height": 2}, {"name": "b", "width": 2, "height": 2, "aliases": ["a"]}]})"),
                 "frame 1 (\"b\"): duplicate frame name \"a\""},
@@ -179,6 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"duration\" must be a number"},
         BadCase{"sound extension", wrap(R"({"kind": "sound", "name": "s.aiff", "type": "tone"})"),
                 "sound names end in"},
+        BadCase{"box outside the picture",
+                wrap(R"({"kind": "image", "name": "a.png", "width": 4, "height": 4, "box": [2, 0, 3, 4]})"),
+                "\"box\" must be [x, y, w, h]"},
+        BadCase{"box not four numbers",
+                wrap(R"({"kind": "image", "name": "a.png", "width": 4, "height": 4, "box": [0, 0, 4]})"),
+                "\"box\" must be [x, y, w, h]"},
         BadCase{"copy escapes", wrap(R"({"kind": "copy", "name": "a.json", "source": "../secret"})"),
                 "\"source\" must be a relative path"}),
     [](const ::testing::TestParamInfo<BadCase>& info) {

@@ -186,26 +186,6 @@ TEST_F(SheetBuilderTest, TooBigForAnAtlasFailsCleanly) {
     EXPECT_FALSE(builder.build(sheet, "x.png"));
 }
 
-TEST(Painter, AnInsetKeepsTheShapeInsideItsMargins) {
-    FontLibrary fonts;
-    Painter painter(fonts);
-    Drawing d;
-    d.width = 40;
-    d.height = 20;
-    d.shape = Shape::Rect;
-    d.fill = Rgba{200, 10, 10, 255};
-    d.background = Rgba{0, 0, 255, 255};
-    d.inset = {30, 2, 4, 8};  // the shape covers x 30..35, y 2..11
-    SurfacePtr out = painter.paint(d);
-    ASSERT_TRUE(out);
-    ASSERT_EQ(out->w, 40);
-    ASSERT_EQ(out->h, 20);
-    EXPECT_EQ(SurfaceOps::get(out.get(), 32, 5), d.fill);
-    EXPECT_EQ(SurfaceOps::get(out.get(), 10, 5), d.background);
-    EXPECT_EQ(SurfaceOps::get(out.get(), 32, 15), d.background);
-    EXPECT_EQ(SurfaceOps::get(out.get(), 38, 5), d.background);
-}
-
 TEST(Painter, ShapesCoverWhatTheirNameSays) {
     struct Case {
         Shape shape;
@@ -213,16 +193,32 @@ TEST(Painter, ShapesCoverWhatTheirNameSays) {
         bool inside;
     };
     const Case cases[] = {
-        {Shape::Rect, 0.5f, 0.5f, true},     {Shape::Circle, 32.f, 32.f, true},
-        {Shape::Circle, 3.f, 3.f, false},    {Shape::RoundRect, 1.5f, 1.5f, false},
-        {Shape::RoundRect, 32.f, 2.f, true}, {Shape::Diamond, 6.f, 6.f, false},
-        {Shape::Diamond, 32.f, 4.f, true},   {Shape::Triangle, 6.f, 10.f, false},
-        {Shape::Triangle, 32.f, 60.f, true}, {Shape::Triangle, 4.f, 60.f, true},
-        {Shape::Star, 32.f, 32.f, true},     {Shape::Star, 32.f, 58.f, false},
-        {Shape::Star, 32.f, 3.f, true},      {Shape::Hexagon, 32.f, 3.f, true},
-        {Shape::Hexagon, 3.f, 3.f, false},   {Shape::SquareGem, 3.f, 3.f, true},
-        {Shape::Octagon, 2.f, 2.f, false},   {Shape::Pentagon, 32.f, 3.f, true},
-        {Shape::Ellipse, 32.f, 32.f, true},  {Shape::None, 32.f, 32.f, false},
+        {Shape::Rect, 0.5f, 0.5f, true},
+        {Shape::Circle, 32.f, 32.f, true},
+        {Shape::Circle, 3.f, 3.f, false},
+        {Shape::RoundRect, 1.5f, 1.5f, false},
+        {Shape::RoundRect, 32.f, 2.f, true},
+        {Shape::Diamond, 6.f, 6.f, false},
+        {Shape::Diamond, 32.f, 4.f, true},
+        {Shape::Triangle, 6.f, 10.f, false},
+        {Shape::Triangle, 32.f, 60.f, true},
+        {Shape::Triangle, 4.f, 60.f, true},
+        {Shape::Star, 32.f, 32.f, true},
+        {Shape::Star, 32.f, 58.f, false},
+        {Shape::Star, 32.f, 3.f, true},
+        {Shape::Hexagon, 32.f, 3.f, true},
+        {Shape::Hexagon, 3.f, 3.f, false},
+        {Shape::SquareGem, 3.f, 3.f, true},
+        {Shape::Octagon, 2.f, 2.f, false},
+        {Shape::Pentagon, 32.f, 3.f, true},
+        {Shape::Ellipse, 32.f, 32.f, true},
+        {Shape::None, 32.f, 32.f, false},
+        // Head and shoulders: the head's middle, above it, beside the neck, the chest, a bottom corner.
+        {Shape::Person, 32.f, 24.f, true},
+        {Shape::Person, 32.f, 8.f, false},
+        {Shape::Person, 10.f, 30.f, false},
+        {Shape::Person, 32.f, 60.f, true},
+        {Shape::Person, 1.5f, 62.f, false},
     };
     for (const auto& c : cases) {
         Drawing d;
@@ -267,6 +263,27 @@ TEST(Painter, FullRectFillsEveryPixelAndLabelsAreVisible) {
         for (int x = 0; x < yl->w; ++x) dark += SurfaceOps::get(yl.get(), x, y).r < 60;
     }
     EXPECT_GT(dark, 100) << "a light fill gets a dark label";
+}
+
+TEST(Painter, ABoxedShapeIsDrawnOnlyInsideItsBox) {
+    FontLibrary fonts;
+    Painter painter(fonts);
+    Drawing d;
+    d.width = 40;
+    d.height = 30;
+    d.fill = Rgba{200, 10, 10, 255};
+    d.background = Rgba{0, 0, 255, 255};
+    d.box = Drawing::Box{10, 5, 20, 10};
+    SurfacePtr s = painter.paint(d);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->w, 40);
+    ASSERT_EQ(s->h, 30);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const bool inside = x >= 10 && x < 30 && y >= 5 && y < 15;
+            ASSERT_EQ(SurfaceOps::get(s.get(), x, y), inside ? d.fill : d.background) << x << "," << y;
+        }
+    }
 }
 
 }  // namespace

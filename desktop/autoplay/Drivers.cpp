@@ -1,0 +1,29 @@
+// The list of drivers. A new screen: its driver's file, and one line here in the order it is asked
+// (an overlay before the screens it covers; a layer on a scene before that scene's own driver).
+
+#include "desktop/autoplay/Driver.h"
+
+#define AUTOPLAY_DRIVERS(X)  \
+    X(TutorialDriver)        \
+    X(LevelupDriver)         \
+    X(RoundCompleteDriver)   \
+    X(PowerupPurchaseDriver) \
+    X(RoundDriver)           \
+    X(StartScreenDriver)     \
+    X(SplashDriver)
+
+namespace autoplay {
+
+#define AUTOPLAY_DECLARE(Name) std::unique_ptr<Driver> make##Name();
+AUTOPLAY_DRIVERS(AUTOPLAY_DECLARE)
+#undef AUTOPLAY_DECLARE
+
+std::vector<std::unique_ptr<Driver>> makeDrivers() {
+    std::vector<std::unique_ptr<Driver>> drivers;
+#define AUTOPLAY_MAKE(Name) drivers.push_back(make##Name());
+    AUTOPLAY_DRIVERS(AUTOPLAY_MAKE)
+#undef AUTOPLAY_MAKE
+    return drivers;
+}
+
+}  // namespace autoplay
