@@ -20,7 +20,7 @@ Q = "GameplayTextures/QuestTextures/"
 ORDINARY = [
     ("POTTED\nPLANT", "pentagon", "#3fa34d", 20, "ZombiePlant/ZombiePlantIdleAnim/Anim00%02d.png",
      "ZombiePlant/hitAnim.png", "zombiePlantAnim.plist"),
-    ("DRUMMER\nFOX", "triangle", "#e07b24", 15, "Fox/FoxIdleAnim/Anim00%02d.png", "Fox/hitAnim.png",
+    ("DRUMMER\nFOX", "pentagon", "#e07b24", 15, "Fox/FoxIdleAnim/Anim00%02d.png", "Fox/hitAnim.png",
      "foxAnim.plist"),
     ("FISHER\nMAN", "roundrect", "#2f7fb5", 23, "EvilFisherMan/EvilFisherManIdleAnim/Anim00%02d.png",
      "EvilFisherMan/hitAnim.png", "evilFisherMan.plist"),
@@ -89,7 +89,7 @@ def enemies():
     entries = []
     for label, shape, fill, count, fmt, hit, atlas in ORDINARY:
         # The name rides high: the hero stands in front of the enemy's lower half.
-        text = label + "\n \n "
+        text = label + "\n \n \n "
         body = {"width": 300, "height": 380, "shape": shape, "fill": fill, "gradient": True,
                 "outline": {"color": shade(fill, -0.55), "width": 6}, "label": text}
         breathe = dict(body, fill=shade(fill, 0.12))
@@ -100,7 +100,7 @@ def enemies():
                         "note": "An ordinary enemy: its idle loop (two drawings) and its hit frame."})
     for stage, (name, fill, trim) in enumerate(GENERALS, start=1):
         body = {"width": 380, "height": 460, "shape": "octagon", "fill": fill, "gradient": True,
-                "outline": {"color": trim, "width": 14}, "label": "GENERAL\n" + name + "\n \n "}
+                "outline": {"color": trim, "width": 14}, "label": "GENERAL\n" + name + "\n \n \n "}
         breathe = dict(body, fill=shade(fill, 0.15))
         fmt = "BossIsland%d/BossIdleAnim/Boss00%%02d.png" % stage
         frames = idle_loop(fmt, 20, body, breathe)
@@ -214,12 +214,8 @@ def weapons():
          "fill": "#c99a4a", "gradient": True, "outline": {"color": "#4a2f1d", "width": 3}, "label": "\u25bc",
          "labelColor": "#2b1a0e"},
     ], "note": "The weapon tray: the drawer and its tab (the arrow turns over while the tray is shut)."})
-    thumbs = [("copper", "#b87333"), ("silver", "#c0c0c0"), ("gold", "#ffd700"), ("platinum", "#e5e4e2"),
-              ("earth", "#7b5132"), ("water", "#2f7fd9"), ("wind", "#9ee6c2"), ("fire", "#e0401b")]
-    for kind, colour in thumbs:
-        entries.append({"kind": "image", "name": "WeaponWorkshop/%sThumb.png" % kind, "width": 48, "height": 48,
-                        "shape": "square-gem", "fill": colour, "outline": {"color": shade(colour, -0.6), "width": 2},
-                        "label": kind[:2].upper()})
+    # The Materia thumbnails of the cost rows ("WeaponWorkshop/copperThumb.png" …) belong to the store's
+    # fragment, which draws them for its own rows too.
     return entries
 
 
@@ -263,12 +259,14 @@ def quest_scene():
         e.append({"kind": "image", "name": Q + "stageBGs/stage_%d/fog.png" % stage, "width": width, "height": 110,
                   "shape": "ellipse", "fill": "#e8f4f4a0", "soft": True})
     blast = ["BlastAnim/BlastAnim00%02d.png" % i for i in range(1, 25)]
+    # Frame 1 (the sprite at rest before the first burst) and the last frame are empty.
     e.append({"kind": "sheet", "name": Q + "blastAnim.plist", "frames": [
-        {"name": blast[0], "aliases": blast[1:8], "width": 160, "height": 160, "shape": "circle",
+        {"name": blast[0], "aliases": [blast[23]], "width": 160, "height": 160, "shape": "none"},
+        {"name": blast[1], "aliases": blast[2:8], "width": 160, "height": 160, "shape": "circle",
          "fill": "#fff2b0e0", "soft": True, "inset": [50, 50, 50, 50]},
         {"name": blast[8], "aliases": blast[9:16], "width": 160, "height": 160, "shape": "star",
          "fill": "#ffb030e0", "soft": True, "inset": [20, 20, 20, 20]},
-        {"name": blast[16], "aliases": blast[17:], "width": 160, "height": 160, "shape": "circle",
+        {"name": blast[16], "aliases": blast[17:23], "width": 160, "height": 160, "shape": "circle",
          "fill": "#ff703060", "soft": True},
     ], "note": "The burst an enemy arrives in: small, star, fading ring."})
     tap = ["TapFX/TapFXAnim00%02d.png" % i for i in range(1, 9)]
@@ -286,7 +284,6 @@ def quest_scene():
          "note": "The quest's damage figures."},
         {"kind": "bmfont", "name": "Fonts/twcen/tw3.fnt", "face": "sans-bold", "size": 64, "color": "#ff5a3c",
          "chars": {"text": "0123456789-"}, "note": "The damage that rises from a struck enemy."},
-        {"kind": "ttf", "name": "Fonts/TC_Regular.TTF", "face": "sans"},
         {"kind": "sound", "name": "Sounds/Quest/timeRunOut.wav", "type": "tone", "pitch": 990, "duration": 0.5},
         {"kind": "sound", "name": "Sounds/Quest/roundComplete.wav", "type": "chime", "pitch": 784, "duration": 0.8},
         {"kind": "sound", "name": "Sounds/Quest/coinSFX.wav", "type": "chime", "pitch": 1400, "duration": 0.3},

@@ -1,8 +1,11 @@
 #include "desktop/DesktopStartScene.h"
 
+#include <string>
+
 #include "Online/ParseHelper.h"
 #include "Player/UserData.h"
 #include "PrimaryRound/GameplayScene.h"
+#include "desktop/DesktopQuestEntry.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TransitionFade.h"
@@ -111,6 +114,11 @@ void DesktopStartScene::finishTask(bool succeeded) {
 }
 
 void DesktopStartScene::startRound() {
+    if (DesktopQuestEntry::isEnabled()) {
+        std::string why;
+        if (DesktopQuestEntry::openQuest(&why)) return;
+        ENGINE_LOG_WARN("start: no quest yet: %s; a round instead", why.c_str());
+    }
     GameplayScene* round = GameplayScene::create();
     if (!round) {
         ENGINE_LOG_ERROR("start: the round scene could not be made; staying on the start screen");

@@ -15,8 +15,10 @@
 #include "DesktopFrameClock.h"
 #include "DesktopHost.h"
 #include "DesktopOptions.h"
+#include "DesktopQuestEntry.h"
 #include "DesktopStartScene.h"
 #include "Online/FacebookHelper.h"
+#include "PrimaryRound/RoundComplete.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/SplashScene.h"
 #include "engine/audio/AudioEngine.h"
@@ -37,6 +39,8 @@ namespace {
 // from the clock (life regeneration, the first day) repeats as well.
 constexpr int64_t kSeededClockStart = 1'750'000'000;
 constexpr int kMaxRounds = 100;
+// Rounds the quest's autoplay plays at most to pay for its first weapons.
+constexpr int kQuestRounds = 12;
 
 struct Options {
     bool headless = false;
@@ -52,6 +56,9 @@ struct Options {
     long seed = 0;
     std::string shots;
     int rounds = 2;
+    bool roundsGiven = false;
+    bool quest = false;  // the start-up ends in the quest rather than a round
+    int world = 0;       // the quest's world, 1 to 7 (0: the highest open one)
 };
 
 void usage() {
@@ -64,7 +71,11 @@ void usage() {
         "  --frame WxH     screen size in pixels (default 768x1136; 640x1136 is the small screen)\n"
         "  --res DIR       resource folder (default: the built placeholder pack)\n"
         "  --scene NAME    skip the start-up and show demo (sprites) or sampler (widgets, labels,\n"
-        "                  particles)\n"
+        "                  particles); quest: start up as usual, then open the quest (forging the first\n"
+        "                  weapons the Materia pays for when the player has none; a round when it pays\n"
+        "                  for none)\n"
+        "  --world N       with --scene quest: the quest's world, 1 to 7, when it is open (default: the\n"
+        "                  highest open world not above the stage progress)\n"
         "  --autoplay      a bot plays headless: splash, start, a round, its panel, one more round for a\n"
         "                  life; screenshots of each screen, then the player record\n"
         "  --seed N        restart the game's random sequence from N after the launch: the run repeats\n"
@@ -123,13 +134,26 @@ bool parse(const std::vector<std::string>& args, Options& o) {
             const char* v = value("--scene");
             if (!v) return false;
             std::string name = v;
+            if (name == "quest") {
+                o.quest = true;
+                continue;
+            }
             o.direct = true;
             if (name == "sampler") {
                 o.scene = DemoScene::Kind::Sampler;
             } else if (name != "demo") {
-                std::fprintf(stderr, "duvovo: --scene takes demo or sampler\n");
+                std::fprintf(stderr, "duvovo: --scene takes demo, sampler or quest\n");
                 return false;
             }
+        } else if (a == "--world") {
+            const char* v = value("--world");
+            if (!v) return false;
+            long n = 0;
+            if (!parseWhole(v, n) || n < 1 || n > 7) {
+                std::fprintf(stderr, "duvovo: --world takes a world from 1 to 7\n");
+                return false;
+            }
+            o.world = static_cast<int>(n);
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--window") {
@@ -159,6 +183,7 @@ bool parse(const std::vector<std::string>& args, Options& o) {
                 return false;
             }
             o.rounds = static_cast<int>(n);
+            o.roundsGiven = true;
         } else if (a == "--help" || a == "-h") {
             usage();
             std::exit(0);
@@ -168,6 +193,16 @@ bool parse(const std::vector<std::string>& args, Options& o) {
             return false;
         }
     }
+    if (o.world != 0 && !o.quest) {
+        std::fprintf(stderr, "duvovo: --world goes with --scene quest\n");
+        return false;
+    }
+    if (o.quest && o.direct) {
+        std::fprintf(stderr, "duvovo: --scene takes one scene\n");
+        return false;
+    }
+    // In the quest the rounds are only the ones a player without a weapon plays to pay for one.
+    if (o.quest && !o.roundsGiven) o.rounds = kQuestRounds;
     if (o.autoplay && o.direct) {
         std::fprintf(stderr, "duvovo: --autoplay plays the game; it does not go with --scene\n");
         return false;
@@ -265,6 +300,17 @@ int main(int argc, char** argv) {
     } else {
         // Until the loading scene and the main menu exist, the start screen loads and starts a round.
         SplashScene::setNextSceneFactory([] { return DesktopStartScene::create(); });
+        if (options.quest) {
+            // The quest, reached as the main menu and the workshop will reach it: from the start screen,
+            // and from a round's home button once the Materia pays for a weapon.
+            DesktopQuestEntry::enable(options.world);
+            RoundComplete::setHomeSceneFactory([] {
+                std::string why;
+                engine::Scene* quest = DesktopQuestEntry::makeQuestScene(&why);
+                if (!quest) ENGINE_LOG_INFO("home: no quest yet: %s", why.c_str());
+                return quest;
+            });
+        }
         if (!app.applicationDidFinishLaunching()) {
             std::fprintf(stderr, "duvovo: the game did not start\n");
             engine::Clock::install(nullptr);
@@ -356,8 +402,9 @@ int main(int argc, char** argv) {
     }
     analytics.detach();
     engine::HttpClient::getInstance()->reset();
-    host.uninstall();
+    // Scenes go before the host: what they save on their way out (the quest's record) still reaches it.
     director->reset();
+    host.uninstall();
     engine::AudioEngine::getInstance()->setBackend(nullptr);
     engine::Clock::install(nullptr);
     return rc;

@@ -404,11 +404,29 @@ void RoundComplete::playAgain(engine::ui::Widget* button) {
     next->InitSceneComponents(roundSetting_);
 }
 
+namespace {
+std::function<engine::Scene*()>& homeSceneFactory() {
+    static std::function<engine::Scene*()> factory;
+    return factory;
+}
+}  // namespace
+
+void RoundComplete::setHomeSceneFactory(std::function<engine::Scene*()> factory) {
+    homeSceneFactory() = std::move(factory);
+}
+
 void RoundComplete::goHome() {
     playEffect(kButtonSound);
-    // removeAllDependencies() and the main menu through a 1 s fade via black go here once the main
-    // menu lands; until then the player stays on this screen.
-    ENGINE_LOG_INFO("RoundComplete: the main menu is not available yet");
+    // removeAllDependencies() and the main menu (MenuScene) through a 1 s fade via black go here once
+    // the main menu lands; until then a host may offer a scene of its own, else the player stays.
+    engine::Scene* next = homeSceneFactory() ? homeSceneFactory()() : nullptr;
+    if (!next) {
+        ENGINE_LOG_INFO("RoundComplete: the main menu is not available yet");
+        return;
+    }
+    removeAllDependencies();
+    engine::TransitionFade* fade = engine::TransitionFade::create(1.f, next, engine::Color3B::BLACK);
+    engine::Director::getInstance()->replaceScene(fade ? static_cast<engine::Scene*>(fade) : next);
 }
 
 void RoundComplete::connectFacebook() {

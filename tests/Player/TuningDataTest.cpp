@@ -11,6 +11,7 @@
 #include "Player/GameDataParser.h"
 #include "Player/GameUtils.h"
 #include "Player/WorldUtils.h"
+#include "Quest/QuestTestSupport.h"
 #include "PrimaryRound/PowerUpManager.h"
 #include "Quest/EnemiesManager.h"
 #include "Quest/EnemyRewardsManager.h"
@@ -56,9 +57,9 @@ std::string gameUtils(int version, int reward) {
 
 std::vector<std::string> fullDelivery() {
     return {R"({"InApp": {"iap_store": [], "coin_store": []}})",
-            R"({"Enemy": []})",
-            R"({"BossRewards": []})",
-            R"({"Weapon": []})",
+            "{\"Enemy\": " + quest_test::enemySection() + "}",
+            "{\"BossRewards\": " + quest_test::rewardSection() + "}",
+            "{\"Weapon\": " + quest_test::weaponSection() + "}",
             kWorld,
             powerUps(100),
             gameUtils(14, 500)};
@@ -131,6 +132,9 @@ TEST_F(TuningDataTest, AFullDeliveryFillsTheCataloguesThenReportsSuccess) {
     EXPECT_EQ(WorldUtils::getPrimaryRoundTime(), 60);
     EXPECT_EQ(FacebookHelper::getInstance()->getFBLoginCoinReward(), 500);
     EXPECT_FALSE(GameUtils::getInstance()->getForceUpdateStatus());
+    EXPECT_TRUE(EnemiesManager::hasEnemyDataForEnemyId(kEnemyGeneralBoltts));
+    EXPECT_EQ(EnemyRewardsManager::getRewardDataCount(), 7);
+    EXPECT_EQ(WeaponManager::getWeaponCount(), 17);
     EXPECT_TRUE(problems_.empty()) << problems_.front().first << ": " << problems_.front().second;
 }
 

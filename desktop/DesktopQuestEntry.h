@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "Player/QuestStage.h"
+
+namespace engine {
+class Scene;
+}
+
+/// \brief How the desktop reaches the quest until the main menu and the weapon workshop exist
+/// (`duvovo --scene quest [--world N]`): it does what the menu's quest button does, and, for a player
+/// with no weapon in hand, what the workshop's forge button would do first.
+///
+/// The quest opens on world N when that world is open to the player, else on the highest open world not
+/// above the player's stage progress. A player with no forged weapon in hand gets the first weapons of
+/// the catalogue their Materia pays for (at most two, in id order, paid and saved by the catalogue's own
+/// rules); one whose Materia does not even pay for the first plays a round instead, to collect some.
+class DesktopQuestEntry {
+public:
+    /// \brief Forged for a player who has none, at most.
+    static constexpr int kMostWeaponsForged = 2;
+
+    /// \brief Turns the quest entry on for this run, on `world` (1 to 7; 0 for the default).
+    static void enable(int world);
+    /// \brief Back to the round, as without `--scene quest` (tests).
+    static void disable();
+    static bool isEnabled();
+    /// \brief The world asked for (0: the default).
+    static int getWorld();
+
+    /// \brief The stage the quest opens on; `note` says why when the world asked for is not open.
+    static QuestStage chooseStage(int world, std::string* note);
+    /// \brief True when the player holds a forged weapon, forging for them when they have none and their
+    /// Materia pays. False, with `why` set, when there is nothing to fight with.
+    static bool readyWeapon(std::string* why);
+    /// \brief True when the player could fight now or after `readyWeapon` (nothing changes).
+    static bool canFight();
+    /// \brief The quest scene to run (weapon readied), or null with `why` set.
+    static engine::Scene* makeQuestScene(std::string* why);
+    /// \brief Replaces the running scene with the quest through a fade, or says why not (false).
+    static bool openQuest(std::string* why);
+};
