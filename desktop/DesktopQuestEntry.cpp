@@ -81,6 +81,30 @@ bool DesktopQuestEntry::canFight() {
     return first && first->isMateriaAvailableToUpgrade();
 }
 
+int DesktopQuestEntry::weaponsWithinReach() {
+    WeaponManager* manager = WeaponManager::getInstance();
+    if (!manager || WeaponManager::getWeaponCount() == 0) return 0;
+    if (const auto forged = manager->getForgedWeapons(); !forged.empty()) return static_cast<int>(forged.size());
+    const UserData* user = UserData::getInstance();
+    int owned[Weapon::kMateriaKindCount] = {user->getNumCopperMateria(), user->getNumSilverMateria(),
+                                            user->getNumGoldMateria(),   user->getNumPlatinumMateria(),
+                                            user->getNumEarthMateria(),  user->getNumFireMateria(),
+                                            user->getNumAirMateria(),    user->getNumWaterMateria()};
+    int reach = 0;
+    for (int id = 0; id < kWeaponCount && reach < kMostWeaponsForged; ++id) {
+        const Weapon* w = manager->getWeaponWithID(static_cast<Weapons>(id));
+        if (!w || !w->isInCatalogue()) break;
+        bool pays = true;
+        for (int kind = 0; kind < Weapon::kMateriaKindCount; ++kind)
+            pays = pays && owned[kind] >= w->getCost(static_cast<Weapon::MateriaKind>(kind), 0);
+        if (!pays) break;
+        for (int kind = 0; kind < Weapon::kMateriaKindCount; ++kind)
+            owned[kind] -= w->getCost(static_cast<Weapon::MateriaKind>(kind), 0);
+        ++reach;
+    }
+    return reach;
+}
+
 bool DesktopQuestEntry::readyWeapon(std::string* why) {
     WeaponManager* manager = WeaponManager::getInstance();
     if (!manager || WeaponManager::getWeaponCount() == 0) {
@@ -103,7 +127,8 @@ bool DesktopQuestEntry::readyWeapon(std::string* why) {
         ++made;
     }
     if (made > 0) {
-        manager->saveWeaponsData();
+        // The first into the hand (the others wait in the tray), and saved.
+        manager->equipWeapon(manager->getWeaponWithID(kWeaponDagger));
         return true;
     }
     const Weapon* first = manager->getWeaponWithID(kWeaponDagger);

@@ -36,6 +36,9 @@ public:
     static bool readyWeapon(std::string* why);
     /// \brief True when the player could fight now or after `readyWeapon` (nothing changes).
     static bool canFight();
+    /// \brief How many weapons the player would have after `readyWeapon`: the forged ones, or the first
+    /// weapons their Materia pays for one after the other (at most `kMostWeaponsForged`; nothing changes).
+    static int weaponsWithinReach();
     /// \brief The quest scene to run (weapon readied), or null with `why` set.
     static engine::Scene* makeQuestScene(std::string* why);
     /// \brief Replaces the running scene with the quest through a fade, or says why not (false).

@@ -38,6 +38,8 @@ EnemyReward::~EnemyReward() {
 bool EnemyReward::initReward(EnemyRewardsType type) {
     picture_ = pictureOf(type);
     if (!initWithFile(picture_)) return false;
+    // A reward rests on the ground line it lands on.
+    setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
     value_ = 1;
     type_ = type;
     registerTouches();

@@ -26,6 +26,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/text/Label.h"
 
@@ -183,11 +184,16 @@ Performance QuestScene::getBossKillPerformance() const {
 
 void QuestScene::updateQuestStageOnLevelUp() {
     initStageBGColorAndAmbience();
-    if (background_) background_->setTexture(engine::stringFormat(kBackgroundFormat, stage_ + 1));
-    if (fog_) {
-        fog_->setTexture(engine::stringFormat(kFogFormat, stage_ + 1));
-        fog_->setPosition(getFogPositionForStage(stage_));
-    }
+    // A new picture shows whole: the stages' fogs are not all of one size.
+    auto showPicture = [](engine::Sprite* sprite, const std::string& file) {
+        if (!sprite) return;
+        sprite->setTexture(file);
+        if (const engine::Texture2D* texture = sprite->getTexture())
+            sprite->setTextureRect(engine::Rect(engine::Vec2::ZERO, texture->getContentSize()));
+    };
+    showPicture(background_, engine::stringFormat(kBackgroundFormat, stage_ + 1));
+    showPicture(fog_, engine::stringFormat(kFogFormat, stage_ + 1));
+    if (fog_) fog_->setPosition(getFogPositionForStage(stage_));
     if (colourRect_) colourRect_->setTexture(textureWithSizeAndColor(engine::Rect(), colour_));
     showWorldUnlockedText();
     refreshRoundInfo();

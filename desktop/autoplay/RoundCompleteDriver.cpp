@@ -6,6 +6,7 @@
 #include "PrimaryRound/GameplayScene.h"
 #include "PrimaryRound/RoundComplete.h"
 #include "desktop/DesktopAutoplay.h"
+#include "desktop/DesktopQuestEntry.h"
 #include "desktop/autoplay/Driver.h"
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
@@ -15,8 +16,9 @@ namespace autoplay {
 
 namespace {
 
-// Name of the panel's play-again button.
+// Names of the panel's play-again and home buttons.
 constexpr const char* kRetryButtonName = "retryButton";
+constexpr const char* kHomeButtonName = "homeButton";
 // The panel counts only once it has come to rest on screen this many frames.
 constexpr int kRestFrames = 20;
 // A moment on the counted panel before play-again, as a player reads the score.
@@ -87,6 +89,19 @@ public:
             bot.shoot(engine::stringFormat("complete-%d", bot.getRoundNumber()));
             bot.say(engine::stringFormat("autoplay: round %d counted, grand total %ld", bot.getRoundNumber(),
                                          UserData::getInstance()->getGrandTotalScore()));
+            // A run bound for the quest goes home once the Materia pays for two weapons (one to switch
+            // to in the tray), or for one when its rounds are up.
+            const int reach = DesktopQuestEntry::isEnabled() ? DesktopQuestEntry::weaponsWithinReach() : 0;
+            if (reach >= DesktopQuestEntry::kMostWeaponsForged ||
+                (reach >= 1 && bot.getRoundNumber() >= bot.getSettings().rounds)) {
+                if (engine::ui::Widget* home = dynamic_cast<engine::ui::Widget*>(panel->findDescendantByName(kHomeButtonName))) {
+                    bot.say("autoplay: the Materia pays for the weapons; home, to the quest");
+                    bot.press(home);
+                    retried_ = true;
+                    bot.awaitScreen("quest", kRetryPatienceFrames, "the home button did not lead to the quest");
+                    return true;
+                }
+            }
             if (bot.getRoundNumber() >= bot.getSettings().rounds) {
                 bot.finish();
                 return true;

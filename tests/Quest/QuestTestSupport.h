@@ -14,6 +14,7 @@
 #include "Quest/EnemiesManager.h"
 #include "Quest/EnemyRewardsManager.h"
 #include "Weapons/WeaponManager.h"
+#include "engine/core/Clock.h"
 
 namespace quest_test {
 
@@ -78,13 +79,19 @@ inline std::string enemySection(int army = 3, int timer = 30, int generalHp = 10
     return out + "]";
 }
 
+/// One "BossRewards" record.
+inline std::string rewardRecord(const std::string& coins = "[300, 200, 100, 50]",
+                                const std::string& brackets = "[75, 50, 25, 0]", int stones = 3, int coinValue = 25) {
+    return "{\"coins\": " + coins + ", \"ratingPercentages\": " + brackets +
+           ", \"rareMateriaCount\": " + std::to_string(stones) + ", \"singleCoinValue\": " +
+           std::to_string(coinValue) + "}";
+}
+
 /// `records` "BossRewards" records (seven: one per world), all alike.
 inline std::string rewardSection(const std::string& coins = "[300, 200, 100, 50]",
                                  const std::string& brackets = "[75, 50, 25, 0]", int stones = 3,
                                  int coinValue = 25, int records = 7) {
-    std::string record = "{\"coins\": " + coins + ", \"ratingPercentages\": " + brackets +
-                         ", \"rareMateriaCount\": " + std::to_string(stones) +
-                         ", \"singleCoinValue\": " + std::to_string(coinValue) + "}";
+    const std::string record = rewardRecord(coins, brackets, stones, coinValue);
     std::string out = "[";
     for (int i = 0; i < records; ++i) out += (i ? "," : "") + record;
     return out + "]";
@@ -154,6 +161,8 @@ inline void resetRecord() {
     u->setNumWaterMateria(0);
     u->setCoinCount(0);
     u->setLivesCount(5);
+    // The regeneration clock starts now, so no life turns up by itself in the middle of a test.
+    u->setRegenInitTime(static_cast<long>(engine::Clock::now().seconds));
     u->setCurrentLevel(1);
     u->setXPOnCurrLevel(0);
     u->setPlayerStageProgress(kQuestStageWorld1);
