@@ -45,7 +45,8 @@ TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
                                      "--facebook-name",
                                      "Alice B",
                                      "--graph-root",
-                                     "https://graph.example.test/v2"};
+                                     "https://graph.example.test/v2",
+                                     "--outcome=billing=cancelled"};
     std::string error;
     ASSERT_TRUE(o.parseArguments(args, error)) << error;
     EXPECT_EQ(args, (std::vector<std::string>{"--headless", "--frames", "600"}));
@@ -58,6 +59,7 @@ TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
     EXPECT_EQ(o.storePath(), "/tmp/x.sqlite");
     EXPECT_EQ(o.facebookName(), "Alice B");
     EXPECT_EQ(o.graphRoot(), "https://graph.example.test/v2/");
+    EXPECT_EQ(o.outcome(Service::Billing), Outcome::Canceled);
     EXPECT_EQ(DesktopOptions().graphRoot(), DesktopOptions::kDefaultGraphRoot);
 }
 
@@ -94,6 +96,8 @@ TEST(DesktopOptions, BadFlagsAreErrorsThatNameTheProblem) {
         {{"--slow", "save=99999999"}, "frames"},
         {{"--profile", ""}, "--profile"},
         {{"--graph-root", "file:///etc/"}, "http"},
+        {{"--outcome", "save=canceled"}, "only billing"},
+        {{"--outcome", "all=cancel"}, "only billing"},
         {{"--graph-root", "graph.example.test"}, "http"},
     };
     for (const Bad& b : bad) {
@@ -116,6 +120,8 @@ TEST(DesktopOptions, ConfigTextSetsServicesAndKeepsDefaultsForBadEntries) {
             "leaderboard": "no-network",
             "save": {"delayFrames": 0},
             "video": {"outcome": "sometimes"},
+            "billing": "canceled",
+            "user": "canceled",
             "weather": "success"
         },
         "colour": "blue"
@@ -128,6 +134,8 @@ TEST(DesktopOptions, ConfigTextSetsServicesAndKeepsDefaultsForBadEntries) {
     EXPECT_EQ(o.outcome(Service::Leaderboard), Outcome::Offline);
     EXPECT_EQ(o.delayFrames(Service::Save), 1);
     EXPECT_EQ(o.outcome(Service::Video), Outcome::Success);
+    EXPECT_EQ(o.outcome(Service::Billing), Outcome::Canceled);
+    EXPECT_EQ(o.outcome(Service::User), Outcome::Success) << "only billing can be canceled";
     EXPECT_TRUE(log.anyErrorContains("test.json", "delayFrames"));
     EXPECT_TRUE(log.anyErrorContains("test.json", "video", "outcome"));
     EXPECT_TRUE(log.anyErrorContains("test.json", "weather"));
