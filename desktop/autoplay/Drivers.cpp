@@ -8,6 +8,7 @@
     X(LevelupDriver)         \
     X(RoundCompleteDriver)   \
     X(PowerupPurchaseDriver) \
+    X(PauseDriver)           \
     X(RoundDriver)           \
     X(StartScreenDriver)     \
     X(SplashDriver)

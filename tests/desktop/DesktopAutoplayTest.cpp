@@ -50,6 +50,7 @@ struct RunResult {
     int extraTimeTaps = 0;
     int powerUpsBought = 0;
     int levelUpsCollected = 0;
+    int pauses = 0;
     int lives = -1;
     long grandTotal = -1;
     std::vector<std::string> missing;
@@ -144,6 +145,7 @@ RunResult autoplay(const RunSetup& setup) {
     result.extraTimeTaps = bot.getCount("extra time taps");
     result.powerUpsBought = bot.getCount("power-ups bought");
     result.levelUpsCollected = bot.getCount("level-ups collected");
+    result.pauses = bot.getCount("pauses");
     int32_t lives = -1;
     int64_t total = -1;
     const auto& fields = host.parseManager().gameObjectFields();
@@ -194,12 +196,14 @@ TEST_F(DesktopAutoplayTest, PlaysTwoRoundsSpendingALifeAndBooksBothScores) {
     EXPECT_GT(run.meteorStrikes, 0);
     EXPECT_GT(run.tutorialsDismissed, 0);
     EXPECT_EQ(run.levelUpsCollected, 1);
+    EXPECT_EQ(run.pauses, 1);
 
-    // The second round is a returning player's: the power-up screen comes first. The two rounds take
-    // the new player to level 2, whose screen comes before the second panel.
-    const std::vector<std::string> names = {
-        "01-splash.png",           "02-start.png",   "03-round-1.png", "04-complete-1.png",
-        "05-powerup-purchase.png", "06-round-2.png", "07-levelup.png", "08-complete-2.png"};
+    // The bot pauses once, in the first round. The second round is a returning player's: the power-up
+    // screen comes first. The two rounds take the new player to level 2, whose screen comes before the
+    // second panel.
+    const std::vector<std::string> names = {"01-splash.png",  "02-start.png",      "03-round-1.png",
+                                            "04-pause.png",   "05-complete-1.png", "06-powerup-purchase.png",
+                                            "07-round-2.png", "08-levelup.png",    "09-complete-2.png"};
     std::vector<std::string> shot;
     for (const std::string& full : run.shots) shot.push_back(full.substr(full.rfind('/') + 1));
     ASSERT_EQ(shot, names);
