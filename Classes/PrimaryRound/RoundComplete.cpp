@@ -9,6 +9,7 @@
 #include "Online/FacebookHelper.h"
 #include "Online/LeaderBoardManager.h"
 #include "Online/ParseHelper.h"
+#include "Player/LevelupScene.h"
 #include "Player/UserData.h"
 #include "PrimaryRound/GameplayScene.h"
 #include "PrimaryRound/HUD.h"
@@ -62,6 +63,8 @@ constexpr float kPanelWaitSeconds = 0.35f;
 constexpr float kPanelSlideSeconds = 0.5f;
 constexpr float kRetryFadeSeconds = 1.3f;
 constexpr uint8_t kShadeOpacity = 200;
+// Over the banner and the tutorials.
+constexpr int kLevelUpZ = 20;
 
 // The rows of a board as the lists lay them out.
 std::vector<engine::Node*> rowsOf(const LeaderBoardManager::Rows& rows) {
@@ -278,11 +281,22 @@ void RoundComplete::fillLabels() {
 void RoundComplete::timesUPAnimCompleted() {
     HUD* hud = HUD::getInstance();
     if (hud && hud->getShowLevelUpOnRoundComplete()) {
+        // Cleared first: however many levels the round gave, the screen shows once, for the last.
         hud->setShowLevelUpOnRoundComplete(false);
-        // The level-up screen (LevelupScene, closing through closeBtnCallback(this,
-        // levelUpPopupCallBack)) is added on top here once it lands; until then the panel comes in.
+        if (LevelupScene* levelUp = LevelupScene::create()) {
+            // The panel comes in once the level's coins have flown.
+            levelUp->closeBtnCallback(this, callfunc_selector(RoundComplete::levelUpPopupCallBack));
+            levelUp_ = levelUp;
+            addChild(levelUp, kLevelUpZ);
+            return;
+        }
+        ENGINE_LOG_ERROR("RoundComplete: the level-up screen could not be built; the panel comes in");
     }
     levelUpPopupCallBack();
+}
+
+LevelupScene* RoundComplete::getLevelupScene() const {
+    return levelUp_.get();
 }
 
 void RoundComplete::levelUpPopupCallBack() {

@@ -3,11 +3,14 @@
 
 #include "desktop/autoplay/Driver.h"
 
-#define AUTOPLAY_DRIVERS(X) \
-    X(TutorialDriver)       \
-    X(RoundCompleteDriver)  \
-    X(RoundDriver)          \
-    X(StartScreenDriver)    \
+#define AUTOPLAY_DRIVERS(X)  \
+    X(TutorialDriver)        \
+    X(LevelupDriver)         \
+    X(RoundCompleteDriver)   \
+    X(PowerupPurchaseDriver) \
+    X(PauseDriver)           \
+    X(RoundDriver)           \
+    X(StartScreenDriver)     \
     X(SplashDriver)
 
 namespace autoplay {

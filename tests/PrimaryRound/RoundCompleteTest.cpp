@@ -270,54 +270,52 @@ TEST_F(RoundCompleteTest, BookingRaisesTheHighScoreOnlyWhenBeatenAndAddsToTheGra
 // ---- the sequence --------------------------------------------------------------------------------------
 
 TEST_F(RoundCompleteTest, TimesUpAnimationThenThePanelSlidesInEvenWhenBookedBeforeBeingAdded) {
-    for (bool levelGained : {false, true}) {
-        SCOPED_TRACE(levelGained ? "a level gained during the round" : "no level gained");
-        HUD::getInstance()->setShowLevelUpOnRoundComplete(levelGained);
-        app.audio().clear();
+    // No level gained: the panel follows the banner (the level-up screen has tests of its own).
+    ASSERT_FALSE(HUD::getInstance()->getShowLevelUpOnRoundComplete());
+    app.audio().clear();
 
-        // Booked and left off the scene for a while, as the round scene may: nothing runs yet.
-        engine::RefPtr<RoundComplete> layer(RoundComplete::create());
-        ASSERT_TRUE(layer);
-        layer->initWithScoreAndScene(120, 2);
-        const float height = engine::Director::getInstance()->getVisibleSize().height;
-        EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionY(), 1.25f * height);
-        EXPECT_EQ(effectCount("SFX/timeUp.wav"), 1u);
-        app.stepSeconds(3.0);
-        auto* banner = dynamic_cast<engine::Sprite*>(layer->getChildByName(RoundComplete::kTimeUpSpriteName));
-        ASSERT_NE(banner, nullptr);
-        EXPECT_EQ(banner->getOpacity(), 255);
-        EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionY(), 1.25f * height);
+    // Booked and left off the scene for a while, as the round scene may: nothing runs yet.
+    engine::RefPtr<RoundComplete> layer(RoundComplete::create());
+    ASSERT_TRUE(layer);
+    layer->initWithScoreAndScene(120, 2);
+    const float height = engine::Director::getInstance()->getVisibleSize().height;
+    EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionY(), 1.25f * height);
+    EXPECT_EQ(effectCount("SFX/timeUp.wav"), 1u);
+    app.stepSeconds(3.0);
+    auto* banner = dynamic_cast<engine::Sprite*>(layer->getChildByName(RoundComplete::kTimeUpSpriteName));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionY(), 1.25f * height);
 
-        scene->addChild(layer.get(), 20);
-        const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-        EXPECT_FLOAT_EQ(banner->getPositionX(), visible.width / 2);
-        EXPECT_FLOAT_EQ(banner->getPositionY(), visible.height / 2);
-        engine::SpriteFrame* first = banner->getSpriteFrame();
-        app.stepSeconds(1.0);
-        // The flip-book has run through its 20 frames; the banner still shows, the panel waits.
-        EXPECT_NE(banner->getSpriteFrame(), first);
-        EXPECT_EQ(layer->getChildByName(RoundComplete::kTimeUpSpriteName), banner);
-        EXPECT_EQ(banner->getOpacity(), 255);
-        EXPECT_EQ(HUD::getInstance()->getShowLevelUpOnRoundComplete(), levelGained);
+    scene->addChild(layer.get(), 20);
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    EXPECT_FLOAT_EQ(banner->getPositionX(), visible.width / 2);
+    EXPECT_FLOAT_EQ(banner->getPositionY(), visible.height / 2);
+    engine::SpriteFrame* first = banner->getSpriteFrame();
+    app.stepSeconds(1.0);
+    // The flip-book has run through its 20 frames; the banner still shows, the panel waits.
+    EXPECT_NE(banner->getSpriteFrame(), first);
+    EXPECT_EQ(layer->getChildByName(RoundComplete::kTimeUpSpriteName), banner);
+    EXPECT_EQ(banner->getOpacity(), 255);
+    EXPECT_FALSE(HUD::getInstance()->getShowLevelUpOnRoundComplete());
 
-        app.stepSeconds(1.35);  // 2.35 s: faded out and gone
-        EXPECT_EQ(layer->getChildByName(RoundComplete::kTimeUpSpriteName), nullptr);
-        EXPECT_FALSE(HUD::getInstance()->getShowLevelUpOnRoundComplete());
-        EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionY(), 1.25f * height);
-        EXPECT_EQ(effectCount("SFX/roundComplete.wav"), 0u);
+    app.stepSeconds(1.35);  // 2.35 s: faded out and gone
+    EXPECT_EQ(layer->getChildByName(RoundComplete::kTimeUpSpriteName), nullptr);
+    EXPECT_FALSE(HUD::getInstance()->getShowLevelUpOnRoundComplete());
+    EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionY(), 1.25f * height);
+    EXPECT_EQ(effectCount("SFX/roundComplete.wav"), 0u);
 
-        app.stepSeconds(0.4);  // the 0.35 s wait is over: sliding
-        const float sliding = layer->getPanelRoot()->getPositionY();
-        EXPECT_LT(sliding, 1.25f * height);
-        EXPECT_GT(sliding, 0.f);
-        EXPECT_EQ(effectCount("SFX/roundComplete.wav"), 0u);
+    app.stepSeconds(0.4);  // the 0.35 s wait is over: sliding
+    const float sliding = layer->getPanelRoot()->getPositionY();
+    EXPECT_LT(sliding, 1.25f * height);
+    EXPECT_GT(sliding, 0.f);
+    EXPECT_EQ(effectCount("SFX/roundComplete.wav"), 0u);
 
-        app.stepSeconds(0.5);
-        EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionX(), 0.f);
-        EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionY(), 0.f);
-        EXPECT_EQ(effectCount("SFX/roundComplete.wav"), 1u);
-        layer->removeFromParent();
-    }
+    app.stepSeconds(0.5);
+    EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionX(), 0.f);
+    EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionY(), 0.f);
+    EXPECT_EQ(effectCount("SFX/roundComplete.wav"), 1u);
+    layer->removeFromParent();
 }
 
 TEST_F(RoundCompleteTest, CountingHalvesTheGapEveryStepAndLandsExactly) {
