@@ -198,12 +198,14 @@ TEST_F(DesktopAutoplayTest, PlaysTwoRoundsSpendingALifeAndBooksBothScores) {
     EXPECT_EQ(run.levelUpsCollected, 1);
     EXPECT_EQ(run.pauses, 1);
 
-    // The bot pauses once, in the first round. The second round is a returning player's: the power-up
-    // screen comes first. The two rounds take the new player to level 2, whose screen comes before the
-    // second panel.
-    const std::vector<std::string> names = {"01-splash.png",  "02-start.png",      "03-round-1.png",
-                                            "04-pause.png",   "05-complete-1.png", "06-powerup-purchase.png",
-                                            "07-round-2.png", "08-levelup.png",    "09-complete-2.png"};
+    // The bot pauses once, in the first round. On the first panel it looks at the global board, then
+    // connects to Facebook for the friends board. The second round is a returning player's: the
+    // power-up screen comes first. The two rounds take the new player to level 2, whose screen comes
+    // before the second panel.
+    const std::vector<std::string> names = {
+        "01-splash.png",     "02-start.png",           "03-round-1.png",          "04-pause.png",
+        "05-complete-1.png", "06-complete-global.png", "07-complete-friends.png", "08-powerup-purchase.png",
+        "09-round-2.png",    "10-levelup.png",         "11-complete-2.png"};
     std::vector<std::string> shot;
     for (const std::string& full : run.shots) shot.push_back(full.substr(full.rfind('/') + 1));
     ASSERT_EQ(shot, names);
@@ -218,6 +220,10 @@ TEST_F(DesktopAutoplayTest, PlaysTwoRoundsSpendingALifeAndBooksBothScores) {
     EXPECT_TRUE(hasLine(run.lines, "  grandTotalScore = " + total));
     EXPECT_TRUE(hasLine(run.lines, "  LivesCount = " + std::to_string(run.lives)));
     EXPECT_EQ(run.lines.back(), "autoplay: grand total " + total);
+    // The player is on both boards, and linked now.
+    EXPECT_TRUE(hasLine(run.lines, "autoplay: global board, 1 row"));
+    EXPECT_TRUE(hasLine(run.lines, "autoplay: connecting to Facebook"));
+    EXPECT_TRUE(hasLine(run.lines, "autoplay: friends board, 1 row"));
     EXPECT_TRUE(run.missing.empty()) << run.missing.front();
 }
 
@@ -305,7 +311,8 @@ TEST_F(DesktopAutoplayTest, TakesTheTraysExtraTimeOnceARoundWhenThereIsStock) {
     const std::string store = path("record.sqlite");
     RunResult first = autoplay({store, tuning_, "", true, 5, 1});
     ASSERT_TRUE(first.played) << first.failure;
-    changeStoredRecord(store, tuning_, {}, {{"NumTimerPowerUps", 3}});
+    // No coins for the shop (the first run's Facebook reward goes), so the stock is what the tray has.
+    changeStoredRecord(store, tuning_, {}, {{"NumTimerPowerUps", 3}, {"CoinCount", 0}});
 
     RunResult second = autoplay({store, tuning_, "", true, 5, 2});
     ASSERT_TRUE(second.played) << second.failure;
