@@ -156,8 +156,8 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
         apply(v.asString());
     };
     for (const std::string& key : root.getMemberNames()) {
-        static const char* const kKnown[] = {"profile",      "offline",  "tuningDir", "store",
-                                             "facebookName", "services", "secrets"};
+        static const char* const kKnown[] = {"profile", "offline",      "forceUpdate", "tuningDir",
+                                             "store",   "facebookName", "services",    "secrets"};
         bool known = false;
         for (const char* k : kKnown) known = known || key == k;
         if (!known)
@@ -167,12 +167,14 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
     stringMember("tuningDir", [&](const std::string& v) { tuningDir_ = v; });
     stringMember("store", [&](const std::string& v) { storePath_ = v; });
     stringMember("facebookName", [&](const std::string& v) { facebookName_ = v; });
-    if (root.isMember("offline")) {
-        if (root["offline"].isBool()) {
-            offline_ = root["offline"].asBool();
+    for (auto [key, flag] :
+         {std::pair<const char*, bool*>{"offline", &offline_}, {"forceUpdate", &forceUpdate_}}) {
+        if (!root.isMember(key)) continue;
+        if (root[key].isBool()) {
+            *flag = root[key].asBool();
         } else {
-            ENGINE_LOG_ERROR("desktop options: %s: \"offline\" must be true or false; ignored",
-                             origin.c_str());
+            ENGINE_LOG_ERROR("desktop options: %s: \"%s\" must be true or false; ignored", origin.c_str(),
+                             key);
         }
     }
 
@@ -239,6 +241,7 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
 std::string DesktopOptions::usage() {
     return "desktop host:\n"
            "  --offline                  every online service answers as with no network\n"
+           "  --force-update             the tuning data tells this build it must update\n"
            "  --outcome SERVICE=OUTCOME  success | failure | offline | silent (never answers);\n"
            "                             SERVICE: gameData user gameObject save leaderboard facebook\n"
            "                             video interstitial introMovie, or all\n"
@@ -318,6 +321,8 @@ bool DesktopOptions::parseArguments(std::vector<std::string>& args, std::string&
         std::string v;
         if (flag == "--offline" && !hasInline) {
             offline_ = true;
+        } else if (flag == "--force-update" && !hasInline) {
+            forceUpdate_ = true;
         } else if (flag == "--outcome" || flag == "--slow") {
             if (!value(v) || !applyServiceSetting(v, flag == "--slow", error)) return false;
         } else if (flag == "--profile") {
@@ -376,7 +381,8 @@ std::string DesktopOptions::secret(const std::string& name) const {
 }
 
 std::string DesktopOptions::describe() const {
-    std::string out = "profile \"" + profile_ + "\"" + (offline_ ? ", offline" : "");
+    std::string out = "profile \"" + profile_ + "\"" + (offline_ ? ", offline" : "") +
+                      (forceUpdate_ ? ", forcing an update" : "");
     for (int i = 0; i < kServiceCount; ++i) {
         Service s = static_cast<Service>(i);
         out += engine::stringFormat("; %s %s after %d frame(s)", kServiceNames[i], outcomeName(outcome(s)),

@@ -4,6 +4,7 @@
 
 #include "Online/ParseAdapterJni.h"
 #include "Shell/SplashScene.h"
+#include "Shell/ZundVideoPlayerJni.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Clock.h"
 #include "engine/render/View.h"
@@ -42,6 +43,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The billing plug-in's listener is registered here once purchase packs exist.
     // The host answers backend calls through these entry points from now on.
     ParseAdapterJni::registerNativeCallbacks();
+    // ... and report the end of the intro movie.
+    ZundVideoPlayerJni::registerNativeCallbacks();
 
     director->runWithScene(SplashScene::createScene());
     return true;

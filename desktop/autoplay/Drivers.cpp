@@ -5,9 +5,11 @@
 
 #define AUTOPLAY_DRIVERS(X) \
     X(TutorialDriver)       \
+    X(PopupDriver)          \
     X(RoundCompleteDriver)  \
     X(RoundDriver)          \
-    X(StartScreenDriver)    \
+    X(MenuDriver)           \
+    X(LoadingDriver)        \
     X(SplashDriver)
 
 namespace autoplay {

@@ -1,6 +1,6 @@
-// The headless autoplay end to end: the delegate's launch, the splash, the start screen, rounds played
-// by the bot through touches on the real round scene, the completion panel and play-again, with the
-// record kept by the real desktop host.
+// The headless autoplay end to end: the delegate's launch, the splash, the loading screen, the main
+// menu with its welcome, rounds played by the bot through touches on the real round scene, the
+// completion panel, play-again and home, with the record kept by the real desktop host.
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -20,11 +20,9 @@
 #include "PrimaryRound/CellIndexList.h"
 #include "PrimaryRound/GameTile.h"
 #include "Shell/AppDelegate.h"
-#include "Shell/SplashScene.h"
 #include "desktop/DesktopAutoplay.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopParseManager.h"
-#include "desktop/DesktopStartScene.h"
 #include "desktop/DesktopTestSupport.h"
 #include "desktop/autoplay/RoundDriver.h"
 #include "engine/scene/Scene.h"
@@ -111,7 +109,6 @@ RunResult autoplay(const RunSetup& setup) {
     host.install();
 
     AppDelegate delegate;
-    SplashScene::setNextSceneFactory([] { return DesktopStartScene::create(); });
     if (!delegate.applicationDidFinishLaunching()) {
         ADD_FAILURE() << "the delegate did not launch";
         return result;
@@ -145,7 +142,6 @@ RunResult autoplay(const RunSetup& setup) {
     result.lives = lives;
     result.grandTotal = static_cast<long>(total);
     result.missing = app.missingResources();
-    SplashScene::setNextSceneFactory({});
     host.uninstall();
     ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
     return result;
@@ -179,16 +175,18 @@ TEST_F(DesktopAutoplayTest, PlaysTwoRoundsSpendingALifeAndBooksBothScores) {
     EXPECT_GT(run.scores[0], 0);
     EXPECT_GT(run.scores[1], 0);
     EXPECT_EQ(run.grandTotal, static_cast<long>(run.scores[0]) + run.scores[1]);
-    // A new player has a full stock; the first round is free, play-again costs one.
-    EXPECT_EQ(run.lives, UserData::kMaxRegenLives - 1);
+    // A new player has a full stock; the island and play-again cost one each.
+    EXPECT_EQ(run.lives, UserData::kMaxRegenLives - 2);
 
     EXPECT_GT(run.boardTouches, 0);
     // A new player has bombs in the tray, and a first round opens with the touch tutorial.
     EXPECT_GT(run.meteorStrikes, 0);
     EXPECT_GT(run.tutorialsDismissed, 0);
 
-    const std::vector<std::string> names = {"01-splash.png",     "02-start.png",   "03-round-1.png",
-                                            "04-complete-1.png", "05-round-2.png", "06-complete-2.png"};
+    // The welcome popup greets a new player on the menu; after the last round the panel goes home.
+    const std::vector<std::string> names = {"01-splash.png",  "02-loading.png",    "03-popup-welcome.png",
+                                            "04-menu.png",    "05-round-1.png",    "06-complete-1.png",
+                                            "07-round-2.png", "08-complete-2.png", "09-menu.png"};
     ASSERT_EQ(run.shots.size(), names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(run.shots[i], path("shots/") + names[i]);
@@ -213,7 +211,7 @@ TEST_F(DesktopAutoplayTest, ASecondRunContinuesFromTheRecordTheFirstSaved) {
     ASSERT_TRUE(second.played) << second.failure;
     ASSERT_EQ(second.scores.size(), 2u);
     EXPECT_EQ(second.grandTotal, first.grandTotal + second.scores[0] + second.scores[1]);
-    EXPECT_EQ(second.lives, first.lives - 1);
+    EXPECT_EQ(second.lives, first.lives - 2);
     // Without a folder nothing is written and nothing is said about screenshots.
     EXPECT_TRUE(second.shots.empty());
 }
@@ -271,8 +269,8 @@ TEST_F(DesktopAutoplayTest, WithNoLifeLeftForPlayAgainTheRunStopsAndSaysWhy) {
     const std::string store = path("record.sqlite");
     RunResult first = autoplay({store, tuning_, "", true, 3, 1});
     ASSERT_TRUE(first.played) << first.failure;
-    // No lives, and the regeneration clock just started, so none comes back during the next run.
-    changeStoredRecord(store, tuning_, {{"RegenInitTime", runClockStart()}}, {{"LivesCount", 0}});
+    // One life, and the regeneration clock just started, so none comes back during the next run.
+    changeStoredRecord(store, tuning_, {{"RegenInitTime", runClockStart()}}, {{"LivesCount", 1}});
 
     RunResult second = autoplay({store, tuning_, "", true, 3, 2});
     EXPECT_FALSE(second.played);
@@ -282,6 +280,24 @@ TEST_F(DesktopAutoplayTest, WithNoLifeLeftForPlayAgainTheRunStopsAndSaysWhy) {
     EXPECT_EQ(second.grandTotal, first.grandTotal + second.scores[0]);
     EXPECT_EQ(second.lives, 0);
     EXPECT_TRUE(hasLine(second.lines, "  LivesCount = 0"));
+}
+
+TEST_F(DesktopAutoplayTest, WithNoLifeAtAllTheMenuOffersLivesAndTheRunStops) {
+    const std::string store = path("record.sqlite");
+    RunResult first = autoplay({store, tuning_, "", true, 3, 1});
+    ASSERT_TRUE(first.played) << first.failure;
+    changeStoredRecord(store, tuning_, {{"RegenInitTime", runClockStart()}}, {{"LivesCount", 0}});
+
+    RunResult second = autoplay({store, tuning_, path("shots"), true, 3, 1});
+    EXPECT_FALSE(second.played);
+    EXPECT_NE(second.failure.find("no round came after touching the first island"), std::string::npos)
+        << second.failure;
+    EXPECT_TRUE(second.scores.empty());
+    EXPECT_TRUE(
+        hasLine(second.lines, "autoplay: the coin shop's offer came; the bot buys nothing and closes it"));
+    EXPECT_TRUE(std::any_of(second.shots.begin(), second.shots.end(),
+                            [](const std::string& shot) { return shot.ends_with("-coin-sale-lives.png"); }));
+    EXPECT_EQ(second.lives, 0);
 }
 
 TEST_F(DesktopAutoplayTest, TakesTheTraysExtraTimeOnceARoundWhenThereIsStock) {

@@ -26,6 +26,7 @@ TEST(DesktopOptions, DefaultsAnswerEverythingWithSuccessOneFrameLaterAndVideosAf
     EXPECT_EQ(o.delayFrames(Service::Video), 120);
     EXPECT_EQ(o.profile(), "default");
     EXPECT_FALSE(o.isOffline());
+    EXPECT_FALSE(o.isForceUpdate());
 }
 
 TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
@@ -43,7 +44,8 @@ TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
                                      "--store",
                                      "/tmp/x.sqlite",
                                      "--facebook-name",
-                                     "Alice B"};
+                                     "Alice B",
+                                     "--force-update"};
     std::string error;
     ASSERT_TRUE(o.parseArguments(args, error)) << error;
     EXPECT_EQ(args, (std::vector<std::string>{"--headless", "--frames", "600"}));
@@ -55,6 +57,7 @@ TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
     EXPECT_EQ(o.tuningDir(), "/tmp/t");
     EXPECT_EQ(o.storePath(), "/tmp/x.sqlite");
     EXPECT_EQ(o.facebookName(), "Alice B");
+    EXPECT_TRUE(o.isForceUpdate());
 }
 
 TEST(DesktopOptions, AllAndOfflineReachEveryNetworkServiceButTheLocalMovie) {
@@ -104,7 +107,7 @@ TEST(DesktopOptions, ConfigTextSetsServicesAndKeepsDefaultsForBadEntries) {
     DesktopOptions o;
     LogCatcher log;
     ASSERT_TRUE(o.loadConfigText(R"({
-        "profile": "Bob", "offline": false, "facebookName": "Bobby",
+        "profile": "Bob", "offline": false, "forceUpdate": true, "facebookName": "Bobby",
         "services": {
             "gameObject": {"outcome": "silent", "delayFrames": 12},
             "leaderboard": "no-network",
@@ -117,6 +120,7 @@ TEST(DesktopOptions, ConfigTextSetsServicesAndKeepsDefaultsForBadEntries) {
                                  "test.json"));
     EXPECT_EQ(o.profile(), "Bob");
     EXPECT_EQ(o.facebookName(), "Bobby");
+    EXPECT_TRUE(o.isForceUpdate());
     EXPECT_EQ(o.outcome(Service::GameObject), Outcome::Silent);
     EXPECT_EQ(o.delayFrames(Service::GameObject), 12);
     EXPECT_EQ(o.outcome(Service::Leaderboard), Outcome::Offline);
