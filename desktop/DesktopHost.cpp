@@ -2,6 +2,7 @@
 
 #include "desktop/DesktopAppActivity.h"
 #include "desktop/DesktopParseManager.h"
+#include "desktop/DesktopPictureService.h"
 #include "desktop/DesktopStore.h"
 #include "engine/core/Log.h"
 #include "engine/storage/FileUtils.h"
@@ -19,6 +20,11 @@ DesktopHost::~DesktopHost() {
 std::string DesktopHost::storePath() const {
     if (!options_.storePath().empty()) return options_.storePath();
     return engine::FileUtils::getInstance()->getWritablePath() + DesktopStore::kFileName;
+}
+
+std::unique_ptr<engine::HttpTransport> DesktopHost::makePictureService(
+    std::unique_ptr<engine::HttpTransport> network) {
+    return std::make_unique<DesktopPictureService>(*store_, options_, std::move(network));
 }
 
 bool DesktopHost::install() {

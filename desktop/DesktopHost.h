@@ -5,6 +5,10 @@
 
 #include "desktop/DesktopOptions.h"
 
+namespace engine {
+class HttpTransport;
+}
+
 class DesktopAppActivity;
 class DesktopParseManager;
 class DesktopStore;
@@ -38,6 +42,11 @@ public:
     /// \brief The database file used: the options' store, else "duvovo.sqlite" in the writable
     /// directory.
     std::string storePath() const;
+
+    /// \brief The transport for the engine's HTTP client: profile pictures under the options' Graph
+    /// root answered from this host's players, everything else through `network`. It refers to this
+    /// host, so the client must let go of it (`HttpClient::reset`) before the host goes.
+    std::unique_ptr<engine::HttpTransport> makePictureService(std::unique_ptr<engine::HttpTransport> network);
 
     /// \brief The options in force; changes apply to the next request.
     DesktopOptions& options() { return options_; }

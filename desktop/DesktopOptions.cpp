@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kServiceNames[DesktopOptions::kServiceCount] = {
     "gameData", "user",  "gameObject",   "save",       "leaderboard",
-    "facebook", "video", "interstitial", "introMovie",
+    "facebook", "video", "interstitial", "introMovie", "picture",
 };
 
 // The longest answer delay a flag or file may ask for: ten minutes of frames.
@@ -29,6 +29,17 @@ bool parseFrames(const std::string& text, int& out) {
     if (v < 1 || v > kMaxDelayFrames) return false;
     out = v;
     return true;
+}
+
+bool isWebRoot(const std::string& root) {
+    auto startsWith = [&](const char* scheme) {
+        const std::string s(scheme);
+        if (root.size() <= s.size()) return false;
+        for (size_t i = 0; i < s.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(root[i])) != s[i]) return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
 }
 
 bool validProfile(const std::string& p) {
@@ -115,6 +126,16 @@ void DesktopOptions::setProfile(const std::string& profile) {
     }
 }
 
+bool DesktopOptions::setGraphRoot(const std::string& root) {
+    if (!isWebRoot(root)) {
+        ENGINE_LOG_ERROR("desktop options: picture root \"%s\" is not an http(s) address; keeping %s",
+                         root.c_str(), graphRoot_.c_str());
+        return false;
+    }
+    graphRoot_ = root.back() == '/' ? root : root + "/";
+    return true;
+}
+
 // ---- config file ---------------------------------------------------------------------------------
 
 bool DesktopOptions::loadConfigFile(const std::string& path) {
@@ -156,8 +177,8 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
         apply(v.asString());
     };
     for (const std::string& key : root.getMemberNames()) {
-        static const char* const kKnown[] = {"profile", "offline",      "forceUpdate", "tuningDir",
-                                             "store",   "facebookName", "services",    "secrets"};
+        static const char* const kKnown[] = {"profile",      "offline",   "forceUpdate", "tuningDir", "store",
+                                             "facebookName", "graphRoot", "services",    "secrets"};
         bool known = false;
         for (const char* k : kKnown) known = known || key == k;
         if (!known)
@@ -167,6 +188,7 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
     stringMember("tuningDir", [&](const std::string& v) { tuningDir_ = v; });
     stringMember("store", [&](const std::string& v) { storePath_ = v; });
     stringMember("facebookName", [&](const std::string& v) { facebookName_ = v; });
+    stringMember("graphRoot", [&](const std::string& v) { setGraphRoot(v); });
     for (auto [key, flag] :
          {std::pair<const char*, bool*>{"offline", &offline_}, {"forceUpdate", &forceUpdate_}}) {
         if (!root.isMember(key)) continue;
@@ -244,12 +266,14 @@ std::string DesktopOptions::usage() {
            "  --force-update             the tuning data tells this build it must update\n"
            "  --outcome SERVICE=OUTCOME  success | failure | offline | silent (never answers);\n"
            "                             SERVICE: gameData user gameObject save leaderboard facebook\n"
-           "                             video interstitial introMovie, or all\n"
+           "                             video interstitial introMovie picture, or all\n"
            "  --slow SERVICE=FRAMES      answer that service FRAMES frames after the request\n"
            "  --profile NAME             the local player to play as (default \"default\")\n"
            "  --tuning DIR               folder of the seven tuning files (default: res/tuning)\n"
            "  --store FILE               the record database (default: duvovo.sqlite in the data folder)\n"
            "  --facebook-name NAME       the name a simulated Facebook link gives the player\n"
+           "  --graph-root URL           where profile pictures come from (default: the desktop's own,\n"
+           "                             drawn for the local players)\n"
            "  --desktop-config FILE      read this instead of desktop.json in the data folder\n";
 }
 
@@ -341,6 +365,13 @@ bool DesktopOptions::parseArguments(std::vector<std::string>& args, std::string&
         } else if (flag == "--facebook-name") {
             if (!value(v)) return false;
             facebookName_ = v;
+        } else if (flag == "--graph-root") {
+            if (!value(v)) return false;
+            if (!isWebRoot(v)) {
+                error = "--graph-root takes an http:// or https:// address";
+                return false;
+            }
+            setGraphRoot(v);
         } else if (flag == "--desktop-config") {
             // Read by configure() before the flags; consumed here so the caller does not see it.
             if (!value(v)) return false;
@@ -382,7 +413,7 @@ std::string DesktopOptions::secret(const std::string& name) const {
 
 std::string DesktopOptions::describe() const {
     std::string out = "profile \"" + profile_ + "\"" + (offline_ ? ", offline" : "") +
-                      (forceUpdate_ ? ", forcing an update" : "");
+                      (forceUpdate_ ? ", forcing an update" : "") + ", pictures from " + graphRoot_;
     for (int i = 0; i < kServiceCount; ++i) {
         Service s = static_cast<Service>(i);
         out += engine::stringFormat("; %s %s after %d frame(s)", kServiceNames[i], outcomeName(outcome(s)),

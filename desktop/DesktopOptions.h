@@ -16,7 +16,7 @@
 /// desktop.json:
 /// ```
 /// {"profile": "default", "offline": false, "forceUpdate": false, "tuningDir": "", "store": "",
-///  "facebookName": "",
+///  "facebookName": "", "graphRoot": "http://graph.desktop.invalid/",
 ///  "services": {"gameData": {"outcome": "success", "delayFrames": 1}, "video": "unavailable"},
 ///  "secrets": {"parseApplicationId": "..."}}
 /// ```
@@ -45,8 +45,10 @@ public:
         Video,
         Interstitial,
         IntroMovie,
+        /// \brief Profile pictures under the desktop's picture root.
+        Picture,
     };
-    static constexpr int kServiceCount = 9;
+    static constexpr int kServiceCount = 10;
 
     /// \brief One service's behaviour.
     struct Plan {
@@ -59,6 +61,9 @@ public:
     static constexpr const char* kConfigFileName = "desktop.json";
     /// \brief The profile used when none is chosen.
     static constexpr const char* kDefaultProfile = "default";
+    /// \brief Where the game fetches profile pictures when nothing else is set: a root that never
+    /// reaches the network (".invalid" names no host), answered by the desktop's picture service.
+    static constexpr const char* kDefaultGraphRoot = "http://graph.desktop.invalid/";
 
     /// \brief Defaults: everything succeeds a frame later, videos after two seconds.
     DesktopOptions();
@@ -107,6 +112,12 @@ public:
     /// \brief The name a simulated Facebook link gives the player; empty: the profile's name.
     const std::string& facebookName() const { return facebookName_; }
     void setFacebookName(const std::string& name) { facebookName_ = name; }
+    /// \brief The Graph API root the game fetches profile pictures from (ends in '/'). Under the
+    /// default root the desktop draws the local players' pictures; any other root is the real network.
+    const std::string& graphRoot() const { return graphRoot_; }
+    /// \brief Takes an http:// or https:// root (a missing final '/' is added); anything else is logged
+    /// and the root kept. False when refused.
+    bool setGraphRoot(const std::string& root);
 
     /// \brief A setting of a real service: the environment's DUVOVO_SECRET_<NAME> (upper case) wins over
     /// the config's "secrets" entry; "" when neither is set. Never logged.
@@ -133,5 +144,6 @@ private:
     std::string tuningDir_;
     std::string storePath_;
     std::string facebookName_;
+    std::string graphRoot_ = kDefaultGraphRoot;
     std::map<std::string, std::string> secrets_;
 };

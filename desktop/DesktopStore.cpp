@@ -428,6 +428,21 @@ bool DesktopStore::findUser(const std::string& id, User& out) {
     return true;
 }
 
+bool DesktopStore::findUserByPlayerId(const std::string& playerId, User& out) {
+    if (!isOpen() || playerId.empty()) return false;
+    Stmt s(db_->handle,
+           "SELECT id, profile, facebook_id, display_name, created FROM users"
+           " WHERE facebook_id = ?1 OR id = ?1 ORDER BY facebook_id = ?1 DESC LIMIT 1");
+    s.bind(1, playerId);
+    if (s.step() != SQLITE_ROW) return false;
+    out.id = s.text(0);
+    out.profile = s.text(1);
+    out.facebookId = s.text(2);
+    out.displayName = s.text(3);
+    out.created = s.integer(4);
+    return true;
+}
+
 bool DesktopStore::detachUser(const std::string& id) {
     if (!isOpen()) return false;
     Stmt s(db_->handle, "UPDATE users SET profile = NULL WHERE id = ?1");

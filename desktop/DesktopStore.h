@@ -73,6 +73,9 @@ public:
     std::string createAnonymousUser(const std::string& profile, const std::string& displayName);
     /// \brief The user `id`; false when unknown.
     bool findUser(const std::string& id, User& out);
+    /// \brief The user a leaderboard row names: the one with that Facebook id, else the one with that
+    /// user id; false when neither exists.
+    bool findUserByPlayerId(const std::string& playerId, User& out);
     /// \brief The user keeps its data but no longer belongs to its profile (a log-out).
     bool detachUser(const std::string& id);
     /// \brief Records a Facebook link for the user.

@@ -15,6 +15,7 @@
 #include "DesktopFrameClock.h"
 #include "DesktopHost.h"
 #include "DesktopOptions.h"
+#include "Online/FacebookHelper.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/MiscAdapter.h"
 #include "engine/audio/AudioEngine.h"
@@ -22,6 +23,8 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/net/CurlTransport.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
@@ -212,6 +215,14 @@ int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->addSearchPath(options.resDir);
     DesktopHost host(hostOptions);
     if (!host.install()) std::fprintf(stderr, "duvovo: the desktop host could not start; playing offline\n");
+    // Profile pictures: the local players' from the host, a real root's from the network. The service
+    // refers to the host, so the client lets go of it first, on every way out.
+    FacebookHelper::getInstance()->setGraphServiceRoot(host.options().graphRoot());
+    engine::HttpClient::getInstance()->setTransport(
+        host.makePictureService(std::make_unique<engine::CurlTransport>()));
+    struct PicturesGoFirst {
+        ~PicturesGoFirst() { engine::HttpClient::getInstance()->reset(); }
+    } picturesGoFirst;
     // The game's analytics events go to analytics.jsonl in the data folder.
     DesktopAnalyticsSink analytics;
     analytics.attach();
@@ -344,6 +355,7 @@ int main(int argc, char** argv) {
         }
     }
     analytics.detach();
+    engine::HttpClient::getInstance()->reset();
     host.uninstall();
     director->reset();
     engine::AudioEngine::getInstance()->setBackend(nullptr);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "Online/ParseAdapterJni.h"
+#include "RewardsAndPacks/ChartboostJni.h"
+#include "RewardsAndPacks/RevmobJni.h"
 #include "Shell/SplashScene.h"
 #include "Shell/ZundVideoPlayerJni.h"
 #include "engine/audio/AudioEngine.h"
@@ -43,6 +45,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The billing plug-in's listener is registered here once purchase packs exist.
     // The host answers backend calls through these entry points from now on.
     ParseAdapterJni::registerNativeCallbacks();
+    ChartboostJni::registerNativeCallbacks();
+    RevmobJni::registerNativeCallbacks();
     // ... and report the end of the intro movie.
     ZundVideoPlayerJni::registerNativeCallbacks();
 

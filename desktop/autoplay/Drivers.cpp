@@ -3,13 +3,16 @@
 
 #include "desktop/autoplay/Driver.h"
 
-#define AUTOPLAY_DRIVERS(X) \
-    X(TutorialDriver)       \
-    X(PopupDriver)          \
-    X(RoundCompleteDriver)  \
-    X(RoundDriver)          \
-    X(MenuDriver)           \
-    X(LoadingDriver)        \
+#define AUTOPLAY_DRIVERS(X)  \
+    X(TutorialDriver)        \
+    X(PopupDriver)           \
+    X(LevelupDriver)         \
+    X(RoundCompleteDriver)   \
+    X(PowerupPurchaseDriver) \
+    X(PauseDriver)           \
+    X(RoundDriver)           \
+    X(MenuDriver)            \
+    X(LoadingDriver)         \
     X(SplashDriver)
 
 namespace autoplay {

@@ -1,5 +1,5 @@
-// The popups, on whatever screen they come: a picture of each kind the first time it shows, then its
-// main button after a moment's reading. The coin shop's offer is closed (the bot buys nothing); a
+// The shared popups, on whatever screen they come: a picture of each kind the first time it shows, then
+// its main button after a moment's reading. The coin shop's offer is closed (the bot buys nothing); a
 // connection that stays lost ends the run.
 
 #include <set>
@@ -33,7 +33,8 @@ public:
 
     bool play(DesktopAutoplay& bot) override {
         ModalPopup* popup = ModalPopup::getShown();
-        if (!popup) {
+        // Screens of their own that share the popup's make-up (the pause screen) have drivers of their own.
+        if (!popup || screenOf(popup).empty()) {
             seen_.reset();
             return false;
         }
@@ -45,7 +46,7 @@ public:
         // One press a popup: it goes by itself once its button has acted.
         if (pressed_ || bot.isTouching() || bot.getFrames() - seenAt_ < kReadFrames) return true;
         const std::string screen = screenOf(popup);
-        if (!screen.empty() && shot_.insert(screen).second) bot.shoot(screen);
+        if (shot_.insert(screen).second) bot.shoot(screen);
         engine::ui::Button* button = buttonOf(popup, bot);
         if (!button) {
             if (!bot.isFinished()) bot.fail("a popup (" + screen + ") has no button to press");
@@ -76,7 +77,7 @@ public:
         if (auto* sale = dynamic_cast<CoinSaleScene*>(popup))
             return sale->isLivesMode() ? "coin-sale-lives" : "coin-sale-coins";
         if (dynamic_cast<CratePurchaseSuccessPopup*>(popup)) return "crate-purchase-success";
-        return "popup";
+        return "";
     }
 
 private:

@@ -19,6 +19,7 @@
 #include "PrimaryRound/Board.h"
 #include "PrimaryRound/CellIndexList.h"
 #include "PrimaryRound/GameTile.h"
+#include "PrimaryRound/HUD.h"
 #include "Shell/AppDelegate.h"
 #include "desktop/DesktopAutoplay.h"
 #include "desktop/DesktopHost.h"
@@ -45,6 +46,9 @@ struct RunResult {
     int meteorStrikes = 0;
     int tutorialsDismissed = 0;
     int extraTimeTaps = 0;
+    int powerUpsBought = 0;
+    int levelUpsCollected = 0;
+    int pauses = 0;
     int lives = -1;
     long grandTotal = -1;
     std::vector<std::string> missing;
@@ -100,6 +104,8 @@ struct RunSetup {
 RunResult autoplay(const RunSetup& setup) {
     RunResult result;
     engine::testing::TestApp app;
+    // The strip is a process's own: a new run starts without the level the last one showed.
+    HUD::destroyInstanceForTests();
     ParseAdapterJni::registerNativeCallbacks();
     ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
     DesktopOptions options;
@@ -134,6 +140,9 @@ RunResult autoplay(const RunSetup& setup) {
     result.meteorStrikes = bot.getCount("meteor strikes");
     result.tutorialsDismissed = bot.getCount("tutorials dismissed");
     result.extraTimeTaps = bot.getCount("extra time taps");
+    result.powerUpsBought = bot.getCount("power-ups bought");
+    result.levelUpsCollected = bot.getCount("level-ups collected");
+    result.pauses = bot.getCount("pauses");
     int32_t lives = -1;
     int64_t total = -1;
     const auto& fields = host.parseManager().gameObjectFields();
@@ -182,12 +191,20 @@ TEST_F(DesktopAutoplayTest, PlaysTwoRoundsSpendingALifeAndBooksBothScores) {
     // A new player has bombs in the tray, and a first round opens with the touch tutorial.
     EXPECT_GT(run.meteorStrikes, 0);
     EXPECT_GT(run.tutorialsDismissed, 0);
+    EXPECT_EQ(run.levelUpsCollected, 1);
+    EXPECT_EQ(run.pauses, 1);
 
-    // The welcome popup greets a new player on the menu; after the last round the panel goes home.
-    const std::vector<std::string> names = {"01-splash.png",  "02-loading.png",    "03-popup-welcome.png",
-                                            "04-menu.png",    "05-round-1.png",    "06-complete-1.png",
-                                            "07-round-2.png", "08-complete-2.png", "09-menu.png"};
-    ASSERT_EQ(run.shots.size(), names.size());
+    // The welcome popup greets a new player on the menu. The bot pauses once, in the first round. The
+    // second round is a returning player's: the power-up screen comes first. The two rounds take the
+    // new player to level 2, whose screen comes before the second panel. After the last round the
+    // panel goes home.
+    const std::vector<std::string> names = {
+        "01-splash.png",  "02-loading.png", "03-popup-welcome.png", "04-menu.png",
+        "05-round-1.png", "06-pause.png",   "07-complete-1.png",    "08-powerup-purchase.png",
+        "09-round-2.png", "10-levelup.png", "11-complete-2.png",    "12-menu.png"};
+    std::vector<std::string> shot;
+    for (const std::string& full : run.shots) shot.push_back(full.substr(full.rfind('/') + 1));
+    ASSERT_EQ(shot, names);
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(run.shots[i], path("shots/") + names[i]);
         EXPECT_TRUE(isPng(run.shots[i])) << run.shots[i];
@@ -309,7 +326,31 @@ TEST_F(DesktopAutoplayTest, TakesTheTraysExtraTimeOnceARoundWhenThereIsStock) {
     RunResult second = autoplay({store, tuning_, "", true, 5, 2});
     ASSERT_TRUE(second.played) << second.failure;
     EXPECT_EQ(second.extraTimeTaps, 2);
-    EXPECT_TRUE(hasLine(second.lines, "  NumTimerPowerUps = 1"));
+    // Three in stock, one bought on the power-up screen with the welcome's coins, two taken.
+    EXPECT_TRUE(hasLine(second.lines, "autoplay: bought Timer for 100 of 255 coins"));
+    EXPECT_TRUE(hasLine(second.lines, "  NumTimerPowerUps = 2")) << testing::PrintToString(second.lines);
+}
+
+TEST_F(DesktopAutoplayTest, BuysTheCheapestPowerUpItCanAffordOnEveryOtherVisitOfTheShop) {
+    const std::string store = path("record.sqlite");
+    RunResult first = autoplay({store, tuning_, "", true, 5, 1});
+    ASSERT_TRUE(first.played) << first.failure;
+    // Level 3 opens the meteor (150), extra time (100) and the neat freak (120); 1,000 coins cover them.
+    changeStoredRecord(store, tuning_, {},
+                       {{"CoinCount", 1'000}, {"CurrentLevel", 3}, {"NumTimerPowerUps", 0}});
+
+    // Each run here starts with the device's settings empty, so its first round is a first round
+    // again; the second and third open with the shop. The first visit buys, the second only plays.
+    RunResult second = autoplay({store, tuning_, "", true, 5, 3});
+    ASSERT_TRUE(second.played) << second.failure;
+    EXPECT_EQ(second.powerUpsBought, 1);
+    const auto bought = std::find_if(second.lines.begin(), second.lines.end(), [](const std::string& line) {
+        return line.rfind("autoplay: bought Timer for 100 of ", 0) == 0;
+    });
+    EXPECT_NE(bought, second.lines.end()) << ::testing::PrintToString(second.lines);
+    // The extra time bought was taken from the tray in that round.
+    EXPECT_EQ(second.extraTimeTaps, 1);
+    EXPECT_TRUE(hasLine(second.lines, "  NumTimerPowerUps = 0"));
 }
 
 TEST(DesktopAutoplayHintTest, TheBotTouchesTheClumpTheBoardsHintMarks) {

@@ -45,6 +45,8 @@ TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
                                      "/tmp/x.sqlite",
                                      "--facebook-name",
                                      "Alice B",
+                                     "--graph-root",
+                                     "https://graph.example.test/v2",
                                      "--force-update"};
     std::string error;
     ASSERT_TRUE(o.parseArguments(args, error)) << error;
@@ -57,6 +59,8 @@ TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
     EXPECT_EQ(o.tuningDir(), "/tmp/t");
     EXPECT_EQ(o.storePath(), "/tmp/x.sqlite");
     EXPECT_EQ(o.facebookName(), "Alice B");
+    EXPECT_EQ(o.graphRoot(), "https://graph.example.test/v2/");
+    EXPECT_EQ(DesktopOptions().graphRoot(), DesktopOptions::kDefaultGraphRoot);
     EXPECT_TRUE(o.isForceUpdate());
 }
 
@@ -92,6 +96,8 @@ TEST(DesktopOptions, BadFlagsAreErrorsThatNameTheProblem) {
         {{"--slow", "save=ten"}, "frames"},
         {{"--slow", "save=99999999"}, "frames"},
         {{"--profile", ""}, "--profile"},
+        {{"--graph-root", "file:///etc/"}, "http"},
+        {{"--graph-root", "graph.example.test"}, "http"},
     };
     for (const Bad& b : bad) {
         DesktopOptions o;
@@ -107,7 +113,7 @@ TEST(DesktopOptions, ConfigTextSetsServicesAndKeepsDefaultsForBadEntries) {
     DesktopOptions o;
     LogCatcher log;
     ASSERT_TRUE(o.loadConfigText(R"({
-        "profile": "Bob", "offline": false, "forceUpdate": true, "facebookName": "Bobby",
+        "profile": "Bob", "offline": false, "forceUpdate": true, "facebookName": "Bobby", "graphRoot": "ftp://x/",
         "services": {
             "gameObject": {"outcome": "silent", "delayFrames": 12},
             "leaderboard": "no-network",
@@ -129,6 +135,8 @@ TEST(DesktopOptions, ConfigTextSetsServicesAndKeepsDefaultsForBadEntries) {
     EXPECT_TRUE(log.anyErrorContains("test.json", "delayFrames"));
     EXPECT_TRUE(log.anyErrorContains("test.json", "video", "outcome"));
     EXPECT_TRUE(log.anyErrorContains("test.json", "weather"));
+    EXPECT_EQ(o.graphRoot(), DesktopOptions::kDefaultGraphRoot);
+    EXPECT_TRUE(log.anyErrorContains("picture root", "ftp://x/"));
 }
 
 TEST(DesktopOptions, ConfigThatDoesNotParseIsLoggedAndChangesNothing) {

@@ -29,7 +29,9 @@ enum class Shape {
     Hexagon,
     Octagon,
     Star,
-    SquareGem
+    SquareGem,
+    /// \brief Head and shoulders: a profile picture with no photograph.
+    Person
 };
 
 /// \brief A border drawn just inside the shape's edge.

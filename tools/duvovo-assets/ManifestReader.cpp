@@ -119,6 +119,7 @@ std::optional<Shape> shapeFromName(const std::string& s) {
         {"circle", Shape::Circle},     {"ellipse", Shape::Ellipse},   {"diamond", Shape::Diamond},
         {"triangle", Shape::Triangle}, {"pentagon", Shape::Pentagon}, {"hexagon", Shape::Hexagon},
         {"octagon", Shape::Octagon},   {"star", Shape::Star},         {"square-gem", Shape::SquareGem},
+        {"person", Shape::Person},
     };
     for (const auto& [name, shape] : kShapes) {
         if (s == name) return shape;
@@ -140,7 +141,7 @@ void readDrawing(const Json::Value& obj, Drawing& d, Problems& p) {
             p.add(
                 "unknown shape \"" + shape +
                 "\" (rect, roundrect, circle, ellipse, diamond, triangle, pentagon, hexagon, octagon, star, "
-                "square-gem, none)");
+                "square-gem, person, none)");
         }
     }
     if (obj.isMember("outline")) {

@@ -172,16 +172,32 @@ TEST(Painter, ShapesCoverWhatTheirNameSays) {
         bool inside;
     };
     const Case cases[] = {
-        {Shape::Rect, 0.5f, 0.5f, true},     {Shape::Circle, 32.f, 32.f, true},
-        {Shape::Circle, 3.f, 3.f, false},    {Shape::RoundRect, 1.5f, 1.5f, false},
-        {Shape::RoundRect, 32.f, 2.f, true}, {Shape::Diamond, 6.f, 6.f, false},
-        {Shape::Diamond, 32.f, 4.f, true},   {Shape::Triangle, 6.f, 10.f, false},
-        {Shape::Triangle, 32.f, 60.f, true}, {Shape::Triangle, 4.f, 60.f, true},
-        {Shape::Star, 32.f, 32.f, true},     {Shape::Star, 32.f, 58.f, false},
-        {Shape::Star, 32.f, 3.f, true},      {Shape::Hexagon, 32.f, 3.f, true},
-        {Shape::Hexagon, 3.f, 3.f, false},   {Shape::SquareGem, 3.f, 3.f, true},
-        {Shape::Octagon, 2.f, 2.f, false},   {Shape::Pentagon, 32.f, 3.f, true},
-        {Shape::Ellipse, 32.f, 32.f, true},  {Shape::None, 32.f, 32.f, false},
+        {Shape::Rect, 0.5f, 0.5f, true},
+        {Shape::Circle, 32.f, 32.f, true},
+        {Shape::Circle, 3.f, 3.f, false},
+        {Shape::RoundRect, 1.5f, 1.5f, false},
+        {Shape::RoundRect, 32.f, 2.f, true},
+        {Shape::Diamond, 6.f, 6.f, false},
+        {Shape::Diamond, 32.f, 4.f, true},
+        {Shape::Triangle, 6.f, 10.f, false},
+        {Shape::Triangle, 32.f, 60.f, true},
+        {Shape::Triangle, 4.f, 60.f, true},
+        {Shape::Star, 32.f, 32.f, true},
+        {Shape::Star, 32.f, 58.f, false},
+        {Shape::Star, 32.f, 3.f, true},
+        {Shape::Hexagon, 32.f, 3.f, true},
+        {Shape::Hexagon, 3.f, 3.f, false},
+        {Shape::SquareGem, 3.f, 3.f, true},
+        {Shape::Octagon, 2.f, 2.f, false},
+        {Shape::Pentagon, 32.f, 3.f, true},
+        {Shape::Ellipse, 32.f, 32.f, true},
+        {Shape::None, 32.f, 32.f, false},
+        // Head and shoulders: the head's middle, above it, beside the neck, the chest, a bottom corner.
+        {Shape::Person, 32.f, 24.f, true},
+        {Shape::Person, 32.f, 8.f, false},
+        {Shape::Person, 10.f, 30.f, false},
+        {Shape::Person, 32.f, 60.f, true},
+        {Shape::Person, 1.5f, 62.f, false},
     };
     for (const auto& c : cases) {
         Drawing d;
