@@ -14,8 +14,8 @@
 namespace {
 
 constexpr const char* kServiceNames[DesktopOptions::kServiceCount] = {
-    "gameData", "user",  "gameObject",   "save",       "leaderboard",
-    "facebook", "video", "interstitial", "introMovie", "picture",
+    "gameData", "user",         "gameObject", "save",    "leaderboard", "facebook",
+    "video",    "interstitial", "introMovie", "picture", "billing",
 };
 
 // The longest answer delay a flag or file may ask for: ten minutes of frames.
@@ -56,6 +56,8 @@ DesktopOptions::DesktopOptions() {
     plans_[static_cast<size_t>(Service::Video)].delayFrames = 120;
     plans_[static_cast<size_t>(Service::Interstitial)].delayFrames = 60;
     plans_[static_cast<size_t>(Service::IntroMovie)].delayFrames = 180;
+    // The player takes a moment over the purchase sheet.
+    plans_[static_cast<size_t>(Service::Billing)].delayFrames = 60;
 }
 
 const char* DesktopOptions::serviceName(Service service) {
@@ -83,6 +85,8 @@ const char* DesktopOptions::outcomeName(Outcome outcome) {
             return "offline";
         case Outcome::Silent:
             return "silent";
+        case Outcome::Canceled:
+            return "canceled";
     }
     return "?";
 }
@@ -96,10 +100,16 @@ bool DesktopOptions::outcomeFromName(const std::string& name, Outcome& out) {
         out = Outcome::Offline;
     } else if (name == "silent") {
         out = Outcome::Silent;
+    } else if (name == "canceled" || name == "cancelled" || name == "cancel") {
+        out = Outcome::Canceled;
     } else {
         return false;
     }
     return true;
+}
+
+bool DesktopOptions::outcomeFits(Service service, Outcome outcome) {
+    return outcome != Outcome::Canceled || service == Service::Billing;
 }
 
 void DesktopOptions::setPlan(Service service, Plan plan) {
@@ -223,7 +233,8 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
                 continue;
             }
             if (!outcome.isNull()) {
-                if (!outcome.isString() || !outcomeFromName(outcome.asString(), p.outcome)) {
+                if (!outcome.isString() || !outcomeFromName(outcome.asString(), p.outcome) ||
+                    !outcomeFits(service, p.outcome)) {
                     ENGINE_LOG_ERROR("desktop options: %s: service \"%s\" has an unknown outcome; kept %s",
                                      origin.c_str(), name.c_str(), outcomeName(plan(service).outcome));
                     p.outcome = plan(service).outcome;
@@ -264,9 +275,10 @@ std::string DesktopOptions::usage() {
     return "desktop host:\n"
            "  --offline                  every online service answers as with no network\n"
            "  --force-update             the tuning data tells this build it must update\n"
-           "  --outcome SERVICE=OUTCOME  success | failure | offline | silent (never answers);\n"
+           "  --outcome SERVICE=OUTCOME  success | failure | offline | silent (never answers), and for\n"
+           "                             billing canceled (the player backs out);\n"
            "                             SERVICE: gameData user gameObject save leaderboard facebook\n"
-           "                             video interstitial introMovie picture, or all\n"
+           "                             video interstitial introMovie picture billing, or all\n"
            "  --slow SERVICE=FRAMES      answer that service FRAMES frames after the request\n"
            "  --profile NAME             the local player to play as (default \"default\")\n"
            "  --tuning DIR               folder of the seven tuning files (default: res/tuning)\n"
@@ -302,6 +314,10 @@ bool DesktopOptions::applyServiceSetting(const std::string& setting, bool delay,
     if (delay ? !parseFrames(value, frames) : !outcomeFromName(value, outcome)) {
         error = delay ? "frames must be a whole number from 1 to " + std::to_string(kMaxDelayFrames)
                       : "unknown outcome \"" + value + "\"";
+        return false;
+    }
+    if (!outcomeFits(targets.size() == 1 ? targets[0] : Service::GameData, outcome) && !delay) {
+        error = "only billing can be canceled";
         return false;
     }
     for (Service s : targets) {

@@ -32,6 +32,8 @@ public:
         Offline,
         /// \brief Never answers (a request lost on the way).
         Silent,
+        /// \brief The player backs out (billing only: the purchase sheet is closed without paying).
+        Canceled,
     };
 
     /// \brief The simulated services.
@@ -47,8 +49,10 @@ public:
         IntroMovie,
         /// \brief Profile pictures under the desktop's picture root.
         Picture,
+        /// \brief Purchases with money through the billing service.
+        Billing,
     };
-    static constexpr int kServiceCount = 10;
+    static constexpr int kServiceCount = 11;
 
     /// \brief One service's behaviour.
     struct Plan {
@@ -131,8 +135,11 @@ public:
     static bool serviceFromName(const std::string& name, Service& out);
     /// \brief The name of an outcome ("success" …).
     static const char* outcomeName(Outcome outcome);
-    /// \brief "success", "failure" (also "unavailable"), "offline" (also "no-network"), "silent".
+    /// \brief "success", "failure" (also "unavailable"), "offline" (also "no-network"), "silent",
+    /// "canceled" (also "cancelled", "cancel"; billing only).
     static bool outcomeFromName(const std::string& name, Outcome& out);
+    /// \brief True when `service` can be given `outcome` (a cancellation is billing's alone).
+    static bool outcomeFits(Service service, Outcome outcome);
 
 private:
     bool applyServiceSetting(const std::string& setting, bool delay, std::string& error);

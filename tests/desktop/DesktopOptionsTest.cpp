@@ -47,6 +47,7 @@ TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
                                      "Alice B",
                                      "--graph-root",
                                      "https://graph.example.test/v2",
+                                     "--outcome=billing=cancelled",
                                      "--force-update"};
     std::string error;
     ASSERT_TRUE(o.parseArguments(args, error)) << error;
@@ -60,6 +61,7 @@ TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
     EXPECT_EQ(o.storePath(), "/tmp/x.sqlite");
     EXPECT_EQ(o.facebookName(), "Alice B");
     EXPECT_EQ(o.graphRoot(), "https://graph.example.test/v2/");
+    EXPECT_EQ(o.outcome(Service::Billing), Outcome::Canceled);
     EXPECT_EQ(DesktopOptions().graphRoot(), DesktopOptions::kDefaultGraphRoot);
     EXPECT_TRUE(o.isForceUpdate());
 }
@@ -97,6 +99,8 @@ TEST(DesktopOptions, BadFlagsAreErrorsThatNameTheProblem) {
         {{"--slow", "save=99999999"}, "frames"},
         {{"--profile", ""}, "--profile"},
         {{"--graph-root", "file:///etc/"}, "http"},
+        {{"--outcome", "save=canceled"}, "only billing"},
+        {{"--outcome", "all=cancel"}, "only billing"},
         {{"--graph-root", "graph.example.test"}, "http"},
     };
     for (const Bad& b : bad) {
@@ -119,6 +123,8 @@ TEST(DesktopOptions, ConfigTextSetsServicesAndKeepsDefaultsForBadEntries) {
             "leaderboard": "no-network",
             "save": {"delayFrames": 0},
             "video": {"outcome": "sometimes"},
+            "billing": "canceled",
+            "user": "canceled",
             "weather": "success"
         },
         "colour": "blue"
@@ -132,6 +138,8 @@ TEST(DesktopOptions, ConfigTextSetsServicesAndKeepsDefaultsForBadEntries) {
     EXPECT_EQ(o.outcome(Service::Leaderboard), Outcome::Offline);
     EXPECT_EQ(o.delayFrames(Service::Save), 1);
     EXPECT_EQ(o.outcome(Service::Video), Outcome::Success);
+    EXPECT_EQ(o.outcome(Service::Billing), Outcome::Canceled);
+    EXPECT_EQ(o.outcome(Service::User), Outcome::Success) << "only billing can be canceled";
     EXPECT_TRUE(log.anyErrorContains("test.json", "delayFrames"));
     EXPECT_TRUE(log.anyErrorContains("test.json", "video", "outcome"));
     EXPECT_TRUE(log.anyErrorContains("test.json", "weather"));

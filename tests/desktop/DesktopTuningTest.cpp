@@ -22,6 +22,7 @@
 #include "Player/GameUtils.h"
 #include "Player/WorldUtils.h"
 #include "PrimaryRound/PowerUpManager.h"
+#include "RewardsAndPacks/IAPHelper.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopTestSupport.h"
@@ -103,6 +104,7 @@ protected:
         PowerUpManager::clearCatalogueForTests();
         GameUtils::resetForTests();
         FacebookHelper::getInstance()->setFBLoginCoinReward(0);
+        IAPHelper::getInstance()->clearForTests(false);
     }
 
     // The shipped set, with a round length of our own.
@@ -252,6 +254,30 @@ TEST_F(DesktopBrokenTuningTest, TheForcedUpdateSettingTellsTheGameToUpdateAndKee
     EXPECT_FALSE(GameUtils::getInstance()->getForceUpdateStatus());
     EXPECT_TRUE(log.anyErrorContains("GameUtils tuning text does not parse"))
         << testing::PrintToString(log.errors);
+}
+
+TEST_F(DesktopBrokenTuningTest, TheLintNamesEachPackProblemByItsPath) {
+    ASSERT_TRUE(fs::exists(lintProgram())) << "build the duvovo-lint target";
+    copyShippedSet();
+    desktoptest::writeFile(path(0), R"({"InApp": {
+        "iap_store": [
+            {"ProductIdentifier": "duvovo.coins.pouch", "PackName": "Pouch", "Description": "",
+             "PackPrice": 0.99, "rewardJSON": {"coins": 1000}},
+            {"ProductIdentifier": "duvovo.coins.sack", "PackName": "Sack", "Description": "",
+             "rewardJSON": {"coins": 6000}},
+            {"ProductIdentifier": "duvovo.coins.pouch", "PackName": "Pouch again", "Description": "",
+             "PackPrice": 1.99, "rewardJSON": {"coins": 2000}}],
+        "coin_store": [
+            {"PackName": "Crate", "Description": "", "PackPrice": 400,
+             "rewardJSON": {"copper": 10, "coins": 500}}]}})");
+    ProgramRun lint = runProgram({lintProgram(), dir_});
+    EXPECT_EQ(lint.exitCode, 1) << lint.output;
+    for (const char* line : {"InApp.iap_store[1].PackPrice: missing",
+                             "InApp.iap_store[2].ProductIdentifier: \"duvovo.coins.pouch\" is "
+                             "already the id of InApp.iap_store[0]",
+                             "InApp.coin_store[0].rewardJSON.coins: not a reward of a coin pack"})
+        EXPECT_NE(lint.output.find(path(0) + ": " + line), std::string::npos) << line << "\n" << lint.output;
+    EXPECT_NE(lint.output.find("duvovo-lint: 3 problems"), std::string::npos) << lint.output;
 }
 
 }  // namespace
