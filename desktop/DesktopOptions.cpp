@@ -187,8 +187,8 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
         apply(v.asString());
     };
     for (const std::string& key : root.getMemberNames()) {
-        static const char* const kKnown[] = {"profile",      "offline",   "tuningDir", "store",
-                                             "facebookName", "graphRoot", "services",  "secrets"};
+        static const char* const kKnown[] = {"profile",      "offline",   "forceUpdate", "tuningDir", "store",
+                                             "facebookName", "graphRoot", "services",    "secrets"};
         bool known = false;
         for (const char* k : kKnown) known = known || key == k;
         if (!known)
@@ -199,12 +199,14 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
     stringMember("store", [&](const std::string& v) { storePath_ = v; });
     stringMember("facebookName", [&](const std::string& v) { facebookName_ = v; });
     stringMember("graphRoot", [&](const std::string& v) { setGraphRoot(v); });
-    if (root.isMember("offline")) {
-        if (root["offline"].isBool()) {
-            offline_ = root["offline"].asBool();
+    for (auto [key, flag] :
+         {std::pair<const char*, bool*>{"offline", &offline_}, {"forceUpdate", &forceUpdate_}}) {
+        if (!root.isMember(key)) continue;
+        if (root[key].isBool()) {
+            *flag = root[key].asBool();
         } else {
-            ENGINE_LOG_ERROR("desktop options: %s: \"offline\" must be true or false; ignored",
-                             origin.c_str());
+            ENGINE_LOG_ERROR("desktop options: %s: \"%s\" must be true or false; ignored", origin.c_str(),
+                             key);
         }
     }
 
@@ -272,6 +274,7 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
 std::string DesktopOptions::usage() {
     return "desktop host:\n"
            "  --offline                  every online service answers as with no network\n"
+           "  --force-update             the tuning data tells this build it must update\n"
            "  --outcome SERVICE=OUTCOME  success | failure | offline | silent (never answers), and for\n"
            "                             billing canceled (the player backs out);\n"
            "                             SERVICE: gameData user gameObject save leaderboard facebook\n"
@@ -358,6 +361,8 @@ bool DesktopOptions::parseArguments(std::vector<std::string>& args, std::string&
         std::string v;
         if (flag == "--offline" && !hasInline) {
             offline_ = true;
+        } else if (flag == "--force-update" && !hasInline) {
+            forceUpdate_ = true;
         } else if (flag == "--outcome" || flag == "--slow") {
             if (!value(v) || !applyServiceSetting(v, flag == "--slow", error)) return false;
         } else if (flag == "--profile") {
@@ -423,8 +428,8 @@ std::string DesktopOptions::secret(const std::string& name) const {
 }
 
 std::string DesktopOptions::describe() const {
-    std::string out =
-        "profile \"" + profile_ + "\"" + (offline_ ? ", offline" : "") + ", pictures from " + graphRoot_;
+    std::string out = "profile \"" + profile_ + "\"" + (offline_ ? ", offline" : "") +
+                      (forceUpdate_ ? ", forcing an update" : "") + ", pictures from " + graphRoot_;
     for (int i = 0; i < kServiceCount; ++i) {
         Service s = static_cast<Service>(i);
         out += engine::stringFormat("; %s %s after %d frame(s)", kServiceNames[i], outcomeName(outcome(s)),

@@ -15,8 +15,8 @@
 ///
 /// desktop.json:
 /// ```
-/// {"profile": "default", "offline": false, "tuningDir": "", "store": "", "facebookName": "",
-///  "graphRoot": "http://graph.desktop.invalid/",
+/// {"profile": "default", "offline": false, "forceUpdate": false, "tuningDir": "", "store": "",
+///  "facebookName": "", "graphRoot": "http://graph.desktop.invalid/",
 ///  "services": {"gameData": {"outcome": "success", "delayFrames": 1}, "video": "unavailable"},
 ///  "secrets": {"parseApplicationId": "..."}}
 /// ```
@@ -99,6 +99,10 @@ public:
     /// \brief True when every network service answers as with no network.
     bool isOffline() const { return offline_; }
     void setOffline(bool offline) { offline_ = offline; }
+    /// \brief True when the delivered tuning data tells this build it must update (the loading screen's
+    /// "NEW UPDATE").
+    bool isForceUpdate() const { return forceUpdate_; }
+    void setForceUpdate(bool force) { forceUpdate_ = force; }
     /// \brief The local player profile played as.
     const std::string& profile() const { return profile_; }
     /// \brief Takes 1 to 64 printable characters; anything else is logged and the profile kept.
@@ -142,6 +146,7 @@ private:
 
     std::array<Plan, kServiceCount> plans_;
     bool offline_ = false;
+    bool forceUpdate_ = false;
     std::string profile_ = kDefaultProfile;
     std::string tuningDir_;
     std::string storePath_;

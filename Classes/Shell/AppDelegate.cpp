@@ -8,6 +8,7 @@
 #include "RewardsAndPacks/IAPHelper.h"
 #include "RewardsAndPacks/RevmobJni.h"
 #include "Shell/SplashScene.h"
+#include "Shell/ZundVideoPlayerJni.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Clock.h"
 #include "engine/render/View.h"
@@ -50,6 +51,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     ParseAdapterJni::registerNativeCallbacks();
     ChartboostJni::registerNativeCallbacks();
     RevmobJni::registerNativeCallbacks();
+    // ... and report the end of the intro movie.
+    ZundVideoPlayerJni::registerNativeCallbacks();
 
     director->runWithScene(SplashScene::createScene());
     return true;

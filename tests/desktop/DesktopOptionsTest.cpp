@@ -26,6 +26,7 @@ TEST(DesktopOptions, DefaultsAnswerEverythingWithSuccessOneFrameLaterAndVideosAf
     EXPECT_EQ(o.delayFrames(Service::Video), 120);
     EXPECT_EQ(o.profile(), "default");
     EXPECT_FALSE(o.isOffline());
+    EXPECT_FALSE(o.isForceUpdate());
 }
 
 TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
@@ -46,7 +47,8 @@ TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
                                      "Alice B",
                                      "--graph-root",
                                      "https://graph.example.test/v2",
-                                     "--outcome=billing=cancelled"};
+                                     "--outcome=billing=cancelled",
+                                     "--force-update"};
     std::string error;
     ASSERT_TRUE(o.parseArguments(args, error)) << error;
     EXPECT_EQ(args, (std::vector<std::string>{"--headless", "--frames", "600"}));
@@ -61,6 +63,7 @@ TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
     EXPECT_EQ(o.graphRoot(), "https://graph.example.test/v2/");
     EXPECT_EQ(o.outcome(Service::Billing), Outcome::Canceled);
     EXPECT_EQ(DesktopOptions().graphRoot(), DesktopOptions::kDefaultGraphRoot);
+    EXPECT_TRUE(o.isForceUpdate());
 }
 
 TEST(DesktopOptions, AllAndOfflineReachEveryNetworkServiceButTheLocalMovie) {
@@ -114,7 +117,7 @@ TEST(DesktopOptions, ConfigTextSetsServicesAndKeepsDefaultsForBadEntries) {
     DesktopOptions o;
     LogCatcher log;
     ASSERT_TRUE(o.loadConfigText(R"({
-        "profile": "Bob", "offline": false, "facebookName": "Bobby", "graphRoot": "ftp://x/",
+        "profile": "Bob", "offline": false, "forceUpdate": true, "facebookName": "Bobby", "graphRoot": "ftp://x/",
         "services": {
             "gameObject": {"outcome": "silent", "delayFrames": 12},
             "leaderboard": "no-network",
@@ -129,6 +132,7 @@ TEST(DesktopOptions, ConfigTextSetsServicesAndKeepsDefaultsForBadEntries) {
                                  "test.json"));
     EXPECT_EQ(o.profile(), "Bob");
     EXPECT_EQ(o.facebookName(), "Bobby");
+    EXPECT_TRUE(o.isForceUpdate());
     EXPECT_EQ(o.outcome(Service::GameObject), Outcome::Silent);
     EXPECT_EQ(o.delayFrames(Service::GameObject), 12);
     EXPECT_EQ(o.outcome(Service::Leaderboard), Outcome::Offline);

@@ -127,9 +127,10 @@ protected:
     std::string path(int slot) const { return dir_ + "/" + DesktopParseManager::tuningFileName(slot); }
 
     // The loading scene's first step, answered by a host reading our folder.
-    void deliver() {
+    void deliver(bool forceUpdate = false) {
         DesktopOptions options;
         options.setTuningDir(dir_);
+        options.setForceUpdate(forceUpdate);
         host_ = std::make_unique<DesktopHost>(options);
         host_->install();
         ParseHelper::getInstance()->getGameDataFromParse(asker_, kOk, kBad);
@@ -230,6 +231,29 @@ TEST_F(DesktopBrokenTuningTest, ABrokenFileCostsOnlyItsSlotWhichTheLogAndTheLint
                 << lint.output;
         }
     }
+}
+
+TEST_F(DesktopBrokenTuningTest, TheForcedUpdateSettingTellsTheGameToUpdateAndKeepsTheRestOfTheSection) {
+    copyShippedSet();
+    deliver(false);
+    EXPECT_FALSE(GameUtils::getInstance()->getForceUpdateStatus()) << "the shipped set asks no update";
+    host_.reset();
+
+    clearCatalogues();
+    deliver(true);
+    EXPECT_EQ(asker_->failures, 0);
+    EXPECT_TRUE(GameUtils::getInstance()->getForceUpdateStatus());
+    expectSlotsRead(true, true, true);
+
+    // A GameUtils text that does not parse goes out as it is: the game skips it and asks no update.
+    host_.reset();
+    clearCatalogues();
+    desktoptest::writeFile(path(DesktopParseManager::kGameUtilsSlot), "{\"GameUtils\": ");
+    LogCatcher log;
+    deliver(true);
+    EXPECT_FALSE(GameUtils::getInstance()->getForceUpdateStatus());
+    EXPECT_TRUE(log.anyErrorContains("GameUtils tuning text does not parse"))
+        << testing::PrintToString(log.errors);
 }
 
 TEST_F(DesktopBrokenTuningTest, TheLintNamesEachPackProblemByItsPath) {
