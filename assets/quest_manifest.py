@@ -289,7 +289,7 @@ def quest_scene():
         {"kind": "sound", "name": "Sounds/Quest/coinSFX.wav", "type": "chime", "pitch": 1400, "duration": 0.3},
         {"kind": "sound", "name": "Sounds/Quest/sword1.wav", "type": "whoosh", "pitch": 600, "duration": 0.2},
         {"kind": "sound", "name": "Sounds/Quest/sword2.wav", "type": "whoosh", "pitch": 750, "duration": 0.2},
-        {"kind": "sound", "name": "Sounds/Quest/sword3.wav", "type": "whoosh", "pitch": 900, "duration": 0.2},
+        # "Sounds/Quest/sword3.wav" is the main menu's (its leaderboard panel plays it too).
     ]
     return e
 

@@ -1,8 +1,13 @@
 #include "desktop/DesktopQuestEntry.h"
 
+#include <cstdint>
+#include <cstdio>
+
+#include "Menus/MenuScene.h"
 #include "Player/UserData.h"
 #include "Quest/QuestScene.h"
 #include "Weapons/WeaponManager.h"
+#include "desktop/autoplay/Driver.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
@@ -13,6 +18,8 @@ namespace {
 
 bool _questEnabled = false;
 int _questWorld = 0;
+bool _questOpenedFromMenu = false;
+uint64_t _questSceneChanges = 0;
 constexpr float kFadeSeconds = 1.f;
 
 // The first forged weapon, or −1.
@@ -50,6 +57,27 @@ void DesktopQuestEntry::enable(int world) {
 void DesktopQuestEntry::disable() {
     _questEnabled = false;
     _questWorld = 0;
+    _questOpenedFromMenu = false;
+    _questSceneChanges = 0;
+}
+
+void DesktopQuestEntry::openFromMenu() {
+    if (!_questEnabled || _questOpenedFromMenu) return;
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getSceneChanges() == _questSceneChanges) return;
+    engine::Scene* running = director->getRunningScene();
+    if (!running || dynamic_cast<engine::TransitionFade*>(running)) return;
+    _questSceneChanges = director->getSceneChanges();
+    MenuScene* menu = autoplay::findFirst<MenuScene>(running);
+    if (!menu) return;
+    std::string why;
+    if (openQuest(&why)) {
+        _questOpenedFromMenu = true;
+        menu->removeAllDependencies();
+        return;
+    }
+    std::printf("duvovo: no quest yet: %s\n", why.c_str());
+    std::fflush(stdout);
 }
 
 bool DesktopQuestEntry::isEnabled() {

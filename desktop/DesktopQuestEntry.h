@@ -8,14 +8,14 @@ namespace engine {
 class Scene;
 }
 
-/// \brief How the desktop reaches the quest until the main menu and the weapon workshop exist
-/// (`duvovo --scene quest [--world N]`): it does what the menu's quest button does, and, for a player
-/// with no weapon in hand, what the workshop's forge button would do first.
+/// \brief `duvovo --scene quest [--world N]`: the desktop goes from the main menu to the quest for the
+/// player, doing what the menu's quest button does and, until the weapon workshop exists
+/// (`WeaponWorkshopScene`), what its forge button would do first for a player with no weapon in hand.
 ///
 /// The quest opens on world N when that world is open to the player, else on the highest open world not
 /// above the player's stage progress. A player with no forged weapon in hand gets the first weapons of
 /// the catalogue their Materia pays for (at most two, in id order, paid and saved by the catalogue's own
-/// rules); one whose Materia does not even pay for the first plays a round instead, to collect some.
+/// rules); one whose Materia does not even pay for the first stays on the menu, to play rounds.
 class DesktopQuestEntry {
 public:
     /// \brief Forged for a player who has none, at most.
@@ -43,4 +43,7 @@ public:
     static engine::Scene* makeQuestScene(std::string* why);
     /// \brief Replaces the running scene with the quest through a fade, or says why not (false).
     static bool openQuest(std::string* why);
+    /// \brief Once a frame: when a main menu has newly come on screen (not mid-fade), opens the quest
+    /// from it, once a run; says why not when it cannot, and tries again at the next menu.
+    static void openFromMenu();
 };

@@ -16,11 +16,9 @@
 #include "DesktopHost.h"
 #include "DesktopOptions.h"
 #include "DesktopQuestEntry.h"
-#include "DesktopStartScene.h"
 #include "Online/FacebookHelper.h"
-#include "PrimaryRound/RoundComplete.h"
 #include "Shell/AppDelegate.h"
-#include "Shell/SplashScene.h"
+#include "Shell/MiscAdapter.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Clock.h"
@@ -71,13 +69,16 @@ void usage() {
         "  --frame WxH     screen size in pixels (default 768x1136; 640x1136 is the small screen)\n"
         "  --res DIR       resource folder (default: the built placeholder pack)\n"
         "  --scene NAME    skip the start-up and show demo (sprites) or sampler (widgets, labels,\n"
-        "                  particles); quest: start up as usual, then open the quest (forging the first\n"
-        "                  weapons the Materia pays for when the player has none; a round when it pays\n"
-        "                  for none)\n"
+        "                  particles); quest: start up as usual and go from the main menu to the quest\n"
+        "                  (until the workshop exists, a player with no weapon gets the first weapons\n"
+        "                  their Materia pays for; one it pays none for stays on the menu)\n"
         "  --world N       with --scene quest: the quest's world, 1 to 7, when it is open (default: the\n"
         "                  highest open world not above the stage progress)\n"
-        "  --autoplay      a bot plays headless: splash, start, a round, its panel, one more round for a\n"
-        "                  life; screenshots of each screen, then the player record\n"
+        "  --autoplay      a bot plays headless: splash, loading, the main menu, a round on the first\n"
+        "                  island, its panel, one more round for a life, home to the menu; screenshots\n"
+        "                  of each screen, then the player record. With --scene quest: rounds until the\n"
+        "                  Materia pays for two weapons, then the quest from the menu: a fight, a\n"
+        "                  general, its rewards collected, and what was won\n"
         "  --seed N        restart the game's random sequence from N after the launch: the run repeats\n"
         "  --shots DIR     the autoplay's screenshot folder (default: a new one in the data folder's\n"
         "                  autoplay/)\n"
@@ -298,19 +299,9 @@ int main(int argc, char** argv) {
     if (options.direct) {
         director->runWithScene(DemoScene::create(options.scene));
     } else {
-        // Until the loading scene and the main menu exist, the start screen loads and starts a round.
-        SplashScene::setNextSceneFactory([] { return DesktopStartScene::create(); });
-        if (options.quest) {
-            // The quest, reached as the main menu and the workshop will reach it: from the start screen,
-            // and from a round's home button once the Materia pays for a weapon.
-            DesktopQuestEntry::enable(options.world);
-            RoundComplete::setHomeSceneFactory([] {
-                std::string why;
-                engine::Scene* quest = DesktopQuestEntry::makeQuestScene(&why);
-                if (!quest) ENGINE_LOG_INFO("home: no quest yet: %s", why.c_str());
-                return quest;
-            });
-        }
+        // The loading screen's corner shows which build this is.
+        app.setVersionName("v" + MiscAdapter::getInstance()->getSystemVersion());
+        if (options.quest) DesktopQuestEntry::enable(options.world);
         if (!app.applicationDidFinishLaunching()) {
             std::fprintf(stderr, "duvovo: the game did not start\n");
             engine::Clock::install(nullptr);
@@ -363,6 +354,9 @@ int main(int argc, char** argv) {
         if (window && !view->pollEvents(touch, focus)) return false;
         if (frameTime) clock.nextFrame();
         director->mainLoop(dt);
+        // A player's --scene quest: the quest opens from the main menu for them (the bot presses its
+        // button itself).
+        if (options.quest && !options.autoplay) DesktopQuestEntry::openFromMenu();
         if (window) {
             next += frameLength;
             std::this_thread::sleep_until(next);

@@ -15,6 +15,7 @@
 #include "PrimaryRound/PowerupType.h"
 #include "Quest/EnemiesManager.h"
 #include "Quest/EnemyRewardsManager.h"
+#include "RewardsAndPacks/IAPHelper.h"
 #include "Weapons/WeaponManager.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -28,6 +29,7 @@ void clearCatalogues() {
     WeaponManager::clearCatalogueForTests();
     GameUtils::resetForTests();
     FacebookHelper::getInstance()->setFBLoginCoinReward(0);
+    IAPHelper::getInstance()->clearForTests(false);
 }
 
 namespace {
@@ -115,6 +117,30 @@ void exerciseCatalogues() {
         (void)WorldUtils::getLevelUpRewardForLevel(level);
     }
     exerciseQuestCatalogues();
+    IAPHelper* packs = IAPHelper::getInstance();
+    const int storeCount = static_cast<int>(packs->getIapPurchasePackVector().size());
+    for (int i = -1; i <= storeCount; ++i) {
+        const PurchasePack pack = packs->getIAPPurchasePack(static_cast<IAPPacks>(i));
+        if (i < 0 || i >= storeCount) FUZZ_CHECK(pack.getPackID().empty());
+        if (i >= 0 && i < storeCount)
+            FUZZ_CHECK(!pack.getPackID().empty() && packs->findStorePack(pack.getPackID()));
+        FUZZ_CHECK(pack.getCoinReward() >= 0);
+    }
+    for (const PurchasePack& crate : packs->getCoinPurchasePackVector()) {
+        // A crate grants no coins and no named stones, only what its row resolves.
+        FUZZ_CHECK(crate.getCoinReward() == 0 && crate.getEarthStoneReward() == 0 &&
+                   crate.getFireStoneReward() == 0);
+        FUZZ_CHECK(crate.getRandomRareMateriaCount() >= 0 &&
+                   crate.getRandomRareMateriaCount() <= IAPHelper::kMaxRandomRareMateria);
+        for (int reward : {crate.getCopperReward(), crate.getSilverReward(), crate.getGoldReward(),
+                           crate.getPlatinumReward(), crate.getLivesReward()})
+            FUZZ_CHECK(reward >= 0);
+        PurchasePack row(crate);
+        row.addRandomMateria(row.getRandomRareMateriaCount());
+        FUZZ_CHECK(row.getEarthStoneReward() + row.getWaterStoneReward() + row.getWindStoneReward() +
+                       row.getFireStoneReward() ==
+                   crate.getRandomRareMateriaCount());
+    }
     (void)GameUtils::getInstance()->getForceUpdateStatus();
     FUZZ_CHECK(GameUtils::getInstance()->getFacebookLoginRewards() >= 0);
 }

@@ -13,6 +13,7 @@
 #include "PrimaryRound/PowerUpManager.h"
 #include "Quest/EnemiesManager.h"
 #include "Quest/EnemyRewardsManager.h"
+#include "RewardsAndPacks/IAPHelper.h"
 #include "Weapons/WeaponManager.h"
 #include "engine/core/Log.h"
 
@@ -28,7 +29,7 @@ struct Section {
 
 // Slot order is the host's: the texts arrive in this order.
 const Section kSections[GameDataParser::kSectionCount] = {
-    {"InApp", nullptr},
+    {"InApp", &IAPHelper::initInAppDataFromGameData},
     {"Enemy", &EnemiesManager::initDataFromGameData},
     {"BossRewards", &EnemyRewardsManager::initRewardsDataFromGameData},
     {"Weapon", &WeaponManager::initWeaponsDataFromGameData},

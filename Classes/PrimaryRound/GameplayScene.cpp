@@ -1,5 +1,6 @@
 #include "PrimaryRound/GameplayScene.h"
 
+#include "Menus/PauseScreen.h"
 #include "Menus/PowerupPurchase.h"
 #include "Objectives/TutorialID.h"
 #include "Objectives/TutorialManager.h"
@@ -282,15 +283,22 @@ void GameplayScene::endRound() {
 // ---- pause ----------------------------------------------------------------------------------------
 
 void GameplayScene::OnPauseButtonClicked() {
-    // Nothing left to hold once time is up.
-    if (!board_) return;
-    // The pause screen will take over here: create it, PauseAllElements(), make ResumeAllElements its
-    // dismissal callback and add it. Until then the button holds the round and a second tap lets it go.
-    if (elementsPaused_) {
-        ResumeAllElements();
-    } else {
-        PauseAllElements();
+    // Nothing left to hold once time is up; and one panel at a time.
+    PauseScreen* open = pauseScreen_.get();
+    if (!board_ || (open && open->getParent())) return;
+    PauseScreen* panel = PauseScreen::create();
+    if (!panel) {
+        ENGINE_LOG_ERROR("GameplayScene: the pause screen could not be built; the round goes on");
+        return;
     }
+    PauseAllElements();
+    panel->setOnDismissCallback(this, callfunc_selector(GameplayScene::ResumeAllElements));
+    pauseScreen_ = panel;
+    addChild(panel);
+}
+
+PauseScreen* GameplayScene::getPauseScreen() const {
+    return pauseScreen_.get();
 }
 
 void GameplayScene::PauseAllElements() {

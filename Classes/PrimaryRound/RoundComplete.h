@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <vector>
 
 #include "engine/core/RefPtr.h"
@@ -49,9 +47,6 @@ public:
     static RoundComplete* create();
     /// \brief A scene holding one round-completion layer.
     static engine::Scene* createScene();
-    /// \brief Where the home button leads until the main menu exists (a host's stand-in): the factory's
-    /// scene through a 1 s fade via black. Without one, or when it gives none, the player stays.
-    static void setHomeSceneFactory(std::function<engine::Scene*()> factory);
 
     bool init() override;
     ~RoundComplete() override;

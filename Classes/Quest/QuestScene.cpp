@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "Menus/MenuScene.h"
 #include "Objectives/TutorialManager.h"
 #include "Player/UserData.h"
 #include "PrimaryRound/HUDType.h"
@@ -24,6 +25,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
+#include "engine/scene/TransitionFade.h"
 #include "engine/text/Label.h"
 
 namespace {
@@ -64,6 +66,7 @@ constexpr float kDesignWidth = 768.f;
 constexpr float kColourRectHeight = 1500.f;
 constexpr float kFootRectHeight = 350.f;
 constexpr uint8_t kGradientOpacity = 178;
+constexpr float kExitFadeSeconds = 1.f;
 
 // The damage-per-second meter's accumulators, shared by the process as the meter reads them.
 unsigned _questTapCount = 0;
@@ -423,8 +426,13 @@ int QuestScene::getPlayerWeaponDPS() {
 // ---- the way out -------------------------------------------------------------------------------------
 
 void QuestScene::hudCallbackFunction() {
-    // Leaving for the main menu goes here once it lands: take the HUD off this scene and replace the
-    // running scene with MenuScene::createScene() through a 1 s fade via black. Until then the back
-    // button leaves the player where they are, as the round's home button does.
-    ENGINE_LOG_INFO("QuestScene: the main menu is not available yet");
+    engine::Scene* menu = MenuScene::createScene();
+    if (!menu) {
+        ENGINE_LOG_ERROR("QuestScene: the main menu could not be built; staying in the quest");
+        return;
+    }
+    // The strip moves on with the player; the menu takes it in.
+    if (hud_) hud_->detachFrom(this);
+    engine::TransitionFade* fade = engine::TransitionFade::create(kExitFadeSeconds, menu, engine::Color3B::BLACK);
+    engine::Director::getInstance()->replaceScene(fade ? static_cast<engine::Scene*>(fade) : menu);
 }

@@ -8,11 +8,14 @@
 #define AUTOPLAY_DRIVERS(X)  \
     X(QuestDriver)           \
     X(TutorialDriver)        \
+    X(PopupDriver)           \
     X(LevelupDriver)         \
     X(RoundCompleteDriver)   \
     X(PowerupPurchaseDriver) \
+    X(PauseDriver)           \
     X(RoundDriver)           \
-    X(StartScreenDriver)     \
+    X(MenuDriver)            \
+    X(LoadingDriver)         \
     X(SplashDriver)
 
 namespace autoplay {

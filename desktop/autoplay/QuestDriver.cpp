@@ -1,12 +1,13 @@
 // The quest: strike the enemy in front five times a second as a player taps, take the strongest forged
 // weapon from the tray once, beat the general before its countdown runs out, touch every reward it
-// drops, say what was won, then press the HUD's back button and end the run.
+// drops, say what was won, then press the HUD's back button for the main menu.
 //
 // Screenshots: "quest" (a fight under way), "quest-general" (a general come, its countdown running) and
 // "quest-rewards" (the rewards flying out).
 
 #include <string>
 
+#include "Menus/ModalPopup.h"
 #include "Objectives/Tutorial.h"
 #include "Player/UserData.h"
 #include "PrimaryRound/HUD.h"
@@ -44,8 +45,8 @@ constexpr int kLandFrames = 70;
 constexpr int kCollectFrames = 6;
 // Generals that may escape before the run gives up.
 constexpr int kMostEscapes = 3;
-// Frames after the back button's press before the run ends.
-constexpr int kCloseFrames = 10;
+// The main menu must come this soon after the back button.
+constexpr int kMenuPatienceFrames = 600;
 
 struct Tally {
     int kills = 0;
@@ -94,7 +95,7 @@ public:
         if (phase_ == Phase::Arrived) arrive(bot, quest);
         // The moment a general's rewards appear is noted even under a tutorial; the tutorial's own
         // driver, after this one, reads it and presses OK.
-        const bool tutorial = Tutorial::getShown() != nullptr;
+        const bool tutorial = Tutorial::getShown() != nullptr || ModalPopup::getShown() != nullptr;
         if (phase_ == Phase::Fighting && generalSince_ >= 0 && !quest->getRewardsWaiting().empty()) {
             generalSince_ = -1;
             phase_ = Phase::Rewards;
@@ -110,14 +111,7 @@ public:
             case Phase::Leaving:
                 leave(bot, quest);
                 return true;
-            case Phase::Closing:
-                // The back button's press delivered, the run is over: the main menu is not there yet to
-                // come back to.
-                if (frame - leftAt_ >= kCloseFrames) {
-                    phase_ = Phase::Done;
-                    bot.finish();
-                }
-                return true;
+
             default:
                 break;
         }
@@ -127,10 +121,11 @@ public:
     }
 
 private:
-    enum class Phase { Arrived, Fighting, Rewards, Leaving, Closing, Done };
+    enum class Phase { Arrived, Fighting, Rewards, Leaving, Done };
 
     void arrive(DesktopAutoplay& bot, QuestScene* quest) {
         phase_ = Phase::Fighting;
+        bot.count("quests played");
         stage_ = quest->getUserStage();
         before_ = tallyNow(stage_);
         strikes_ = 0;
@@ -274,11 +269,14 @@ private:
                                          (before_.earth + before_.fire + before_.water + before_.wind),
                                      after.earth - before_.earth, after.fire - before_.fire,
                                      after.water - before_.water, after.wind - before_.wind));
-        phase_ = Phase::Closing;
-        leftAt_ = bot.getFrames();
-        if (engine::ui::Button* back = HUD::getInstance() ? HUD::getInstance()->getBackButton() : nullptr) {
-            if (back->getParent() == quest && Finger::shownInTree(back)) bot.press(back);
+        phase_ = Phase::Done;
+        engine::ui::Button* back = HUD::getInstance() ? HUD::getInstance()->getBackButton() : nullptr;
+        if (!back || HUD::getInstance()->getParent() != quest || !Finger::shownInTree(back)) {
+            bot.fail("the quest shows no back button");
+            return;
         }
+        bot.press(back);
+        bot.awaitScreen("menu", kMenuPatienceFrames, "the main menu did not come after the quest's back button");
     }
 
     engine::WeakPtr<QuestScene> quest_;
@@ -299,7 +297,6 @@ private:
     bool shootingThese_ = false;
     bool rewardsUnderTutorial_ = false;
     int defeats_ = 0;
-    int64_t leftAt_ = 0;
 };
 
 }  // namespace

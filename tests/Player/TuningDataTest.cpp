@@ -16,6 +16,7 @@
 #include "Quest/EnemiesManager.h"
 #include "Quest/EnemyRewardsManager.h"
 #include "Weapons/WeaponManager.h"
+#include "engine/core/Log.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/HostList.h"
 #include "engine/testing/TestApp.h"
@@ -194,14 +195,9 @@ TEST_F(TuningDataTest, TextsThatAreNotSectionObjects) {
     EXPECT_EQ(WorldUtils::getWorldCount(), 0);
 }
 
-TEST_F(TuningDataTest, SlotsWithoutAReaderStillHaveToParse) {
-    std::vector<std::string> texts = fullDelivery();
-    texts[0] = "{broken";
-    deliver(texts);
-    EXPECT_TRUE(problemAt("slot 0 (InApp)"));
-    EXPECT_EQ(_powerUpDataVector.size(), 6u);
+TEST_F(TuningDataTest, EverySlotHasItsReader) {
     for (int slot = 0; slot < GameDataParser::kSectionCount; ++slot)
-        EXPECT_EQ(GameDataParser::hasReaderForSlot(slot), slot >= 1) << slot;
+        EXPECT_TRUE(GameDataParser::hasReaderForSlot(slot)) << GameDataParser::getSectionName(slot);
 }
 
 TEST_F(TuningDataTest, ASecondDeliveryAppendsAndTheFirstStaysInUse) {

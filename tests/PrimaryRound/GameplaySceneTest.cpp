@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Menus/PauseScreen.h"
 #include "Menus/PowerupPurchase.h"
 #include "Objectives/TutorialID.h"
 #include "Objectives/TutorialManager.h"
@@ -431,7 +432,7 @@ TEST_F(GameplaySceneTest, TheLastTenSecondsPlayTheWarningUntilABonusSilencesTheR
 
 // ---- pause ----------------------------------------------------------------------------------------
 
-TEST_F(GameplaySceneTest, ThePauseButtonHoldsTheRoundAndASecondTapLetsItGo) {
+TEST_F(GameplaySceneTest, ThePauseButtonOpensThePanelThatHoldsTheRoundUntilItHasSlidOut) {
     seasonedPlayer();
     GameplayScene* scene = startRound(1);
     untilGo();
@@ -439,21 +440,38 @@ TEST_F(GameplaySceneTest, ThePauseButtonHoldsTheRoundAndASecondTapLetsItGo) {
     const int before = secondsLeft(scene);
 
     tapPauseButton();
+    PauseScreen* panel = scene->getPauseScreen();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getParent(), scene);
     EXPECT_TRUE(scene->areElementsPaused());
     EXPECT_TRUE(scene->getCountdown()->isTimerPaused());
     EXPECT_TRUE(board->isPaused());
     app.advanceWallClock(8);
     app.stepSeconds(1.0);
     EXPECT_EQ(secondsLeft(scene), before) << "a held round loses no time";
-    EXPECT_EQ(scoringTap(scene), 0) << "a held board takes no turns";
-
+    EXPECT_EQ(scoringTap(scene), 0) << "the panel keeps every touch from the board";
+    // The HUD's button under the panel opens no second one.
     tapPauseButton();
+    EXPECT_EQ(scene->getPauseScreen(), panel);
+
+    app.tap(centreOf(panel->getButton("playButton")));
+    app.stepSeconds(0.3);
+    EXPECT_TRUE(scene->areElementsPaused()) << "the round waits while the panel slides out";
+    app.stepSeconds(0.3);
+    EXPECT_EQ(scene->getPauseScreen(), nullptr);
     EXPECT_FALSE(scene->areElementsPaused());
     EXPECT_FALSE(scene->getCountdown()->isTimerPaused());
     EXPECT_FALSE(board->isPaused());
     app.stepSeconds(2.0);
     EXPECT_EQ(secondsLeft(scene), before - 2);
     EXPECT_GT(scoringTap(scene), 0);
+
+    // Once time is up the button opens nothing.
+    app.advanceWallClock(secondsLeft(scene));
+    app.stepSeconds(0.5);
+    ASSERT_EQ(scene->getBoard(), nullptr);
+    scene->OnPauseButtonClicked();
+    EXPECT_EQ(scene->getPauseScreen(), nullptr);
 }
 
 TEST_F(GameplaySceneTest, TheApplicationInTheBackgroundHoldsTheRoundAndItsReturnRestartsIt) {
@@ -480,15 +498,18 @@ TEST_F(GameplaySceneTest, TheApplicationInTheBackgroundHoldsTheRoundAndItsReturn
     EXPECT_EQ(secondsLeft(scene), before - 1);
     EXPECT_GT(scoringTap(scene), 0);
 
-    // After a tap on the pause button the background round trip lets everything go; the next tap
-    // holds the round again.
+    // Back from the background with the pause panel up, the round runs under it; play closes it.
     tapPauseButton();
+    ASSERT_NE(scene->getPauseScreen(), nullptr);
     ASSERT_TRUE(scene->areElementsPaused());
     scene->pause();
     scene->resume();
     EXPECT_FALSE(scene->getCountdown()->isTimerPaused());
-    tapPauseButton();
-    EXPECT_TRUE(scene->getCountdown()->isTimerPaused());
+    EXPECT_NE(scene->getPauseScreen(), nullptr);
+    app.tap(centreOf(scene->getPauseScreen()->getButton("playButton")));
+    app.stepSeconds(0.6);
+    EXPECT_EQ(scene->getPauseScreen(), nullptr);
+    EXPECT_FALSE(scene->getCountdown()->isTimerPaused());
 }
 
 TEST_F(GameplaySceneTest,
@@ -563,28 +584,41 @@ TEST_F(GameplaySceneTest, AReturningPlayersRoundWaitsUnderThePowerUpScreenAndGet
 }
 
 TEST_F(GameplaySceneTest, APauseDuringTheDropInLeavesTheClockFullUntilGo) {
-    seasonedPlayer();
-    GameplayScene* scene = startRound(1);
-    app.stepFrames(10);
-    Board* board = scene->getBoard();
-    ASSERT_FALSE(board->isGoOver());
+    for (bool panel : {false, true}) {
+        SCOPED_TRACE(panel ? "the pause panel" : "the application in the background");
+        seasonedPlayer();
+        GameplayScene* scene = startRound(1);
+        app.stepFrames(10);
+        Board* board = scene->getBoard();
+        ASSERT_FALSE(board->isGoOver());
 
-    // The application goes to the background and comes back while the tiles fall.
-    scene->pause();
-    app.advanceWallClock(30);
-    app.stepFrames(5);
-    scene->resume();
-    EXPECT_TRUE(scene->getCountdown()->isTimerPaused()) << "the clock must wait for the \"Go\"";
-    EXPECT_FALSE(board->isPaused());
-    app.stepSeconds(1.0);
-    EXPECT_EQ(secondsLeft(scene), kRoundSeconds);
+        // Held while the tiles fall, and let go again.
+        if (panel) {
+            tapPauseButton();
+            ASSERT_NE(scene->getPauseScreen(), nullptr);
+            app.advanceWallClock(30);
+            app.stepFrames(5);
+            app.tap(centreOf(scene->getPauseScreen()->getButton("closeButton")));
+            app.stepSeconds(0.6);
+            ASSERT_EQ(scene->getPauseScreen(), nullptr);
+        } else {
+            scene->pause();
+            app.advanceWallClock(30);
+            app.stepFrames(5);
+            scene->resume();
+        }
+        EXPECT_TRUE(scene->getCountdown()->isTimerPaused()) << "the clock must wait for the \"Go\"";
+        EXPECT_FALSE(board->isPaused());
+        app.stepSeconds(0.5);
+        EXPECT_EQ(secondsLeft(scene), kRoundSeconds);
 
-    for (int frame = 0; frame < 600 && !board->isGoOver(); ++frame) app.stepFrames(1);
-    ASSERT_TRUE(board->isGoOver());
-    EXPECT_EQ(secondsLeft(scene), kRoundSeconds) << "the round starts with its full length at \"Go\"";
-    EXPECT_FALSE(scene->getCountdown()->isTimerPaused());
-    app.stepSeconds(2.0);
-    EXPECT_EQ(secondsLeft(scene), kRoundSeconds - 2);
+        for (int frame = 0; frame < 600 && !board->isGoOver(); ++frame) app.stepFrames(1);
+        ASSERT_TRUE(board->isGoOver());
+        EXPECT_EQ(secondsLeft(scene), kRoundSeconds) << "the round starts with its full length at \"Go\"";
+        EXPECT_FALSE(scene->getCountdown()->isTimerPaused());
+        app.stepSeconds(2.0);
+        EXPECT_EQ(secondsLeft(scene), kRoundSeconds - 2);
+    }
 }
 
 // ---- a level gained -------------------------------------------------------------------------------
