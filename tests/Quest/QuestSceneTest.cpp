@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Menus/MenuScene.h"
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
 #include "Online/AnalyticsManager.h"
@@ -120,6 +121,14 @@ protected:
             if (waiting.empty()) return;
             app.tap(waiting.front()->getParent()->convertToWorldSpace(waiting.front()->getPosition()));
         }
+    }
+    static MenuScene* findMenu(engine::Node* root) {
+        if (!root) return nullptr;
+        for (engine::Node* child : root->getChildren()) {
+            if (auto* menu = dynamic_cast<MenuScene*>(child)) return menu;
+            if (MenuScene* deeper = findMenu(child)) return deeper;
+        }
+        return nullptr;
     }
     static engine::Vec2 centreOf(const engine::Node* node) {
         const engine::Size& size = node->getContentSize();
@@ -542,16 +551,38 @@ TEST_F(QuestSceneTest, TheQuestsThreeTutorialsComeOnceEachAndTheGeneralsClockWai
         EXPECT_TRUE(TutorialManager::getInstance()->CheckIfTutorialHasBeenShown(static_cast<TutorialID>(id)));
 }
 
-TEST_F(QuestSceneTest, TheBackButtonLeavesThePlayerInTheQuestUntilTheMainMenuExists) {
+TEST_F(QuestSceneTest, TheBackButtonLeadsToTheMainMenuWithTheHUD) {
     load();
     QuestScene* quest = open();
-    test_support::LogCapture log(engine::LogLevel::Info);
     engine::ui::Button* back = HUD::getInstance()->getBackButton();
     ASSERT_NE(back, nullptr);
+    ASSERT_EQ(HUD::getInstance()->getParent(), quest);
     app.tap(centreOf(back));
-    app.stepFrames(5);
-    EXPECT_TRUE(log.contains("the main menu is not available yet"));
-    EXPECT_EQ(quest->getParent(), app.runningScene());
+    app.stepSeconds(1.5);
+    MenuScene* menu = findMenu(app.runningScene());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(HUD::getInstance()->getHUDType(), kHUDTypeMainMenu);
+}
+
+TEST_F(QuestSceneTest, TheMenusQuestButtonOpensTheQuestOnTheHighestOpenWorld) {
+    load(3, 30, 1, 99);  // world 2 needs level 99
+    UserData* user = UserData::getInstance();
+    user->setPlayerStageProgress(kQuestStageWorld2);
+    user->setHintsStatus(false);
+    engine::StoredSettings::getInstance()->setBoolForKey(MenuScene::kWelcomeFlagKey, true);
+    app.runScene(MenuScene::createScene());
+    app.stepSeconds(1.0);
+    MenuScene* menu = findMenu(app.runningScene());
+    ASSERT_NE(menu, nullptr);
+    app.tap(centreOf(menu->getQuestButton()));
+    app.stepSeconds(1.0);
+    QuestScene* quest = nullptr;
+    for (engine::Node* child : app.runningScene()->getChildren())
+        if (auto* q = dynamic_cast<QuestScene*>(child)) quest = q;
+    ASSERT_NE(quest, nullptr);
+    // Progress has reached world 2, but it is still shut: the quest steps down to world 1.
+    EXPECT_EQ(quest->getUserStage(), kQuestStageWorld1);
+    EXPECT_TRUE(user->getIsQuestPlayed());
 }
 
 TEST_F(QuestSceneTest, LeavingTheQuestSavesTheRecord) {
