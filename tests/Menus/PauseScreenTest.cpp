@@ -28,6 +28,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "support/LogCapture.h"
+#include "support/ScreenLook.h"
 #include "support/TouchFloor.h"
 
 namespace {
@@ -38,10 +39,7 @@ using engine::testing::TestAppOptions;
 
 constexpr int kFacebookReward = 250;
 
-engine::Vec2 centreOf(const engine::Node* node) {
-    const engine::Size& size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-}
+using test_support::centreOf;
 
 // Counts the completions the panel runs.
 struct Owner : engine::Ref {
@@ -408,31 +406,21 @@ TEST_P(PauseScreenLookTest, ThePanelFitsTheFrameAndDraws) {
     setSwitches(true, false, true);
     PauseScreen* panel = openPanel();
     ASSERT_NE(panel, nullptr);
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    engine::ui::Widget* popup = panel->getPopupBG();
-    const engine::Vec2 low = popup->convertToWorldSpace(engine::Vec2(0, 0));
-    const engine::Vec2 high = popup->convertToWorldSpace(
-        engine::Vec2(popup->getContentSize().width, popup->getContentSize().height));
-    EXPECT_GE(low.x, 0.f);
-    EXPECT_GE(low.y, 0.f);
-    EXPECT_LE(high.x, visible.width);
-    EXPECT_LE(high.y, visible.height);
-    EXPECT_FLOAT_EQ(popup->getPositionY(), visible.height / 2);
+    test_support::expectOnScreen(panel->getPopupBG());
+    EXPECT_FLOAT_EQ(panel->getPopupBG()->getPositionY(),
+                    engine::Director::getInstance()->getVisibleSize().height / 2);
 
-    const char* keep = std::getenv("DUVOVO_SCREENSHOT_DIR");
-    const std::string dir = keep && *keep ? std::string(keep) + "/" : app.writableDir();
-    const std::string shot = dir + "pause_" + std::to_string(static_cast<int>(GetParam().width)) + "x" +
-                             std::to_string(static_cast<int>(GetParam().height)) + ".png";
+    const std::string shot = test_support::screenshotPath(
+        app.writableDir(), "pause_" + test_support::frameName(GetParam()) + ".png");
     ASSERT_TRUE(app.screenshot(shot)) << shot;
     EXPECT_GT(std::filesystem::file_size(shot), 5000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PauseScreenLookTest,
-                         ::testing::Values(engine::Size(768.f, 1136.f), engine::Size(640.f, 1136.f),
-                                           engine::Size(768.f, 1024.f)),
+                         ::testing::Values(test_support::kTallFrame, test_support::kSmallFrame,
+                                           test_support::kWideFrame),
                          [](const ::testing::TestParamInfo<engine::Size>& info) {
-                             if (info.param.width == 640.f) return std::string("Small");
-                             return info.param.height == 1024.f ? std::string("Wide") : std::string("Tall");
+                             return test_support::frameName(info.param);
                          });
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "support/LogCapture.h"
+#include "support/ScreenLook.h"
 #include "support/TouchFloor.h"
 
 namespace {
@@ -61,10 +62,7 @@ std::ostream& operator<<(std::ostream& out, const Tracked& t) {
     return out << "{" << static_cast<int>(t.kind) << ", " << t.detail << ", " << t.amount << "}";
 }
 
-engine::Vec2 centreOf(const engine::Node* node) {
-    const engine::Size& size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-}
+using test_support::centreOf;
 
 class PowerupPurchaseTest : public ::testing::Test {
 protected:
@@ -477,32 +475,23 @@ TEST_P(PowerupPurchaseLookTest, BothPagesFitTheFrameAndDraw) {
     PowerupPurchase* shop = openShop();
     ASSERT_NE(shop, nullptr);
     tapBuy(shop, kPowerupNeatFreak);
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    engine::ui::Widget* popup = shop->getPopupBG();
-    const engine::Vec2 low = popup->convertToWorldSpace(engine::Vec2(0, 0));
-    const engine::Vec2 high = popup->convertToWorldSpace(
-        engine::Vec2(popup->getContentSize().width, popup->getContentSize().height));
-    EXPECT_GE(low.x, 0.f);
-    EXPECT_GE(low.y, 0.f);
-    EXPECT_LE(high.x, visible.width);
-    EXPECT_LE(high.y, visible.height);
+    test_support::expectOnScreen(shop->getPopupBG());
 
-    const char* keep = std::getenv("DUVOVO_SCREENSHOT_DIR");
-    const std::string dir = keep && *keep ? std::string(keep) + "/" : app.writableDir();
-    const std::string frame = std::to_string(static_cast<int>(GetParam().width));
     for (int page : {1, 0}) {
         showPageOf(shop, page == 1 ? kPowerupNeatFreak : kPowerupMeteorStrike);
-        const std::string shot =
-            dir + "powerup_purchase_page" + std::to_string(page + 1) + "_" + frame + ".png";
+        const std::string shot = test_support::screenshotPath(
+            app.writableDir(), "powerup_purchase_page" + std::to_string(page + 1) + "_" +
+                                   test_support::frameName(GetParam()) + ".png");
         ASSERT_TRUE(app.screenshot(shot)) << shot;
         EXPECT_GT(std::filesystem::file_size(shot), 5000u);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PowerupPurchaseLookTest,
-                         ::testing::Values(engine::Size(768.f, 1136.f), engine::Size(640.f, 1136.f)),
+                         ::testing::Values(test_support::kTallFrame, test_support::kSmallFrame,
+                                           test_support::kWideFrame),
                          [](const ::testing::TestParamInfo<engine::Size>& info) {
-                             return info.param.width == 640.f ? std::string("Small") : std::string("Tall");
+                             return test_support::frameName(info.param);
                          });
 
 }  // namespace
