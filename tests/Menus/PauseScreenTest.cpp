@@ -410,17 +410,12 @@ TEST_P(PauseScreenLookTest, ThePanelFitsTheFrameAndDraws) {
     EXPECT_FLOAT_EQ(panel->getPopupBG()->getPositionY(),
                     engine::Director::getInstance()->getVisibleSize().height / 2);
 
-    const std::string shot = test_support::screenshotPath(
-        app.writableDir(), "pause_" + test_support::frameName(GetParam()) + ".png");
-    ASSERT_TRUE(app.screenshot(shot)) << shot;
-    EXPECT_GT(std::filesystem::file_size(shot), 5000u);
+    test_support::expectScreenshot(app, "pause_" + test_support::frameName(GetParam()) + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PauseScreenLookTest,
                          ::testing::Values(test_support::kTallFrame, test_support::kSmallFrame,
                                            test_support::kWideFrame),
-                         [](const ::testing::TestParamInfo<engine::Size>& info) {
-                             return test_support::frameName(info.param);
-                         });
+                         test_support::frameParamName);
 
 }  // namespace

@@ -479,19 +479,14 @@ TEST_P(PowerupPurchaseLookTest, BothPagesFitTheFrameAndDraw) {
 
     for (int page : {1, 0}) {
         showPageOf(shop, page == 1 ? kPowerupNeatFreak : kPowerupMeteorStrike);
-        const std::string shot = test_support::screenshotPath(
-            app.writableDir(), "powerup_purchase_page" + std::to_string(page + 1) + "_" +
-                                   test_support::frameName(GetParam()) + ".png");
-        ASSERT_TRUE(app.screenshot(shot)) << shot;
-        EXPECT_GT(std::filesystem::file_size(shot), 5000u);
+        test_support::expectScreenshot(app, "powerup_purchase_page" + std::to_string(page + 1) + "_" +
+                                                test_support::frameName(GetParam()) + ".png");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PowerupPurchaseLookTest,
                          ::testing::Values(test_support::kTallFrame, test_support::kSmallFrame,
                                            test_support::kWideFrame),
-                         [](const ::testing::TestParamInfo<engine::Size>& info) {
-                             return test_support::frameName(info.param);
-                         });
+                         test_support::frameParamName);
 
 }  // namespace

@@ -317,16 +317,11 @@ TEST_P(LevelupSceneLookTest, TheScreenFitsTheFrameAndDraws) {
     ASSERT_EQ(screen->getWorld(), kQuestStageWorld3);
     test_support::expectOnScreen(screen->getPopupBG());
 
-    const std::string shot = test_support::screenshotPath(
-        app.writableDir(), "levelup_" + test_support::frameName(GetParam()) + ".png");
-    ASSERT_TRUE(app.screenshot(shot)) << shot;
-    EXPECT_GT(std::filesystem::file_size(shot), 5000u);
+    test_support::expectScreenshot(app, "levelup_" + test_support::frameName(GetParam()) + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, LevelupSceneLookTest,
                          ::testing::Values(test_support::kTallFrame, test_support::kSmallFrame),
-                         [](const ::testing::TestParamInfo<engine::Size>& info) {
-                             return test_support::frameName(info.param);
-                         });
+                         test_support::frameParamName);
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Size.h"
 #include "engine/core/Vec2.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/testing/TestApp.h"
 
 namespace test_support {
 
@@ -43,11 +45,23 @@ inline std::string frameName(const engine::Size& frame) {
     return frame.height == kWideFrame.height ? "Wide" : "Tall";
 }
 
+/// The parametrized test's name for its frame.
+inline std::string frameParamName(const ::testing::TestParamInfo<engine::Size>& info) {
+    return frameName(info.param);
+}
+
 /// Where a test keeps a screenshot: the folder DUVOVO_SCREENSHOT_DIR names, so that it can be looked
 /// at, else the test's own `fallbackDir` (ending in '/').
 inline std::string screenshotPath(const std::string& fallbackDir, const std::string& file) {
     const char* keep = std::getenv("DUVOVO_SCREENSHOT_DIR");
     return (keep && *keep ? std::string(keep) + "/" : fallbackDir) + file;
+}
+
+/// Draws the running scene into the screenshot `file` and expects a picture with something in it.
+inline void expectScreenshot(engine::testing::TestApp& app, const std::string& file) {
+    const std::string shot = screenshotPath(app.writableDir(), file);
+    ASSERT_TRUE(app.screenshot(shot)) << shot;
+    EXPECT_GT(std::filesystem::file_size(shot), 5000u) << shot;
 }
 
 }  // namespace test_support
