@@ -377,6 +377,7 @@ TEST_F(PowerupPurchaseTest, ThePowerUpTutorialIsForAPlayerWithExperienceOnALevel
         user->setHintsStatus(c.hints);
         PowerupPurchase* shop = openShop();
         ASSERT_NE(shop, nullptr);
+        engine::WeakPtr<PowerupPurchase> alive(shop);
         EXPECT_EQ(TutorialManager::getInstance()->CheckIfTutorialHasBeenShown(kTutorialPowerUps), c.marked);
         EXPECT_EQ(shop->getTutorial() != nullptr, c.overlay);
         if (c.overlay) {
@@ -390,9 +391,9 @@ TEST_F(PowerupPurchaseTest, ThePowerUpTutorialIsForAPlayerWithExperienceOnALevel
             app.stepSeconds(1.0);
             EXPECT_EQ(shop->getTutorial(), nullptr);
             app.tap(centreOf(shop->getSkipButton()));
-            EXPECT_TRUE(shop->isDismissed());
+            EXPECT_EQ(alive.get(), nullptr) << "PLAY! takes the shop away";
         }
-        if (shop->getParent()) shop->removeFromParent();
+        if (PowerupPurchase* left = alive.get()) left->removeFromParent();
         app.stepFrames(1);
     }
 }
