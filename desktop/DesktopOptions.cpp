@@ -14,8 +14,8 @@
 namespace {
 
 constexpr const char* kServiceNames[DesktopOptions::kServiceCount] = {
-    "gameData", "user",  "gameObject",   "save",       "leaderboard",
-    "facebook", "video", "interstitial", "introMovie", "picture",
+    "gameData", "user",         "gameObject", "save",    "leaderboard", "facebook",
+    "video",    "interstitial", "introMovie", "picture", "billing",
 };
 
 // The longest answer delay a flag or file may ask for: ten minutes of frames.
@@ -56,6 +56,8 @@ DesktopOptions::DesktopOptions() {
     plans_[static_cast<size_t>(Service::Video)].delayFrames = 120;
     plans_[static_cast<size_t>(Service::Interstitial)].delayFrames = 60;
     plans_[static_cast<size_t>(Service::IntroMovie)].delayFrames = 180;
+    // The player takes a moment over the purchase sheet.
+    plans_[static_cast<size_t>(Service::Billing)].delayFrames = 60;
 }
 
 const char* DesktopOptions::serviceName(Service service) {
@@ -83,6 +85,8 @@ const char* DesktopOptions::outcomeName(Outcome outcome) {
             return "offline";
         case Outcome::Silent:
             return "silent";
+        case Outcome::Canceled:
+            return "canceled";
     }
     return "?";
 }
@@ -96,10 +100,16 @@ bool DesktopOptions::outcomeFromName(const std::string& name, Outcome& out) {
         out = Outcome::Offline;
     } else if (name == "silent") {
         out = Outcome::Silent;
+    } else if (name == "canceled" || name == "cancelled" || name == "cancel") {
+        out = Outcome::Canceled;
     } else {
         return false;
     }
     return true;
+}
+
+bool DesktopOptions::outcomeFits(Service service, Outcome outcome) {
+    return outcome != Outcome::Canceled || service == Service::Billing;
 }
 
 void DesktopOptions::setPlan(Service service, Plan plan) {
@@ -177,8 +187,8 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
         apply(v.asString());
     };
     for (const std::string& key : root.getMemberNames()) {
-        static const char* const kKnown[] = {"profile",      "offline",   "tuningDir", "store",
-                                             "facebookName", "graphRoot", "services",  "secrets"};
+        static const char* const kKnown[] = {"profile",      "offline",   "forceUpdate", "tuningDir", "store",
+                                             "facebookName", "graphRoot", "services",    "secrets"};
         bool known = false;
         for (const char* k : kKnown) known = known || key == k;
         if (!known)
@@ -189,12 +199,14 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
     stringMember("store", [&](const std::string& v) { storePath_ = v; });
     stringMember("facebookName", [&](const std::string& v) { facebookName_ = v; });
     stringMember("graphRoot", [&](const std::string& v) { setGraphRoot(v); });
-    if (root.isMember("offline")) {
-        if (root["offline"].isBool()) {
-            offline_ = root["offline"].asBool();
+    for (auto [key, flag] :
+         {std::pair<const char*, bool*>{"offline", &offline_}, {"forceUpdate", &forceUpdate_}}) {
+        if (!root.isMember(key)) continue;
+        if (root[key].isBool()) {
+            *flag = root[key].asBool();
         } else {
-            ENGINE_LOG_ERROR("desktop options: %s: \"offline\" must be true or false; ignored",
-                             origin.c_str());
+            ENGINE_LOG_ERROR("desktop options: %s: \"%s\" must be true or false; ignored", origin.c_str(),
+                             key);
         }
     }
 
@@ -221,7 +233,8 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
                 continue;
             }
             if (!outcome.isNull()) {
-                if (!outcome.isString() || !outcomeFromName(outcome.asString(), p.outcome)) {
+                if (!outcome.isString() || !outcomeFromName(outcome.asString(), p.outcome) ||
+                    !outcomeFits(service, p.outcome)) {
                     ENGINE_LOG_ERROR("desktop options: %s: service \"%s\" has an unknown outcome; kept %s",
                                      origin.c_str(), name.c_str(), outcomeName(plan(service).outcome));
                     p.outcome = plan(service).outcome;
@@ -261,9 +274,11 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
 std::string DesktopOptions::usage() {
     return "desktop host:\n"
            "  --offline                  every online service answers as with no network\n"
-           "  --outcome SERVICE=OUTCOME  success | failure | offline | silent (never answers);\n"
+           "  --force-update             the tuning data tells this build it must update\n"
+           "  --outcome SERVICE=OUTCOME  success | failure | offline | silent (never answers), and for\n"
+           "                             billing canceled (the player backs out);\n"
            "                             SERVICE: gameData user gameObject save leaderboard facebook\n"
-           "                             video interstitial introMovie picture, or all\n"
+           "                             video interstitial introMovie picture billing, or all\n"
            "  --slow SERVICE=FRAMES      answer that service FRAMES frames after the request\n"
            "  --profile NAME             the local player to play as (default \"default\")\n"
            "  --tuning DIR               folder of the seven tuning files (default: res/tuning)\n"
@@ -299,6 +314,10 @@ bool DesktopOptions::applyServiceSetting(const std::string& setting, bool delay,
     if (delay ? !parseFrames(value, frames) : !outcomeFromName(value, outcome)) {
         error = delay ? "frames must be a whole number from 1 to " + std::to_string(kMaxDelayFrames)
                       : "unknown outcome \"" + value + "\"";
+        return false;
+    }
+    if (!outcomeFits(targets.size() == 1 ? targets[0] : Service::GameData, outcome) && !delay) {
+        error = "only billing can be canceled";
         return false;
     }
     for (Service s : targets) {
@@ -342,6 +361,8 @@ bool DesktopOptions::parseArguments(std::vector<std::string>& args, std::string&
         std::string v;
         if (flag == "--offline" && !hasInline) {
             offline_ = true;
+        } else if (flag == "--force-update" && !hasInline) {
+            forceUpdate_ = true;
         } else if (flag == "--outcome" || flag == "--slow") {
             if (!value(v) || !applyServiceSetting(v, flag == "--slow", error)) return false;
         } else if (flag == "--profile") {
@@ -407,8 +428,8 @@ std::string DesktopOptions::secret(const std::string& name) const {
 }
 
 std::string DesktopOptions::describe() const {
-    std::string out =
-        "profile \"" + profile_ + "\"" + (offline_ ? ", offline" : "") + ", pictures from " + graphRoot_;
+    std::string out = "profile \"" + profile_ + "\"" + (offline_ ? ", offline" : "") +
+                      (forceUpdate_ ? ", forcing an update" : "") + ", pictures from " + graphRoot_;
     for (int i = 0; i < kServiceCount; ++i) {
         Service s = static_cast<Service>(i);
         out += engine::stringFormat("; %s %s after %d frame(s)", kServiceNames[i], outcomeName(outcome(s)),

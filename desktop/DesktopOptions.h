@@ -15,8 +15,8 @@
 ///
 /// desktop.json:
 /// ```
-/// {"profile": "default", "offline": false, "tuningDir": "", "store": "", "facebookName": "",
-///  "graphRoot": "http://graph.desktop.invalid/",
+/// {"profile": "default", "offline": false, "forceUpdate": false, "tuningDir": "", "store": "",
+///  "facebookName": "", "graphRoot": "http://graph.desktop.invalid/",
 ///  "services": {"gameData": {"outcome": "success", "delayFrames": 1}, "video": "unavailable"},
 ///  "secrets": {"parseApplicationId": "..."}}
 /// ```
@@ -32,6 +32,8 @@ public:
         Offline,
         /// \brief Never answers (a request lost on the way).
         Silent,
+        /// \brief The player backs out (billing only: the purchase sheet is closed without paying).
+        Canceled,
     };
 
     /// \brief The simulated services.
@@ -47,8 +49,10 @@ public:
         IntroMovie,
         /// \brief Profile pictures under the desktop's picture root.
         Picture,
+        /// \brief Purchases with money through the billing service.
+        Billing,
     };
-    static constexpr int kServiceCount = 10;
+    static constexpr int kServiceCount = 11;
 
     /// \brief One service's behaviour.
     struct Plan {
@@ -95,6 +99,10 @@ public:
     /// \brief True when every network service answers as with no network.
     bool isOffline() const { return offline_; }
     void setOffline(bool offline) { offline_ = offline; }
+    /// \brief True when the delivered tuning data tells this build it must update (the loading screen's
+    /// "NEW UPDATE").
+    bool isForceUpdate() const { return forceUpdate_; }
+    void setForceUpdate(bool force) { forceUpdate_ = force; }
     /// \brief The local player profile played as.
     const std::string& profile() const { return profile_; }
     /// \brief Takes 1 to 64 printable characters; anything else is logged and the profile kept.
@@ -127,14 +135,18 @@ public:
     static bool serviceFromName(const std::string& name, Service& out);
     /// \brief The name of an outcome ("success" …).
     static const char* outcomeName(Outcome outcome);
-    /// \brief "success", "failure" (also "unavailable"), "offline" (also "no-network"), "silent".
+    /// \brief "success", "failure" (also "unavailable"), "offline" (also "no-network"), "silent",
+    /// "canceled" (also "cancelled", "cancel"; billing only).
     static bool outcomeFromName(const std::string& name, Outcome& out);
+    /// \brief True when `service` can be given `outcome` (a cancellation is billing's alone).
+    static bool outcomeFits(Service service, Outcome outcome);
 
 private:
     bool applyServiceSetting(const std::string& setting, bool delay, std::string& error);
 
     std::array<Plan, kServiceCount> plans_;
     bool offline_ = false;
+    bool forceUpdate_ = false;
     std::string profile_ = kDefaultProfile;
     std::string tuningDir_;
     std::string storePath_;

@@ -15,10 +15,9 @@
 #include "DesktopFrameClock.h"
 #include "DesktopHost.h"
 #include "DesktopOptions.h"
-#include "DesktopStartScene.h"
 #include "Online/FacebookHelper.h"
 #include "Shell/AppDelegate.h"
-#include "Shell/SplashScene.h"
+#include "Shell/MiscAdapter.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Clock.h"
@@ -65,8 +64,9 @@ void usage() {
         "  --res DIR       resource folder (default: the built placeholder pack)\n"
         "  --scene NAME    skip the start-up and show demo (sprites) or sampler (widgets, labels,\n"
         "                  particles)\n"
-        "  --autoplay      a bot plays headless: splash, start, a round, its panel, one more round for a\n"
-        "                  life; screenshots of each screen, then the player record\n"
+        "  --autoplay      a bot plays headless: splash, loading, the main menu, a round on the first\n"
+        "                  island, its panel, one more round for a life, home to the menu; screenshots\n"
+        "                  of each screen, then the player record\n"
         "  --seed N        restart the game's random sequence from N after the launch: the run repeats\n"
         "  --shots DIR     the autoplay's screenshot folder (default: a new one in the data folder's\n"
         "                  autoplay/)\n"
@@ -263,8 +263,8 @@ int main(int argc, char** argv) {
     if (options.direct) {
         director->runWithScene(DemoScene::create(options.scene));
     } else {
-        // Until the loading scene and the main menu exist, the start screen loads and starts a round.
-        SplashScene::setNextSceneFactory([] { return DesktopStartScene::create(); });
+        // The loading screen's corner shows which build this is.
+        app.setVersionName("v" + MiscAdapter::getInstance()->getSystemVersion());
         if (!app.applicationDidFinishLaunching()) {
             std::fprintf(stderr, "duvovo: the game did not start\n");
             engine::Clock::install(nullptr);

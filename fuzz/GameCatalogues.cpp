@@ -13,6 +13,7 @@
 #include "Player/WorldUtils.h"
 #include "PrimaryRound/PowerUpManager.h"
 #include "PrimaryRound/PowerupType.h"
+#include "RewardsAndPacks/IAPHelper.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace fuzz {
@@ -22,6 +23,7 @@ void clearCatalogues() {
     WorldUtils::clearCatalogueForTests();
     GameUtils::resetForTests();
     FacebookHelper::getInstance()->setFBLoginCoinReward(0);
+    IAPHelper::getInstance()->clearForTests(false);
 }
 
 void exerciseCatalogues() {
@@ -50,6 +52,30 @@ void exerciseCatalogues() {
     for (int level : {INT_MIN, -1, 0, 1, 2, 3, 10, 50, 99, 100, 1000, 100000, INT_MAX - 1, INT_MAX}) {
         (void)worlds->getXpForLevel(level);
         (void)WorldUtils::getLevelUpRewardForLevel(level);
+    }
+    IAPHelper* packs = IAPHelper::getInstance();
+    const int storeCount = static_cast<int>(packs->getIapPurchasePackVector().size());
+    for (int i = -1; i <= storeCount; ++i) {
+        const PurchasePack pack = packs->getIAPPurchasePack(static_cast<IAPPacks>(i));
+        if (i < 0 || i >= storeCount) FUZZ_CHECK(pack.getPackID().empty());
+        if (i >= 0 && i < storeCount)
+            FUZZ_CHECK(!pack.getPackID().empty() && packs->findStorePack(pack.getPackID()));
+        FUZZ_CHECK(pack.getCoinReward() >= 0);
+    }
+    for (const PurchasePack& crate : packs->getCoinPurchasePackVector()) {
+        // A crate grants no coins and no named stones, only what its row resolves.
+        FUZZ_CHECK(crate.getCoinReward() == 0 && crate.getEarthStoneReward() == 0 &&
+                   crate.getFireStoneReward() == 0);
+        FUZZ_CHECK(crate.getRandomRareMateriaCount() >= 0 &&
+                   crate.getRandomRareMateriaCount() <= IAPHelper::kMaxRandomRareMateria);
+        for (int reward : {crate.getCopperReward(), crate.getSilverReward(), crate.getGoldReward(),
+                           crate.getPlatinumReward(), crate.getLivesReward()})
+            FUZZ_CHECK(reward >= 0);
+        PurchasePack row(crate);
+        row.addRandomMateria(row.getRandomRareMateriaCount());
+        FUZZ_CHECK(row.getEarthStoneReward() + row.getWaterStoneReward() + row.getWindStoneReward() +
+                       row.getFireStoneReward() ==
+                   crate.getRandomRareMateriaCount());
     }
     (void)GameUtils::getInstance()->getForceUpdateStatus();
     FUZZ_CHECK(GameUtils::getInstance()->getFacebookLoginRewards() >= 0);

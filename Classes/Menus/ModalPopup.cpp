@@ -1,5 +1,7 @@
 #include "Menus/ModalPopup.h"
 
+#include <vector>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
@@ -9,7 +11,33 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Widget.h"
 
+namespace {
+// Popups on the running scene, in the order they came. Never destroyed: a popup may die during the
+// program's exit.
+std::vector<ModalPopup*>& shownPopups() {
+    static auto* popups = new std::vector<ModalPopup*>();
+    return *popups;
+}
+}  // namespace
+
+ModalPopup* ModalPopup::getShown() {
+    const std::vector<ModalPopup*>& popups = shownPopups();
+    return popups.empty() ? nullptr : popups.back();
+}
+
+void ModalPopup::onEnter() {
+    std::erase(shownPopups(), this);
+    shownPopups().push_back(this);
+    engine::Layer::onEnter();
+}
+
+void ModalPopup::onExit() {
+    std::erase(shownPopups(), this);
+    engine::Layer::onExit();
+}
+
 ModalPopup::~ModalPopup() {
+    std::erase(shownPopups(), this);
     if (swallower_ && swallower_->isRegistered()) {
         engine::Director::getInstance()->getEventDispatcher()->removeEventListener(swallower_.get());
     }

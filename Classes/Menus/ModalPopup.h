@@ -34,6 +34,12 @@ public:
     static constexpr const char* kButtonSound = "SFX/buttonPress.wav";
 
     bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    /// \brief The popup that came on screen last and is still there, or null. (The autoplay asks this
+    /// every frame rather than searching the tree.)
+    static ModalPopup* getShown();
 
     /// \brief The layout's root, or null before `loadPanel` (or when the file could not be read).
     engine::Node* getLayoutRoot() const { return root_; }

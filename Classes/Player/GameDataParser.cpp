@@ -11,6 +11,7 @@
 #include "Player/GameUtils.h"
 #include "Player/WorldUtils.h"
 #include "PrimaryRound/PowerUpManager.h"
+#include "RewardsAndPacks/IAPHelper.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -25,7 +26,7 @@ struct Section {
 
 // Slot order is the host's: the texts arrive in this order.
 const Section kSections[GameDataParser::kSectionCount] = {
-    {"InApp", nullptr},
+    {"InApp", &IAPHelper::initInAppDataFromGameData},
     {"Enemy", nullptr},
     {"BossRewards", nullptr},
     {"Weapon", nullptr},

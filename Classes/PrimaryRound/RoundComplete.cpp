@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "Menus/CoinSaleScene.h"
+#include "Menus/MenuScene.h"
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
 #include "Online/AnalyticsManager.h"
@@ -62,6 +64,10 @@ constexpr float kTimeUpFadeSeconds = 0.3f;
 constexpr float kPanelWaitSeconds = 0.35f;
 constexpr float kPanelSlideSeconds = 0.5f;
 constexpr float kRetryFadeSeconds = 1.3f;
+constexpr float kHomeFadeSeconds = 1.f;
+// The offer when there is no life left to play again: lives, for coins.
+constexpr int kOfferedLives = 5;
+constexpr int kOfferedLivesPrice = 3000;
 constexpr uint8_t kShadeOpacity = 200;
 // Over the banner and the tutorials.
 constexpr int kLevelUpZ = 20;
@@ -374,10 +380,11 @@ void RoundComplete::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEve
 
 void RoundComplete::playAgain(engine::ui::Widget* button) {
     if (!UserData::getInstance()->ConsumeLife()) {
-        // The coin shop's out-of-lives offer (CoinSaleScene::initOutOfLives(5, 3000)) opens on top of
-        // this layer here once it lands; the player stays on this screen either way.
-        ENGINE_LOG_INFO(
-            "RoundComplete: no life left to play again; the out-of-lives offer is not available yet");
+        // The player stays on this screen, with the coin shop's offer of lives on top.
+        if (CoinSaleScene* offer = CoinSaleScene::create()) {
+            offer->initOutOfLives(kOfferedLives, kOfferedLivesPrice);
+            addChild(offer, 20);
+        }
         return;
     }
     playEffect(kButtonSound);
@@ -406,9 +413,15 @@ void RoundComplete::playAgain(engine::ui::Widget* button) {
 
 void RoundComplete::goHome() {
     playEffect(kButtonSound);
-    // removeAllDependencies() and the main menu through a 1 s fade via black go here once the main
-    // menu lands; until then the player stays on this screen.
-    ENGINE_LOG_INFO("RoundComplete: the main menu is not available yet");
+    removeAllDependencies();
+    engine::Scene* menu = MenuScene::createScene();
+    if (!menu) {
+        ENGINE_LOG_ERROR("RoundComplete: the main menu could not be built");
+        return;
+    }
+    engine::TransitionFade* fade =
+        engine::TransitionFade::create(kHomeFadeSeconds, menu, engine::Color3B::BLACK);
+    engine::Director::getInstance()->replaceScene(fade ? static_cast<engine::Scene*>(fade) : menu);
 }
 
 void RoundComplete::connectFacebook() {

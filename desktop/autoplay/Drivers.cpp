@@ -5,12 +5,14 @@
 
 #define AUTOPLAY_DRIVERS(X)  \
     X(TutorialDriver)        \
+    X(PopupDriver)           \
     X(LevelupDriver)         \
     X(RoundCompleteDriver)   \
     X(PowerupPurchaseDriver) \
     X(PauseDriver)           \
     X(RoundDriver)           \
-    X(StartScreenDriver)     \
+    X(MenuDriver)            \
+    X(LoadingDriver)         \
     X(SplashDriver)
 
 namespace autoplay {

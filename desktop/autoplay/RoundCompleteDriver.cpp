@@ -1,6 +1,6 @@
 // The completion panel over the round: book the round's score when it appears, wait for the counting
-// to end with the panel at rest, take its picture, then either end the run (last round) or read the
-// score a moment and press "retryButton" for another round, which must come.
+// to end with the panel at rest, take its picture, read the score a moment, then press "retryButton"
+// for another round, which must come, or after the last round "homeButton" for the main menu.
 
 #include "Player/UserData.h"
 #include "PrimaryRound/GameplayScene.h"
@@ -15,8 +15,9 @@ namespace autoplay {
 
 namespace {
 
-// Name of the panel's play-again button.
+// Names of the panel's play-again and home buttons.
 constexpr const char* kRetryButtonName = "retryButton";
+constexpr const char* kHomeButtonName = "homeButton";
 // The panel counts only once it has come to rest on screen this many frames.
 constexpr int kRestFrames = 20;
 // A moment on the counted panel before play-again, as a player reads the score.
@@ -87,14 +88,21 @@ public:
             bot.shoot(engine::stringFormat("complete-%d", bot.getRoundNumber()));
             bot.say(engine::stringFormat("autoplay: round %d counted, grand total %ld", bot.getRoundNumber(),
                                          UserData::getInstance()->getGrandTotalScore()));
-            if (bot.getRoundNumber() >= bot.getSettings().rounds) {
-                bot.finish();
-                return true;
-            }
         }
         if (!bot.isTouching() && frame - doneAt_ >= kReadFrames) {
-            bot.tap(at);
             retried_ = true;
+            if (bot.getRoundNumber() >= bot.getSettings().rounds) {
+                // The last round: home to the main menu.
+                engine::Node* home = panel->findDescendantByName(kHomeButtonName);
+                if (!home) {
+                    bot.fail("the completion panel has no home button");
+                    return true;
+                }
+                bot.press(home);
+                bot.awaitScreen("menu", kRetryPatienceFrames, "the main menu did not come after home");
+                return true;
+            }
+            bot.tap(at);
             bot.awaitScreen("round", kRetryPatienceFrames,
                             "no new round came after play-again (no life left?)");
         }

@@ -12,6 +12,7 @@
 #include "Player/GameUtils.h"
 #include "Player/WorldUtils.h"
 #include "PrimaryRound/PowerUpManager.h"
+#include "engine/core/Log.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/HostList.h"
 #include "engine/testing/TestApp.h"
@@ -182,13 +183,17 @@ TEST_F(TuningDataTest, TextsThatAreNotSectionObjects) {
 }
 
 TEST_F(TuningDataTest, SlotsWithoutAReaderStillHaveToParse) {
+    // Catalogues join the game one by one: any slot still without its reader will do.
+    int slot = 0;
+    while (slot < GameDataParser::kSectionCount && GameDataParser::hasReaderForSlot(slot)) ++slot;
+    if (slot == GameDataParser::kSectionCount) GTEST_SKIP() << "every slot has its reader";
     std::vector<std::string> texts = fullDelivery();
-    texts[0] = "{broken";
+    texts[static_cast<size_t>(slot)] = "{broken";
     deliver(texts);
-    EXPECT_TRUE(problemAt("slot 0 (InApp)"));
+    EXPECT_TRUE(problemAt(engine::stringFormat("slot %d (%s)", slot, GameDataParser::getSectionName(slot))));
     EXPECT_EQ(_powerUpDataVector.size(), 6u);
-    for (int slot = 0; slot < GameDataParser::kSectionCount; ++slot)
-        EXPECT_EQ(GameDataParser::hasReaderForSlot(slot), slot >= 4) << slot;
+    for (int s = 4; s < GameDataParser::kSectionCount; ++s)
+        EXPECT_TRUE(GameDataParser::hasReaderForSlot(s)) << s;
 }
 
 TEST_F(TuningDataTest, ASecondDeliveryAppendsAndTheFirstStaysInUse) {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "Menus/CoinSaleScene.h"
+#include "Menus/MenuScene.h"
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
 #include "Online/AnalyticsManager.h"
@@ -423,7 +425,15 @@ TEST_F(RoundCompleteTest, RetryWithoutLivesSpendsNothingAndStays) {
     EXPECT_EQ(layer->getParent(), scene);
     EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 0u);
     EXPECT_TRUE(events.empty());
-    EXPECT_TRUE(log.contains("out-of-lives offer")) << log.all();
+    // The offer of 5 lives for 3,000 coins comes up over the panel.
+    CoinSaleScene* offer = nullptr;
+    for (engine::Node* child : layer->getChildren()) {
+        if (auto* found = dynamic_cast<CoinSaleScene*>(child)) offer = found;
+    }
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->isLivesMode());
+    EXPECT_EQ(offer->getLivesOffered(), 5);
+    EXPECT_EQ(offer->getLivesPrice(), 3000);
 }
 
 TEST_F(RoundCompleteTest, RetryWithALifeStartsTheSameWorldAgainThroughTheFade) {
@@ -466,19 +476,24 @@ TEST_F(RoundCompleteTest, RetryWithALifeStartsTheSameWorldAgainThroughTheFade) {
     EXPECT_EQ(user->getLivesCount(), UserData::kMaxRegenLives - 1);
 }
 
-TEST_F(RoundCompleteTest, HomeStaysOnThisScreenForNow) {
+TEST_F(RoundCompleteTest, HomeFadesThroughBlackIntoTheMainMenu) {
     RoundComplete* layer = openPanel(300);
     ASSERT_NE(layer, nullptr);
     waitForPanel();
     app.audio().clear();
-    test_support::LogCapture log(engine::LogLevel::Info);
 
     tapButton(layer, "homeButton");
-    app.stepSeconds(1.2);
+    app.stepFrames(1);
     EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 1u);
-    EXPECT_TRUE(log.contains("main menu")) << log.all();
-    EXPECT_EQ(app.runningScene(), scene);
-    EXPECT_EQ(engine::Director::getInstance()->getNextScene(), nullptr);
+    auto* fade = dynamic_cast<engine::TransitionFade*>(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 1.f);
+    engine::Scene* menu = fade->getInScene();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->getChildren().empty());
+    EXPECT_NE(dynamic_cast<MenuScene*>(menu->getChildren().front()), nullptr);
+    app.stepSeconds(1.1);
+    EXPECT_EQ(app.runningScene(), menu);
     EXPECT_EQ(user->getLivesCount(), UserData::kMaxRegenLives);
 }
 

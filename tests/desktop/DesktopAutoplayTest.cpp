@@ -1,6 +1,6 @@
-// The headless autoplay end to end: the delegate's launch, the splash, the start screen, rounds played
-// by the bot through touches on the real round scene, the completion panel and play-again, with the
-// record kept by the real desktop host.
+// The headless autoplay end to end: the delegate's launch, the splash, the loading screen, the main
+// menu with its welcome, rounds played by the bot through touches on the real round scene, the
+// completion panel, play-again and home, with the record kept by the real desktop host.
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -21,11 +21,9 @@
 #include "PrimaryRound/GameTile.h"
 #include "PrimaryRound/HUD.h"
 #include "Shell/AppDelegate.h"
-#include "Shell/SplashScene.h"
 #include "desktop/DesktopAutoplay.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopParseManager.h"
-#include "desktop/DesktopStartScene.h"
 #include "desktop/DesktopTestSupport.h"
 #include "desktop/autoplay/RoundDriver.h"
 #include "engine/scene/Scene.h"
@@ -117,7 +115,6 @@ RunResult autoplay(const RunSetup& setup) {
     host.install();
 
     AppDelegate delegate;
-    SplashScene::setNextSceneFactory([] { return DesktopStartScene::create(); });
     if (!delegate.applicationDidFinishLaunching()) {
         ADD_FAILURE() << "the delegate did not launch";
         return result;
@@ -154,7 +151,6 @@ RunResult autoplay(const RunSetup& setup) {
     result.lives = lives;
     result.grandTotal = static_cast<long>(total);
     result.missing = app.missingResources();
-    SplashScene::setNextSceneFactory({});
     host.uninstall();
     ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
     return result;
@@ -188,8 +184,8 @@ TEST_F(DesktopAutoplayTest, PlaysTwoRoundsSpendingALifeAndBooksBothScores) {
     EXPECT_GT(run.scores[0], 0);
     EXPECT_GT(run.scores[1], 0);
     EXPECT_EQ(run.grandTotal, static_cast<long>(run.scores[0]) + run.scores[1]);
-    // A new player has a full stock; the first round is free, play-again costs one.
-    EXPECT_EQ(run.lives, UserData::kMaxRegenLives - 1);
+    // A new player has a full stock; the island and play-again cost one each.
+    EXPECT_EQ(run.lives, UserData::kMaxRegenLives - 2);
 
     EXPECT_GT(run.boardTouches, 0);
     // A new player has bombs in the tray, and a first round opens with the touch tutorial.
@@ -198,12 +194,14 @@ TEST_F(DesktopAutoplayTest, PlaysTwoRoundsSpendingALifeAndBooksBothScores) {
     EXPECT_EQ(run.levelUpsCollected, 1);
     EXPECT_EQ(run.pauses, 1);
 
-    // The bot pauses once, in the first round. The second round is a returning player's: the power-up
-    // screen comes first. The two rounds take the new player to level 2, whose screen comes before the
-    // second panel.
-    const std::vector<std::string> names = {"01-splash.png",  "02-start.png",      "03-round-1.png",
-                                            "04-pause.png",   "05-complete-1.png", "06-powerup-purchase.png",
-                                            "07-round-2.png", "08-levelup.png",    "09-complete-2.png"};
+    // The welcome popup greets a new player on the menu. The bot pauses once, in the first round. The
+    // second round is a returning player's: the power-up screen comes first. The two rounds take the
+    // new player to level 2, whose screen comes before the second panel. After the last round the
+    // panel goes home.
+    const std::vector<std::string> names = {
+        "01-splash.png",  "02-loading.png", "03-popup-welcome.png", "04-menu.png",
+        "05-round-1.png", "06-pause.png",   "07-complete-1.png",    "08-powerup-purchase.png",
+        "09-round-2.png", "10-levelup.png", "11-complete-2.png",    "12-menu.png"};
     std::vector<std::string> shot;
     for (const std::string& full : run.shots) shot.push_back(full.substr(full.rfind('/') + 1));
     ASSERT_EQ(shot, names);
@@ -230,7 +228,7 @@ TEST_F(DesktopAutoplayTest, ASecondRunContinuesFromTheRecordTheFirstSaved) {
     ASSERT_TRUE(second.played) << second.failure;
     ASSERT_EQ(second.scores.size(), 2u);
     EXPECT_EQ(second.grandTotal, first.grandTotal + second.scores[0] + second.scores[1]);
-    EXPECT_EQ(second.lives, first.lives - 1);
+    EXPECT_EQ(second.lives, first.lives - 2);
     // Without a folder nothing is written and nothing is said about screenshots.
     EXPECT_TRUE(second.shots.empty());
 }
@@ -288,8 +286,8 @@ TEST_F(DesktopAutoplayTest, WithNoLifeLeftForPlayAgainTheRunStopsAndSaysWhy) {
     const std::string store = path("record.sqlite");
     RunResult first = autoplay({store, tuning_, "", true, 3, 1});
     ASSERT_TRUE(first.played) << first.failure;
-    // No lives, and the regeneration clock just started, so none comes back during the next run.
-    changeStoredRecord(store, tuning_, {{"RegenInitTime", runClockStart()}}, {{"LivesCount", 0}});
+    // One life, and the regeneration clock just started, so none comes back during the next run.
+    changeStoredRecord(store, tuning_, {{"RegenInitTime", runClockStart()}}, {{"LivesCount", 1}});
 
     RunResult second = autoplay({store, tuning_, "", true, 3, 2});
     EXPECT_FALSE(second.played);
@@ -301,6 +299,24 @@ TEST_F(DesktopAutoplayTest, WithNoLifeLeftForPlayAgainTheRunStopsAndSaysWhy) {
     EXPECT_TRUE(hasLine(second.lines, "  LivesCount = 0"));
 }
 
+TEST_F(DesktopAutoplayTest, WithNoLifeAtAllTheMenuOffersLivesAndTheRunStops) {
+    const std::string store = path("record.sqlite");
+    RunResult first = autoplay({store, tuning_, "", true, 3, 1});
+    ASSERT_TRUE(first.played) << first.failure;
+    changeStoredRecord(store, tuning_, {{"RegenInitTime", runClockStart()}}, {{"LivesCount", 0}});
+
+    RunResult second = autoplay({store, tuning_, path("shots"), true, 3, 1});
+    EXPECT_FALSE(second.played);
+    EXPECT_NE(second.failure.find("no round came after touching the first island"), std::string::npos)
+        << second.failure;
+    EXPECT_TRUE(second.scores.empty());
+    EXPECT_TRUE(
+        hasLine(second.lines, "autoplay: the coin shop's offer came; the bot buys nothing and closes it"));
+    EXPECT_TRUE(std::any_of(second.shots.begin(), second.shots.end(),
+                            [](const std::string& shot) { return shot.ends_with("-coin-sale-lives.png"); }));
+    EXPECT_EQ(second.lives, 0);
+}
+
 TEST_F(DesktopAutoplayTest, TakesTheTraysExtraTimeOnceARoundWhenThereIsStock) {
     const std::string store = path("record.sqlite");
     RunResult first = autoplay({store, tuning_, "", true, 5, 1});
@@ -310,7 +326,9 @@ TEST_F(DesktopAutoplayTest, TakesTheTraysExtraTimeOnceARoundWhenThereIsStock) {
     RunResult second = autoplay({store, tuning_, "", true, 5, 2});
     ASSERT_TRUE(second.played) << second.failure;
     EXPECT_EQ(second.extraTimeTaps, 2);
-    EXPECT_TRUE(hasLine(second.lines, "  NumTimerPowerUps = 1"));
+    // Three in stock, one bought on the power-up screen with the welcome's coins, two taken.
+    EXPECT_TRUE(hasLine(second.lines, "autoplay: bought Timer for 100 of 255 coins"));
+    EXPECT_TRUE(hasLine(second.lines, "  NumTimerPowerUps = 2")) << testing::PrintToString(second.lines);
 }
 
 TEST_F(DesktopAutoplayTest, BuysTheCheapestPowerUpItCanAffordOnEveryOtherVisitOfTheShop) {

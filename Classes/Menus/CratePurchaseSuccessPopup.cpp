@@ -1,0 +1,70 @@
+#include "Menus/CratePurchaseSuccessPopup.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
+
+namespace {
+// By crate kind, from the mystery crate (−1) to the third lives pack (6).
+const char* const kCrateImages[] = {
+    "CratePurchaseSuccess/mysteryCrate.png",  "CratePurchaseSuccess/copperCrate.png",
+    "CratePurchaseSuccess/silverCrate.png",   "CratePurchaseSuccess/goldCrate.png",
+    "CratePurchaseSuccess/platinumCrate.png", "CratePurchaseSuccess/livesPack1.png",
+    "CratePurchaseSuccess/livesPack2.png",    "CratePurchaseSuccess/livesPack3.png"};
+constexpr int kFirstLivesPack = 4;
+}  // namespace
+
+CratePurchaseSuccessPopup* CratePurchaseSuccessPopup::create() {
+    return engine::createAutoreleased<CratePurchaseSuccessPopup>(
+        [](CratePurchaseSuccessPopup* p) { return p->init(); });
+}
+
+engine::Scene* CratePurchaseSuccessPopup::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (scene) {
+        if (CratePurchaseSuccessPopup* popup = create()) scene->addChild(popup);
+    }
+    return scene;
+}
+
+bool CratePurchaseSuccessPopup::init() {
+    if (!ModalPopup::init()) return false;
+    loadPanel(kLayoutFile);
+    crateName_ = seek<engine::ui::Text>("crateName");
+    header_ = seek<engine::ui::Text>("header");
+    description_ = seek<engine::ui::Text>("description");
+    crateImage_ = seek<engine::ui::ImageView>("crateImage");
+    okButton_ = seek<engine::ui::Button>("okButton");
+    if (okButton_)
+        okButton_->addTouchEventListener(this, toucheventselector(CratePurchaseSuccessPopup::touchEvent));
+    return true;
+}
+
+const char* CratePurchaseSuccessPopup::crateImageFor(int kind) {
+    if (kind < kMysteryCrate || kind > kLastLivesPack) return "";
+    return kCrateImages[kind - kMysteryCrate];
+}
+
+void CratePurchaseSuccessPopup::showCrate(const std::string& name, int kind) {
+    if (kind < kMysteryCrate || kind > kLastLivesPack) {
+        ENGINE_LOG_ERROR("CratePurchaseSuccessPopup: no crate kind %d; showing the mystery crate", kind);
+        kind = kMysteryCrate;
+    }
+    kind_ = kind;
+    if (crateName_) crateName_->setString(name);
+    if (crateImage_) crateImage_->loadTexture(crateImageFor(kind));
+    if (header_) header_->setVisible(kind < kFirstLivesPack);
+    // The pack's own view of what it granted (PurchasePack::getSpriteOfMateriaRewardOnPurchaseComplete)
+    // goes below the description, and initWithContents(pack, kind) fills the popup from the pack, once
+    // the purchase packs land.
+}
+
+void CratePurchaseSuccessPopup::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED) return;
+    auto* widget = dynamic_cast<engine::ui::Widget*>(sender);
+    if (!widget || widget->getName() != "okButton") return;
+    playButtonSound();
+    closePopup();
+}
