@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Menus/CoinSaleScene.h"
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
 #include "Online/AnalyticsManager.h"
@@ -22,8 +23,9 @@ namespace {
 // The layout is drawn for a screen 1,136 points tall.
 constexpr float kDesignHeight = 1136.f;
 constexpr const char* kBuyButtonPrefix = "buyButton";
-// Over the panel and its page view.
+// Over the panel and its page view; the coin offer over everything.
 constexpr int kTutorialZ = 10;
+constexpr int kOfferZ = 20;
 
 // What buying each power-up is reported as.
 constexpr eventType kSourceKind[kPowerupTypeCount] = {
@@ -122,6 +124,7 @@ void PowerupPurchase::initBGElements() {
     updateArrows();
 
     updateCoinsAndPowerupCount();
+    scheduleUpdate();
     if (engine::ui::Widget* panel = getPopupBG())
         panel->setScale(engine::Director::getInstance()->getVisibleSize().height / kDesignHeight);
     showTutorial();
@@ -179,8 +182,18 @@ void PowerupPurchase::showTutorial() {
 
 // ---- counts and pages -------------------------------------------------------------------------------
 
+void PowerupPurchase::update(float) {
+    const UserData* user = UserData::getInstance();
+    if (user->getCoinCount() != shownCoins_ || user->getNumBombPowerUps() != shownBombs_ ||
+        user->getNumTimerPowerUps() != shownTimers_)
+        updateCoinsAndPowerupCount();
+}
+
 void PowerupPurchase::updateCoinsAndPowerupCount() {
     UserData* user = UserData::getInstance();
+    shownCoins_ = user->getCoinCount();
+    shownBombs_ = user->getNumBombPowerUps();
+    shownTimers_ = user->getNumTimerPowerUps();
     if (coinText_) coinText_->setString(GlobalUtils::getFormatedNumberText(user->getCoinCount()));
     if (engine::ui::Text* bombs = countTexts_[kPowerupMeteorStrike])
         bombs->setString(GlobalUtils::getFormatedNumberText(user->getNumBombPowerUps()));
@@ -269,11 +282,10 @@ bool PowerupPurchase::buyPowerup(PowerupType type) {
         // In the cloud object now; the skip button saves it.
         user->writeDataToParseUserGameObject(false);
         bought = true;
-    } else {
-        // CoinSaleScene::initOutOfCoins(price) is shown on top here once the coin shop lands; nothing
-        // is deducted either way.
-        ENGINE_LOG_INFO("PowerupPurchase: %d coins short of %d; the coin offer is not available yet",
-                        price - user->getCoinCount(), price);
+    } else if (CoinSaleScene* offer = CoinSaleScene::create()) {
+        // Nothing is deducted; the coin shop offers a pack on top.
+        offer->initOutOfCoins(price);
+        addChild(offer, kOfferZ);
     }
     updateCoinsAndPowerupCount();
     return bought;

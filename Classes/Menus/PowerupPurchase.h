@@ -58,6 +58,9 @@ public:
     void pageViewEvent(engine::Ref* sender, engine::ui::PageView::EventType type);
     /// \brief Shows the player's coins and the meteor and extra-time stock.
     void updateCoinsAndPowerupCount();
+    /// \brief Per frame: the counts follow the record when something else changed it (coins bought
+    /// through the coin shop's offer on top).
+    void update(float dt) override;
     /// \brief Hands what was bought to the round and takes the screen away.
     void ResumGame();
 
@@ -99,6 +102,10 @@ private:
     std::array<engine::ui::Button*, kPowerupTypeCount> buyButtons_{};
     std::array<engine::ui::Text*, kPowerupTypeCount> countTexts_{};
     int boughtMask_ = 0;
+    // What the counts show, so a change made elsewhere is noticed.
+    int shownCoins_ = -1;
+    int shownBombs_ = -1;
+    int shownTimers_ = -1;
     bool dismissed_ = false;
     bool videoRegistered_ = false;
 

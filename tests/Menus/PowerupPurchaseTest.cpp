@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Menus/CoinSaleScene.h"
 #include "Menus/PowerupPurchase.h"
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
@@ -29,7 +30,6 @@
 #include "engine/testing/TestHost.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "support/LogCapture.h"
 #include "support/ScreenLook.h"
 #include "support/TouchFloor.h"
 
@@ -134,6 +134,12 @@ protected:
     size_t effectCount(const std::string& name) {
         const auto played = app.audio().effectsPlayed();
         return static_cast<size_t>(std::count(played.begin(), played.end(), name));
+    }
+
+    static CoinSaleScene* offerOn(PowerupPurchase* shop) {
+        for (engine::Node* child : shop->getChildren())
+            if (auto* offer = dynamic_cast<CoinSaleScene*>(child)) return offer;
+        return nullptr;
     }
 
     static bool stockFlag(PowerupType type) {
@@ -309,14 +315,23 @@ TEST_F(PowerupPurchaseTest, TilePowerUpsSellOnceARoundAndTheStockOnesWhileTheCoi
     EXPECT_EQ(user->getNumBombPowerUps(), 5);
     EXPECT_EQ(user->getCoinCount(), 50);
 
-    // The third meteor is 50 coins short: the coin offer, nothing deducted, nothing given.
-    test_support::LogCapture log(engine::LogLevel::Info);
+    // The third meteor is 50 coins short: the coin shop's offer on top, nothing deducted, nothing given.
     events.clear();
+    EXPECT_EQ(offerOn(shop), nullptr);
     tapBuy(shop, kPowerupMeteorStrike);
     EXPECT_EQ(user->getCoinCount(), 50);
     EXPECT_EQ(user->getNumBombPowerUps(), 5);
     EXPECT_TRUE(events.empty());
-    EXPECT_TRUE(log.contains("coin offer")) << log.all();
+    CoinSaleScene* offer = offerOn(shop);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_FALSE(offer->isLivesMode());
+    // It covers the shop: a buy button under it takes no touch.
+    app.tap(centreOf(shop->getBuyButton(kPowerupMeteorStrike)));
+    EXPECT_EQ(user->getNumBombPowerUps(), 5);
+    // Coins bought there show on the shop at once.
+    user->setCoinCount(user->getCoinCount() + 500);
+    app.stepFrames(1);
+    EXPECT_EQ(shop->getCoinText()->getString(), "550");
 }
 
 TEST_F(PowerupPurchaseTest, ALockedPowerUpIsSilentEvenWithCoinsToSpare) {
@@ -325,8 +340,6 @@ TEST_F(PowerupPurchaseTest, ALockedPowerUpIsSilentEvenWithCoinsToSpare) {
     ASSERT_NE(shop, nullptr);
     showPageOf(shop, kPowerupNeatFreak);
     app.audio().clear();
-    test_support::LogCapture log(engine::LogLevel::Info);
-
     app.tap(centreOf(shop->getBuyButton(kPowerupNeatFreak)));
     EXPECT_TRUE(app.audio().effectsPlayed().empty());
     EXPECT_FALSE(shop->buyPowerup(kPowerupNeatFreak));
@@ -334,7 +347,11 @@ TEST_F(PowerupPurchaseTest, ALockedPowerUpIsSilentEvenWithCoinsToSpare) {
     EXPECT_EQ(shop->getBoughtMask(), 0);
     EXPECT_FALSE(user->getNumNeatFreakPowerUps());
     EXPECT_TRUE(events.empty());
-    EXPECT_FALSE(log.contains("coin offer")) << log.all();
+    EXPECT_EQ(offerOn(shop), nullptr);
+    // Locked and short of coins alike: no offer for what cannot be bought.
+    user->setCoinCount(0);
+    EXPECT_FALSE(shop->buyPowerup(kPowerupNeatFreak));
+    EXPECT_EQ(offerOn(shop), nullptr);
 }
 
 TEST_F(PowerupPurchaseTest, AButtonOfAPageOutOfViewBuysNothing) {

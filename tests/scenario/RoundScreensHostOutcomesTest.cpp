@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Menus/MenuScene.h"
 #include "Menus/PauseScreen.h"
 #include "Menus/PowerupPurchase.h"
 #include "Objectives/Tutorial.h"
@@ -22,14 +23,13 @@
 #include "PrimaryRound/HUD.h"
 #include "RewardsAndPacks/ChartboostHelper.h"
 #include "Shell/AppDelegate.h"
-#include "Shell/SplashScene.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopParseManager.h"
-#include "desktop/DesktopStartScene.h"
 #include "desktop/DesktopTestSupport.h"
 #include "desktop/DesktopValue.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TransitionFade.h"
+#include "engine/storage/StoredSettings.h"
 #include "engine/testing/RecordingAlerts.h"
 #include "engine/testing/TestApp.h"
 #include "engine/ui/Button.h"
@@ -70,19 +70,20 @@ protected:
         ParseAdapterJni::registerNativeCallbacks();
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
         options_.setTuningDir(desktoptest::shippedTuningDir());
-        // A player who has played before: the round opens with the power-up screen.
-        for (TutorialID id : {kTutorialSmashClump, kTutorialCoins, kTutorialMateria, kTutorialPowerTile,
-                              kTutorialPowerUps, kTutorialMeteorStrike})
-            TutorialManager::getInstance()->setTutorialAsShown(id);
+        // A player who has played before: welcomed once, every tutorial seen, so the round opens with
+        // the power-up screen and nothing else comes in the way.
+        engine::StoredSettings::getInstance()->setBoolForKey(MenuScene::kWelcomeFlagKey, true);
+        for (int id = 0; id < kTutorialCount; ++id)
+            TutorialManager::getInstance()->setTutorialAsShown(static_cast<TutorialID>(id));
     }
     ~RoundScreensHostOutcomesTest() override {
-        SplashScene::setNextSceneFactory({});
         if (host_) host_->uninstall();
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
         HUD::destroyInstanceForTests();
     }
 
-    // The program's start with `service` answering as the case says, up to the round.
+    // The program's start with `service` answering as the case says: splash, loading, the main menu,
+    // and the first island's round, which opens with the power-up screen.
     GameplayScene* startRound(Service service) {
         DesktopOptions::Plan plan;
         plan.outcome = GetParam().outcome;
@@ -90,16 +91,29 @@ protected:
         options_.setPlan(service, plan);
         host_ = std::make_unique<DesktopHost>(options_);
         host_->install();
-        SplashScene::setNextSceneFactory([] { return DesktopStartScene::create(); });
         if (!delegate_.applicationDidFinishLaunching()) return nullptr;
+        MenuScene* menu = nullptr;
+        stepUntil([&] {
+            engine::Scene* shown = settledScene();
+            menu = shown && !shown->getChildren().empty()
+                       ? dynamic_cast<MenuScene*>(shown->getChildren().front())
+                       : nullptr;
+            return menu && menu->getIslandButton(0);
+        });
+        if (!menu) return nullptr;
+        app_.stepSeconds(1.0);
+        app_.tap(centreOf(menu->getIslandButton(0)));
         GameplayScene* round = nullptr;
         stepUntil([&] {
-            auto* shown = engine::Director::getInstance()->getRunningScene();
-            round =
-                dynamic_cast<engine::TransitionFade*>(shown) ? nullptr : dynamic_cast<GameplayScene*>(shown);
+            round = dynamic_cast<GameplayScene*>(settledScene());
             return round && round->getPowerupPurchase();
         });
         return round;
+    }
+
+    engine::Scene* settledScene() const {
+        engine::Scene* shown = engine::Director::getInstance()->getRunningScene();
+        return dynamic_cast<engine::TransitionFade*>(shown) ? nullptr : shown;
     }
 
     template <typename Pred>
