@@ -109,7 +109,10 @@ int percentValue(char c) {
 std::vector<uint8_t> DesktopPictureService::drawPicture(const std::string& id, const std::string& name) {
     constexpr int kSide = kPictureSide;
     constexpr int kCell = 6;  // one cell of the 5 × 7 face, in pixels
-    const Rgb bg = kBackgrounds[fnv1a(id) % (sizeof kBackgrounds / sizeof kBackgrounds[0])];
+    // The colour follows the name, so a player keeps it whatever id a link gave them (and a seeded run
+    // draws the same pictures every time).
+    const Rgb bg =
+        kBackgrounds[fnv1a(name.empty() ? id : name) % (sizeof kBackgrounds / sizeof kBackgrounds[0])];
     std::vector<uint8_t> pixels(size_t(kSide) * kSide * 4);
     const Glyph& glyph = glyphFor(initialOf(name));
     const int left = (kSide - 5 * kCell) / 2, top = (kSide - 7 * kCell) / 2;

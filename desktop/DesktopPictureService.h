@@ -43,7 +43,7 @@ public:
     /// \brief The service's "no picture" answer body: a GIF 50 pixels wide.
     static std::vector<uint8_t> placeholderGif();
     /// \brief A `kPictureSide`-pixel PNG for a player: the first letter or digit of `name` (else "?")
-    /// in white on a colour picked by `id`.
+    /// in white on a colour picked by the name (by `id` when there is none).
     static std::vector<uint8_t> drawPicture(const std::string& id, const std::string& name);
 
 private:

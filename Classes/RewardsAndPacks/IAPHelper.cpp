@@ -50,8 +50,14 @@ IAPHelper* IAPHelper::getInstance() {
 }
 
 IAPHelper::IAPHelper() {
+    listenForTheRecord();
+}
+
+void IAPHelper::listenForTheRecord() {
     // Whoever fills the record from the cloud object (the loading steps) says so with this.
-    engine::NotificationCenter::getInstance()->addObserver(
+    engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
+    centre->removeObserver(nullptr, UserData::kRecordLoadedNotification);
+    centre->addObserver(
         nullptr, [](engine::Ref*) { IAPHelper::getInstance()->onPlayerRecordLoaded(); },
         UserData::kRecordLoadedNotification);
 }
@@ -224,6 +230,8 @@ void IAPHelper::clearForTests(bool recordLoaded) {
     coinPacks_.clear();
     waiting_.clear();
     recordLoaded_ = recordLoaded;
+    // A test may have emptied the notification centre since.
+    listenForTheRecord();
 }
 
 // ---- settling a purchase --------------------------------------------------------------------------

@@ -75,6 +75,7 @@ public:
 
 private:
     IAPHelper();
+    void listenForTheRecord();
     void settle(const BillingProduct& product);
     bool waitingFor(const std::string& product) const;
     static std::string tokenDigest(const std::string& token);

@@ -194,14 +194,16 @@ TEST_F(DesktopAutoplayTest, PlaysTwoRoundsSpendingALifeAndBooksBothScores) {
     EXPECT_EQ(run.levelUpsCollected, 1);
     EXPECT_EQ(run.pauses, 1);
 
-    // The welcome popup greets a new player on the menu. The bot pauses once, in the first round. The
-    // second round is a returning player's: the power-up screen comes first. The two rounds take the
-    // new player to level 2, whose screen comes before the second panel. After the last round the
+    // The welcome popup greets a new player on the menu. The bot pauses once, in the first round. On
+    // the first panel it looks at the global board, then connects to Facebook for the friends board.
+    // The second round is a returning player's: the power-up screen comes first. The two rounds take
+    // the new player to level 2, whose screen comes before the second panel. After the last round the
     // panel goes home.
     const std::vector<std::string> names = {
-        "01-splash.png",  "02-loading.png", "03-popup-welcome.png", "04-menu.png",
-        "05-round-1.png", "06-pause.png",   "07-complete-1.png",    "08-powerup-purchase.png",
-        "09-round-2.png", "10-levelup.png", "11-complete-2.png",    "12-menu.png"};
+        "01-splash.png",          "02-loading.png",          "03-popup-welcome.png", "04-menu.png",
+        "05-round-1.png",         "06-pause.png",            "07-complete-1.png",    "08-complete-global.png",
+        "09-complete-friends.png", "10-powerup-purchase.png", "11-round-2.png",       "12-levelup.png",
+        "13-complete-2.png",      "14-menu.png"};
     std::vector<std::string> shot;
     for (const std::string& full : run.shots) shot.push_back(full.substr(full.rfind('/') + 1));
     ASSERT_EQ(shot, names);
@@ -216,6 +218,10 @@ TEST_F(DesktopAutoplayTest, PlaysTwoRoundsSpendingALifeAndBooksBothScores) {
     EXPECT_TRUE(hasLine(run.lines, "  grandTotalScore = " + total));
     EXPECT_TRUE(hasLine(run.lines, "  LivesCount = " + std::to_string(run.lives)));
     EXPECT_EQ(run.lines.back(), "autoplay: grand total " + total);
+    // The player is on both boards, and linked now.
+    EXPECT_TRUE(hasLine(run.lines, "autoplay: global board, 1 row"));
+    EXPECT_TRUE(hasLine(run.lines, "autoplay: connecting to Facebook"));
+    EXPECT_TRUE(hasLine(run.lines, "autoplay: friends board, 1 row"));
     EXPECT_TRUE(run.missing.empty()) << run.missing.front();
 }
 
@@ -326,8 +332,10 @@ TEST_F(DesktopAutoplayTest, TakesTheTraysExtraTimeOnceARoundWhenThereIsStock) {
     RunResult second = autoplay({store, tuning_, "", true, 5, 2});
     ASSERT_TRUE(second.played) << second.failure;
     EXPECT_EQ(second.extraTimeTaps, 2);
-    // Three in stock, one bought on the power-up screen with the welcome's coins, two taken.
-    EXPECT_TRUE(hasLine(second.lines, "autoplay: bought Timer for 100 of 255 coins"));
+    // Three in stock, one bought on the power-up screen with the welcome's coins (and the 500 the first
+    // run's Facebook connection paid), two taken.
+    EXPECT_TRUE(hasLine(second.lines, "autoplay: bought Timer for 100 of 755 coins"))
+        << testing::PrintToString(second.lines);
     EXPECT_TRUE(hasLine(second.lines, "  NumTimerPowerUps = 2")) << testing::PrintToString(second.lines);
 }
 
