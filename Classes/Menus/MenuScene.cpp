@@ -9,6 +9,7 @@
 
 #include "Menus/CoinSaleScene.h"
 #include "Menus/CommonPopup.h"
+#include "Menus/PauseScreen.h"
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
 #include "Online/AnalyticsManager.h"
@@ -373,8 +374,8 @@ void MenuScene::onExit() {
 
 void MenuScene::hudCallbackFunction() {
     if (touchLock_) return;
-    // The pause panel (PauseScreen) is added on top of the menu here once it lands.
-    ENGINE_LOG_INFO("MenuScene: the pause panel is not there yet");
+    // The settings panel on top of the menu; it needs no completion here.
+    if (PauseScreen* panel = PauseScreen::create()) addChild(panel, kPopupZ);
 }
 
 // ---- welcome and tutorials ----------------------------------------------------------------------------

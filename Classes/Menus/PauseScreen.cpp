@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Menus/MenuScene.h"
 #include "Online/FacebookHelper.h"
 #include "Online/ParseHelper.h"
 #include "Player/UserData.h"
@@ -13,7 +14,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionFade.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
@@ -187,9 +190,15 @@ void PauseScreen::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEvent
 }
 
 void PauseScreen::goHome() {
-    // A new MenuScene through a 1 s fade via black goes here once the main menu lands; until then the
-    // player stays on the panel, as on the round's completion.
-    ENGINE_LOG_INFO("PauseScreen: the main menu is not available yet");
+    // A new main menu, from the round or from the menu itself; a round left this way is not booked.
+    engine::Scene* menu = MenuScene::createScene();
+    if (!menu) {
+        ENGINE_LOG_ERROR("PauseScreen: the main menu could not be built; the panel stays");
+        return;
+    }
+    engine::TransitionFade* fade =
+        engine::TransitionFade::create(kHomeFadeSeconds, menu, engine::Color3B::BLACK);
+    engine::Director::getInstance()->replaceScene(fade ? static_cast<engine::Scene*>(fade) : menu);
 }
 
 void PauseScreen::onFacebookButtonTapped() {

@@ -28,6 +28,8 @@ public:
     static constexpr const char* kEarnCoinName = "earnCoin";
     /// \brief Seconds the panel takes to slide out.
     static constexpr float kSlideOutSeconds = 0.5f;
+    /// \brief Seconds of the fade through black into the main menu.
+    static constexpr float kHomeFadeSeconds = 1.f;
 
     /// \brief The panel, built with the stored switches applied.
     static PauseScreen* create();

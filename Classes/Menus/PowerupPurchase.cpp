@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Menus/CoinSaleScene.h"
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
 #include "Online/AnalyticsManager.h"
@@ -10,27 +11,21 @@
 #include "PrimaryRound/PowerUpManager.h"
 #include "RewardsAndPacks/RevmobHelper.h"
 #include "Shell/GlobalUtils.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
-#include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Text.h"
 
 namespace {
 
-constexpr const char* kButtonSound = "SFX/buttonPress.wav";
-constexpr const char* kBlackBG = "Common/blackBG.png";
-constexpr uint8_t kShadeOpacity = 200;
+// The layout is drawn for a screen 1,136 points tall.
 constexpr float kDesignHeight = 1136.f;
 constexpr const char* kBuyButtonPrefix = "buyButton";
-// Over the panel and its page view.
+// Over the panel and its page view; the coin offer over everything.
 constexpr int kTutorialZ = 10;
+constexpr int kOfferZ = 20;
 
 // What buying each power-up is reported as.
 constexpr eventType kSourceKind[kPowerupTypeCount] = {
@@ -41,10 +36,6 @@ constexpr eventType kSourceKind[kPowerupTypeCount] = {
 template <typename T>
 T* seekChild(engine::Node* root, const std::string& name) {
     return engine::ui::Helper::seekWidgetOfType<T>(root, name, PowerupPurchase::kLayoutFile);
-}
-
-void playButtonSound() {
-    engine::AudioEngine::getInstance()->playEffect(kButtonSound);
 }
 
 // The tile power-ups are bought for one round; the other two go into the player's stock.
@@ -69,9 +60,17 @@ engine::Scene* PowerupPurchase::createScene() {
 }
 
 bool PowerupPurchase::init() {
-    if (!engine::Layer::init()) return false;
+    // The shade and the touch swallower come with the popup.
+    if (!ModalPopup::init()) return false;
     initPowerupPrice();
     initBGElements();
+    if (!skipButton_) {
+        // Nothing would ever start the round.
+        ENGINE_LOG_ERROR(
+            "PowerupPurchase: %s has no way back to the round; the round starts without the shop",
+            kLayoutFile);
+        return false;
+    }
     return true;
 }
 
@@ -106,28 +105,13 @@ Tutorial* PowerupPurchase::getTutorial() const {
 // ---- building ---------------------------------------------------------------------------------------
 
 void PowerupPurchase::initBGElements() {
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-
-    if (engine::Sprite* shade = engine::Sprite::create(kBlackBG)) {
-        shade->setAnchorPoint(engine::Vec2(0, 0));
-        shade->setPosition(0, 0);
-        shade->setColor(engine::Color3B::BLACK);
-        const engine::Size art = shade->getContentSize();
-        shade->setScale(visible.width / (art.width > 0 ? art.width : 100.f),
-                        visible.height / (art.height > 0 ? art.height : 100.f));
-        shade->setOpacity(kShadeOpacity);
-        addChild(shade);
-    }
-
-    root_ = engine::ui::LayoutLoader::createNode(kLayoutFile);
-    if (!root_) {
-        // Without the skip button the round could never start; hand it over with nothing bought.
-        ENGINE_LOG_ERROR("PowerupPurchase: %s could not be loaded; the round starts without power-ups",
-                         kLayoutFile);
-        root_ = engine::Node::create();
-    }
-    addChild(root_);
-    lookUpChildren();
+    loadPanel(kLayoutFile);
+    coinText_ = seek<engine::ui::Text>("coinCount");
+    pageView_ = seek<engine::ui::PageView>("pageView");
+    skipButton_ = seek<engine::ui::Button>("skipButton");
+    leftButton_ = seek<engine::ui::Button>("leftButton");
+    rightButton_ = seek<engine::ui::Button>("rightButton");
+    videoButton_ = seek<engine::ui::Button>("videoButton");
 
     if (pageView_) {
         pageView_->setCurrentPageIndex(0);
@@ -140,28 +124,16 @@ void PowerupPurchase::initBGElements() {
     updateArrows();
 
     updateCoinsAndPowerupCount();
-    if (popupBG_) {
-        popupBG_->setScale(visible.height / kDesignHeight);
-        popupBG_->setPosition(visible.width / 2, visible.height / 2);
-    }
-    addTouchEvents();
+    scheduleUpdate();
+    if (engine::ui::Widget* panel = getPopupBG())
+        panel->setScale(engine::Director::getInstance()->getVisibleSize().height / kDesignHeight);
     showTutorial();
-}
-
-void PowerupPurchase::lookUpChildren() {
-    popupBG_ = seekChild<engine::ui::Widget>(root_, "popupBG");
-    coinText_ = seekChild<engine::ui::Text>(root_, "coinCount");
-    pageView_ = seekChild<engine::ui::PageView>(root_, "pageView");
-    skipButton_ = seekChild<engine::ui::Button>(root_, "skipButton");
-    leftButton_ = seekChild<engine::ui::Button>(root_, "leftButton");
-    rightButton_ = seekChild<engine::ui::Button>(root_, "rightButton");
-    videoButton_ = seekChild<engine::ui::Button>(root_, "videoButton");
 }
 
 void PowerupPurchase::initPowerupWindow(PowerupType type) {
     const int number = static_cast<int>(type) + 1;
     engine::Node* page =
-        seekChild<engine::ui::Widget>(root_, engine::stringFormat("page%d", pageOfType(type) + 1));
+        seek<engine::ui::Widget>(engine::stringFormat("page%d", pageOfType(type) + 1).c_str());
     engine::Node* window =
         page ? seekChild<engine::ui::Widget>(page, engine::stringFormat("powerupWindow%d", number)) : nullptr;
     auto* button =
@@ -192,22 +164,6 @@ void PowerupPurchase::initPowerupWindow(PowerupType type) {
     }
 }
 
-void PowerupPurchase::addTouchEvents() {
-    if (!touchListener_) {
-        touchListener_ = engine::EventListenerTouchOneByOne::create();
-        if (!touchListener_) return;
-        touchListener_->setSwallowTouches(true);
-        // Every finger is ours while the screen is up; its buttons and pages hear theirs first.
-        touchListener_->onTouchBegan = [](engine::Touch*) { return true; };
-        touchListener_->onTouchMoved = [](engine::Touch*) {};
-        touchListener_->onTouchEnded = [](engine::Touch*) {};
-        touchListener_->onTouchCancelled = [](engine::Touch*) {};
-    }
-    if (touchListener_->isRegistered()) return;
-    if (engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher())
-        events->addEventListenerWithSceneGraphPriority(touchListener_.get(), this);
-}
-
 void PowerupPurchase::showTutorial() {
     UserData* user = UserData::getInstance();
     TutorialManager* tutorials = TutorialManager::getInstance();
@@ -226,8 +182,18 @@ void PowerupPurchase::showTutorial() {
 
 // ---- counts and pages -------------------------------------------------------------------------------
 
+void PowerupPurchase::update(float) {
+    const UserData* user = UserData::getInstance();
+    if (user->getCoinCount() != shownCoins_ || user->getNumBombPowerUps() != shownBombs_ ||
+        user->getNumTimerPowerUps() != shownTimers_)
+        updateCoinsAndPowerupCount();
+}
+
 void PowerupPurchase::updateCoinsAndPowerupCount() {
     UserData* user = UserData::getInstance();
+    shownCoins_ = user->getCoinCount();
+    shownBombs_ = user->getNumBombPowerUps();
+    shownTimers_ = user->getNumTimerPowerUps();
     if (coinText_) coinText_->setString(GlobalUtils::getFormatedNumberText(user->getCoinCount()));
     if (engine::ui::Text* bombs = countTexts_[kPowerupMeteorStrike])
         bombs->setString(GlobalUtils::getFormatedNumberText(user->getNumBombPowerUps()));
@@ -316,11 +282,10 @@ bool PowerupPurchase::buyPowerup(PowerupType type) {
         // In the cloud object now; the skip button saves it.
         user->writeDataToParseUserGameObject(false);
         bought = true;
-    } else {
-        // CoinSaleScene::initOutOfCoins(price) is shown on top here once the coin shop lands; nothing
-        // is deducted either way.
-        ENGINE_LOG_INFO("PowerupPurchase: %d coins short of %d; the coin offer is not available yet",
-                        price - user->getCoinCount(), price);
+    } else if (CoinSaleScene* offer = CoinSaleScene::create()) {
+        // Nothing is deducted; the coin shop offers a pack on top.
+        offer->initOutOfCoins(price);
+        addChild(offer, kOfferZ);
     }
     updateCoinsAndPowerupCount();
     return bought;

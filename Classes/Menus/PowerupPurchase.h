@@ -2,16 +2,15 @@
 
 #include <array>
 
+#include "Menus/ModalPopup.h"
 #include "PrimaryRound/PowerupType.h"
 #include "engine/core/RefPtr.h"
-#include "engine/scene/Layer.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/Widget.h"
 
 class Tutorial;
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Scene;
 }  // namespace engine
 
@@ -25,8 +24,9 @@ class Text;
 ///
 /// Meteor strikes and extra time go into the player's stock and can be bought while the coins last;
 /// the four tile power-ups are for this round only, once each, and reach the round scene as a bit mask
-/// when the player leaves (bit type − 2). While the screen is up no touch reaches the round beneath.
-class PowerupPurchase : public engine::Layer {
+/// when the player leaves (bit type − 2). Like every popup it darkens the round beneath and keeps every
+/// touch from it.
+class PowerupPurchase : public ModalPopup {
 public:
     /// \brief The screen's layout file.
     static constexpr const char* kLayoutFile = "PowerupPurchase/PowerupPurchaseScene.csb";
@@ -38,7 +38,8 @@ public:
     /// \brief Analytics detail of every purchase made here.
     static constexpr const char* kAnalyticsDetail = "PowerUpPurchase";
 
-    /// \brief The screen, built for the player's coins, level and stock.
+    /// \brief The screen, built for the player's coins, level and stock; null when its layout gives no
+    /// way to leave (a broken pack), so that the round goes on without it.
     static PowerupPurchase* create();
     /// \brief A scene holding one purchase screen.
     static engine::Scene* createScene();
@@ -57,10 +58,11 @@ public:
     void pageViewEvent(engine::Ref* sender, engine::ui::PageView::EventType type);
     /// \brief Shows the player's coins and the meteor and extra-time stock.
     void updateCoinsAndPowerupCount();
+    /// \brief Per frame: the counts follow the record when something else changed it (coins bought
+    /// through the coin shop's offer on top).
+    void update(float dt) override;
     /// \brief Hands what was bought to the round and takes the screen away.
     void ResumGame();
-    /// \brief Installs the listener that keeps every touch from the round beneath.
-    void addTouchEvents();
 
     /// \brief A buy button pressed: buys `type` when its page is in view, it is open to the player and
     /// the coins reach; offers coins when they do not. True when it was bought.
@@ -72,8 +74,6 @@ public:
     int getPrice(PowerupType type) const;
     /// \brief Bit type − 2 for each tile power-up bought here.
     int getBoughtMask() const { return boughtMask_; }
-    engine::Node* getRoot() const { return root_; }
-    engine::ui::Widget* getPopupBG() const { return popupBG_; }
     engine::ui::PageView* getPageView() const { return pageView_; }
     engine::ui::Text* getCoinText() const { return coinText_; }
     engine::ui::Button* getBuyButton(PowerupType type) const;
@@ -92,7 +92,6 @@ protected:
     friend T* engine::createAutoreleased(Init&& init);
 
 private:
-    void lookUpChildren();
     void initPowerupWindow(PowerupType type);
     void updateArrows();
     void scrollBy(int pages);
@@ -103,12 +102,14 @@ private:
     std::array<engine::ui::Button*, kPowerupTypeCount> buyButtons_{};
     std::array<engine::ui::Text*, kPowerupTypeCount> countTexts_{};
     int boughtMask_ = 0;
+    // What the counts show, so a change made elsewhere is noticed.
+    int shownCoins_ = -1;
+    int shownBombs_ = -1;
+    int shownTimers_ = -1;
     bool dismissed_ = false;
     bool videoRegistered_ = false;
 
     // Children, kept alive by the tree.
-    engine::Node* root_ = nullptr;
-    engine::ui::Widget* popupBG_ = nullptr;
     engine::ui::PageView* pageView_ = nullptr;
     engine::ui::Text* coinText_ = nullptr;
     engine::ui::Button* skipButton_ = nullptr;
@@ -116,5 +117,4 @@ private:
     engine::ui::Button* rightButton_ = nullptr;
     engine::ui::Button* videoButton_ = nullptr;
     engine::WeakPtr<Tutorial> tutorial_;
-    engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener_;
 };

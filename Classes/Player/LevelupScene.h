@@ -1,13 +1,11 @@
 #pragma once
 
+#include "Menus/ModalPopup.h"
 #include "Player/QuestStage.h"
 #include "engine/core/Callback.h"
-#include "engine/core/RefPtr.h"
-#include "engine/scene/Layer.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Scene;
 }  // namespace engine
 
@@ -21,8 +19,8 @@ class Text;
 /// when this level opens a world, that world's island. COLLECT credits the coins, flies them to the
 /// counter and closes the screen once the last one is in.
 ///
-/// While it is up no touch reaches what lies beneath it.
-class LevelupScene : public engine::Layer {
+/// Like every popup it darkens what lies beneath it and keeps every touch from it.
+class LevelupScene : public ModalPopup {
 public:
     /// \brief The screen's layout file.
     static constexpr const char* kLayoutFile = "Levelup/LevelupScene.csb";
@@ -55,15 +53,11 @@ public:
     static QuestStage worldOpenedAtLevel(int level);
 
     void initBGElements();
-    /// \brief Installs the listener that keeps every touch from what lies beneath.
-    void addTouchEvents();
 
     int getReward() const { return reward_; }
     QuestStage getWorld() const { return world_; }
     /// \brief True once COLLECT has paid.
     bool isCollected() const { return collected_; }
-    engine::Node* getRoot() const { return root_; }
-    engine::ui::Widget* getPopupBG() const { return popupBG_; }
     engine::ui::Widget* getRewardBox1() const { return rewardBox1_; }
     engine::ui::Widget* getRewardBox2() const { return rewardBox2_; }
     engine::ui::Text* getCoinText() const { return coinText_; }
@@ -78,7 +72,6 @@ protected:
     friend T* engine::createAutoreleased(Init&& init);
 
 private:
-    void lookUpChildren();
     void collect();
 
     int reward_ = 0;
@@ -88,8 +81,6 @@ private:
     engine::CallbackPair<engine::SEL_CallFunc> closed_;
 
     // Children, kept alive by the tree.
-    engine::Node* root_ = nullptr;
-    engine::ui::Widget* popupBG_ = nullptr;
     engine::ui::Widget* rewardBox1_ = nullptr;
     engine::ui::Widget* rewardBox2_ = nullptr;
     engine::ui::Text* coinText_ = nullptr;
@@ -97,5 +88,4 @@ private:
     engine::ui::Text* levelText_ = nullptr;
     engine::ui::Button* collectButton_ = nullptr;
     engine::ui::Button* shareButton_ = nullptr;
-    engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener_;
 };

@@ -322,7 +322,11 @@ void GameplayScene::pause() {
 
 void GameplayScene::resume() {
     engine::Scene::resume();
-    // Everything comes back, even under a tutorial or the pause screen.
+    // The drop-in waits under the power-up screen for as long as the player chooses: back from the
+    // background it must not run on (its "Go" would start the clock under the shop).
+    PowerupPurchase* shop = powerupPurchase_.get();
+    if (shop && shop->getParent() == this) return;
+    // Everything else comes back, even under a tutorial or the pause screen.
     ResumeAllElements();
 }
 

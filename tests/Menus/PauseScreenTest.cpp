@@ -9,25 +9,28 @@
 #include <string>
 #include <vector>
 
+#include "Menus/MenuScene.h"
 #include "Menus/PauseScreen.h"
 #include "Online/FacebookHelper.h"
 #include "Online/ParseAdapter.h"
 #include "Online/ParseAdapterJni.h"
 #include "Player/UserData.h"
 #include "Player/UserDataFakeGameObject.h"
+#include "PrimaryRound/HUD.h"
 #include "Shell/GlobalUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/host/HostBridge.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionFade.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/testing/RecordingAudio.h"
 #include "engine/testing/TestApp.h"
 #include "engine/testing/TestHost.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "support/LogCapture.h"
+#include "support/ScreenLook.h"
 #include "support/TouchFloor.h"
 
 namespace {
@@ -38,10 +41,7 @@ using engine::testing::TestAppOptions;
 
 constexpr int kFacebookReward = 250;
 
-engine::Vec2 centreOf(const engine::Node* node) {
-    const engine::Size& size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-}
+using test_support::centreOf;
 
 // Counts the completions the panel runs.
 struct Owner : engine::Ref {
@@ -57,6 +57,7 @@ protected:
     }
 
     void SetUp() override {
+        HUD::destroyInstanceForTests();
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
         ParseAdapterJni::registerNativeCallbacks();
         setConnected(false);
@@ -80,6 +81,7 @@ protected:
     void TearDown() override {
         EXPECT_TRUE(app.missingResources().empty()) << app.missingResources().front();
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
+        HUD::destroyInstanceForTests();
     }
 
     void setConnected(bool connected) {
@@ -299,17 +301,51 @@ TEST_F(PauseScreenTest, CloseAndPlaySlideThePanelOutAndThenResume) {
     }
 }
 
-TEST_F(PauseScreenTest, HomeStaysOnThePanelUntilTheMainMenuIsThere) {
+TEST_F(PauseScreenTest, HomeFadesThroughBlackIntoANewMainMenu) {
     PauseScreen* panel = openPanel();
     ASSERT_NE(panel, nullptr);
-    test_support::LogCapture log(engine::LogLevel::Info);
     app.tap(centreOf(panel->getButton("homeButton")));
-    app.stepSeconds(1.2);
+    app.stepFrames(1);
     EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 1u);
-    EXPECT_TRUE(log.contains("main menu")) << log.all();
-    EXPECT_EQ(app.runningScene(), scene);
-    EXPECT_EQ(panel->getParent(), scene);
+    auto* fade = dynamic_cast<engine::TransitionFade*>(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), PauseScreen::kHomeFadeSeconds);
+    engine::Scene* menu = fade->getInScene();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->getChildren().empty());
+    EXPECT_NE(dynamic_cast<MenuScene*>(menu->getChildren().front()), nullptr);
+    app.stepSeconds(1.1);
+    EXPECT_EQ(app.runningScene(), menu);
+    // Going home is not closing: nothing resumes.
     EXPECT_EQ(owner->resumed, 0);
+}
+
+TEST_F(PauseScreenTest, TheMenusHUDButtonOpensThePanelOverTheMenu) {
+    engine::StoredSettings::getInstance()->setBoolForKey(MenuScene::kWelcomeFlagKey, true);
+    user->setHintsStatus(false);
+    user->WriteDataToLocalStore();
+    engine::Scene* menuScene = MenuScene::createScene();
+    ASSERT_NE(menuScene, nullptr);
+    app.runScene(menuScene);
+    app.stepFrames(2);
+    auto* menu = dynamic_cast<MenuScene*>(menuScene->getChildren().front());
+    ASSERT_NE(menu, nullptr);
+    engine::ui::Button* button = HUD::getInstance()->getMainMenuButton();
+    ASSERT_TRUE(button && button->isVisible());
+
+    app.tap(centreOf(button));
+    PauseScreen* panel = nullptr;
+    for (engine::Node* child : menu->getChildren())
+        if (auto* p = dynamic_cast<PauseScreen*>(child)) panel = p;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->getButton("hintsButton")->getChildByName("switchOn")->isVisible());
+
+    // Closed, it slides away and leaves the menu as it was.
+    engine::WeakPtr<PauseScreen> alive(panel);
+    app.tap(centreOf(panel->getButton("closeButton")));
+    app.stepSeconds(0.6);
+    EXPECT_EQ(alive.get(), nullptr);
+    EXPECT_EQ(app.runningScene(), menuScene);
 }
 
 // ---- Facebook -----------------------------------------------------------------------------------------
@@ -408,31 +444,16 @@ TEST_P(PauseScreenLookTest, ThePanelFitsTheFrameAndDraws) {
     setSwitches(true, false, true);
     PauseScreen* panel = openPanel();
     ASSERT_NE(panel, nullptr);
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    engine::ui::Widget* popup = panel->getPopupBG();
-    const engine::Vec2 low = popup->convertToWorldSpace(engine::Vec2(0, 0));
-    const engine::Vec2 high = popup->convertToWorldSpace(
-        engine::Vec2(popup->getContentSize().width, popup->getContentSize().height));
-    EXPECT_GE(low.x, 0.f);
-    EXPECT_GE(low.y, 0.f);
-    EXPECT_LE(high.x, visible.width);
-    EXPECT_LE(high.y, visible.height);
-    EXPECT_FLOAT_EQ(popup->getPositionY(), visible.height / 2);
+    test_support::expectOnScreen(panel->getPopupBG());
+    EXPECT_FLOAT_EQ(panel->getPopupBG()->getPositionY(),
+                    engine::Director::getInstance()->getVisibleSize().height / 2);
 
-    const char* keep = std::getenv("DUVOVO_SCREENSHOT_DIR");
-    const std::string dir = keep && *keep ? std::string(keep) + "/" : app.writableDir();
-    const std::string shot = dir + "pause_" + std::to_string(static_cast<int>(GetParam().width)) + "x" +
-                             std::to_string(static_cast<int>(GetParam().height)) + ".png";
-    ASSERT_TRUE(app.screenshot(shot)) << shot;
-    EXPECT_GT(std::filesystem::file_size(shot), 5000u);
+    test_support::expectScreenshot(app, "pause_" + test_support::frameName(GetParam()) + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PauseScreenLookTest,
-                         ::testing::Values(engine::Size(768.f, 1136.f), engine::Size(640.f, 1136.f),
-                                           engine::Size(768.f, 1024.f)),
-                         [](const ::testing::TestParamInfo<engine::Size>& info) {
-                             if (info.param.width == 640.f) return std::string("Small");
-                             return info.param.height == 1024.f ? std::string("Wide") : std::string("Tall");
-                         });
+                         ::testing::Values(test_support::kTallFrame, test_support::kSmallFrame,
+                                           test_support::kWideFrame),
+                         test_support::frameParamName);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Menus/CoinSaleScene.h"
 #include "Menus/PowerupPurchase.h"
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
@@ -29,7 +30,7 @@
 #include "engine/testing/TestHost.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "support/LogCapture.h"
+#include "support/ScreenLook.h"
 #include "support/TouchFloor.h"
 
 namespace {
@@ -61,10 +62,7 @@ std::ostream& operator<<(std::ostream& out, const Tracked& t) {
     return out << "{" << static_cast<int>(t.kind) << ", " << t.detail << ", " << t.amount << "}";
 }
 
-engine::Vec2 centreOf(const engine::Node* node) {
-    const engine::Size& size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-}
+using test_support::centreOf;
 
 class PowerupPurchaseTest : public ::testing::Test {
 protected:
@@ -136,6 +134,12 @@ protected:
     size_t effectCount(const std::string& name) {
         const auto played = app.audio().effectsPlayed();
         return static_cast<size_t>(std::count(played.begin(), played.end(), name));
+    }
+
+    static CoinSaleScene* offerOn(PowerupPurchase* shop) {
+        for (engine::Node* child : shop->getChildren())
+            if (auto* offer = dynamic_cast<CoinSaleScene*>(child)) return offer;
+        return nullptr;
     }
 
     static bool stockFlag(PowerupType type) {
@@ -311,14 +315,23 @@ TEST_F(PowerupPurchaseTest, TilePowerUpsSellOnceARoundAndTheStockOnesWhileTheCoi
     EXPECT_EQ(user->getNumBombPowerUps(), 5);
     EXPECT_EQ(user->getCoinCount(), 50);
 
-    // The third meteor is 50 coins short: the coin offer, nothing deducted, nothing given.
-    test_support::LogCapture log(engine::LogLevel::Info);
+    // The third meteor is 50 coins short: the coin shop's offer on top, nothing deducted, nothing given.
     events.clear();
+    EXPECT_EQ(offerOn(shop), nullptr);
     tapBuy(shop, kPowerupMeteorStrike);
     EXPECT_EQ(user->getCoinCount(), 50);
     EXPECT_EQ(user->getNumBombPowerUps(), 5);
     EXPECT_TRUE(events.empty());
-    EXPECT_TRUE(log.contains("coin offer")) << log.all();
+    CoinSaleScene* offer = offerOn(shop);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_FALSE(offer->isLivesMode());
+    // It covers the shop: a buy button under it takes no touch.
+    app.tap(centreOf(shop->getBuyButton(kPowerupMeteorStrike)));
+    EXPECT_EQ(user->getNumBombPowerUps(), 5);
+    // Coins bought there show on the shop at once.
+    user->setCoinCount(user->getCoinCount() + 500);
+    app.stepFrames(1);
+    EXPECT_EQ(shop->getCoinText()->getString(), "550");
 }
 
 TEST_F(PowerupPurchaseTest, ALockedPowerUpIsSilentEvenWithCoinsToSpare) {
@@ -327,8 +340,6 @@ TEST_F(PowerupPurchaseTest, ALockedPowerUpIsSilentEvenWithCoinsToSpare) {
     ASSERT_NE(shop, nullptr);
     showPageOf(shop, kPowerupNeatFreak);
     app.audio().clear();
-    test_support::LogCapture log(engine::LogLevel::Info);
-
     app.tap(centreOf(shop->getBuyButton(kPowerupNeatFreak)));
     EXPECT_TRUE(app.audio().effectsPlayed().empty());
     EXPECT_FALSE(shop->buyPowerup(kPowerupNeatFreak));
@@ -336,7 +347,11 @@ TEST_F(PowerupPurchaseTest, ALockedPowerUpIsSilentEvenWithCoinsToSpare) {
     EXPECT_EQ(shop->getBoughtMask(), 0);
     EXPECT_FALSE(user->getNumNeatFreakPowerUps());
     EXPECT_TRUE(events.empty());
-    EXPECT_FALSE(log.contains("coin offer")) << log.all();
+    EXPECT_EQ(offerOn(shop), nullptr);
+    // Locked and short of coins alike: no offer for what cannot be bought.
+    user->setCoinCount(0);
+    EXPECT_FALSE(shop->buyPowerup(kPowerupNeatFreak));
+    EXPECT_EQ(offerOn(shop), nullptr);
 }
 
 TEST_F(PowerupPurchaseTest, AButtonOfAPageOutOfViewBuysNothing) {
@@ -379,6 +394,7 @@ TEST_F(PowerupPurchaseTest, ThePowerUpTutorialIsForAPlayerWithExperienceOnALevel
         user->setHintsStatus(c.hints);
         PowerupPurchase* shop = openShop();
         ASSERT_NE(shop, nullptr);
+        engine::WeakPtr<PowerupPurchase> alive(shop);
         EXPECT_EQ(TutorialManager::getInstance()->CheckIfTutorialHasBeenShown(kTutorialPowerUps), c.marked);
         EXPECT_EQ(shop->getTutorial() != nullptr, c.overlay);
         if (c.overlay) {
@@ -392,9 +408,9 @@ TEST_F(PowerupPurchaseTest, ThePowerUpTutorialIsForAPlayerWithExperienceOnALevel
             app.stepSeconds(1.0);
             EXPECT_EQ(shop->getTutorial(), nullptr);
             app.tap(centreOf(shop->getSkipButton()));
-            EXPECT_TRUE(shop->isDismissed());
+            EXPECT_EQ(alive.get(), nullptr) << "PLAY! takes the shop away";
         }
-        if (shop->getParent()) shop->removeFromParent();
+        if (PowerupPurchase* left = alive.get()) left->removeFromParent();
         app.stepFrames(1);
     }
 }
@@ -477,32 +493,18 @@ TEST_P(PowerupPurchaseLookTest, BothPagesFitTheFrameAndDraw) {
     PowerupPurchase* shop = openShop();
     ASSERT_NE(shop, nullptr);
     tapBuy(shop, kPowerupNeatFreak);
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    engine::ui::Widget* popup = shop->getPopupBG();
-    const engine::Vec2 low = popup->convertToWorldSpace(engine::Vec2(0, 0));
-    const engine::Vec2 high = popup->convertToWorldSpace(
-        engine::Vec2(popup->getContentSize().width, popup->getContentSize().height));
-    EXPECT_GE(low.x, 0.f);
-    EXPECT_GE(low.y, 0.f);
-    EXPECT_LE(high.x, visible.width);
-    EXPECT_LE(high.y, visible.height);
+    test_support::expectOnScreen(shop->getPopupBG());
 
-    const char* keep = std::getenv("DUVOVO_SCREENSHOT_DIR");
-    const std::string dir = keep && *keep ? std::string(keep) + "/" : app.writableDir();
-    const std::string frame = std::to_string(static_cast<int>(GetParam().width));
     for (int page : {1, 0}) {
         showPageOf(shop, page == 1 ? kPowerupNeatFreak : kPowerupMeteorStrike);
-        const std::string shot =
-            dir + "powerup_purchase_page" + std::to_string(page + 1) + "_" + frame + ".png";
-        ASSERT_TRUE(app.screenshot(shot)) << shot;
-        EXPECT_GT(std::filesystem::file_size(shot), 5000u);
+        test_support::expectScreenshot(app, "powerup_purchase_page" + std::to_string(page + 1) + "_" +
+                                                test_support::frameName(GetParam()) + ".png");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PowerupPurchaseLookTest,
-                         ::testing::Values(engine::Size(768.f, 1136.f), engine::Size(640.f, 1136.f)),
-                         [](const ::testing::TestParamInfo<engine::Size>& info) {
-                             return info.param.width == 640.f ? std::string("Small") : std::string("Tall");
-                         });
+                         ::testing::Values(test_support::kTallFrame, test_support::kSmallFrame,
+                                           test_support::kWideFrame),
+                         test_support::frameParamName);
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "support/ScreenLook.h"
 #include "support/TouchFloor.h"
 
 namespace {
@@ -48,10 +49,7 @@ constexpr const char* kWorldSection = R"({
     "levelXpsDiff": [0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200]
 })";
 
-engine::Vec2 centreOf(const engine::Node* node) {
-    const engine::Size& size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-}
+using test_support::centreOf;
 
 class LevelupSceneTest : public ::testing::Test {
 protected:
@@ -317,29 +315,13 @@ TEST_P(LevelupSceneLookTest, TheScreenFitsTheFrameAndDraws) {
     LevelupScene* screen = openScreen();
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->getWorld(), kQuestStageWorld3);
-    // The whole panel lies on the screen.
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    engine::ui::Widget* popup = screen->getPopupBG();
-    const engine::Vec2 low = popup->convertToWorldSpace(engine::Vec2(0, 0));
-    const engine::Vec2 high = popup->convertToWorldSpace(
-        engine::Vec2(popup->getContentSize().width, popup->getContentSize().height));
-    EXPECT_GE(low.x, 0.f);
-    EXPECT_GE(low.y, 0.f);
-    EXPECT_LE(high.x, visible.width);
-    EXPECT_LE(high.y, visible.height);
+    test_support::expectOnScreen(screen->getPopupBG());
 
-    // Kept when DUVOVO_SCREENSHOT_DIR names a folder, so the picture can be looked at.
-    const char* keep = std::getenv("DUVOVO_SCREENSHOT_DIR");
-    const std::string dir = keep && *keep ? std::string(keep) + "/" : app.writableDir();
-    const std::string shot = dir + "levelup_" + std::to_string(static_cast<int>(GetParam().width)) + ".png";
-    ASSERT_TRUE(app.screenshot(shot)) << shot;
-    EXPECT_GT(std::filesystem::file_size(shot), 5000u);
+    test_support::expectScreenshot(app, "levelup_" + test_support::frameName(GetParam()) + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, LevelupSceneLookTest,
-                         ::testing::Values(engine::Size(768.f, 1136.f), engine::Size(640.f, 1136.f)),
-                         [](const ::testing::TestParamInfo<engine::Size>& info) {
-                             return info.param.width == 640.f ? std::string("Small") : std::string("Tall");
-                         });
+                         ::testing::Values(test_support::kTallFrame, test_support::kSmallFrame),
+                         test_support::frameParamName);
 
 }  // namespace

@@ -559,6 +559,13 @@ TEST_F(GameplaySceneTest, AReturningPlayersRoundWaitsUnderThePowerUpScreenAndGet
     EXPECT_FALSE(board->isInputEnabled());
     EXPECT_EQ(secondsLeft(scene), kRoundSeconds);
     EXPECT_EQ(board->getActivePowerups(), 0);
+    // A trip to the background and back changes nothing while the player chooses.
+    scene->pause();
+    scene->resume();
+    EXPECT_TRUE(board->isPaused());
+    app.stepSeconds(6.0);
+    EXPECT_FALSE(board->isGoOver());
+    EXPECT_EQ(secondsLeft(scene), kRoundSeconds);
 
     // Neat freak and gold rush, then off to the round.
     ASSERT_TRUE(shop->getRightButton());
