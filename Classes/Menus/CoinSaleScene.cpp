@@ -1,5 +1,6 @@
 #include "Menus/CoinSaleScene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "Menus/MenuScene.h"
 #include "Online/AnalyticsManager.h"
 #include "Player/UserData.h"
+#include "RewardsAndPacks/IAPHelper.h"
 #include "Shell/CustomActivityIndicator.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
@@ -66,10 +68,29 @@ void CoinSaleScene::showImage(const char* image, int amount) {
 
 void CoinSaleScene::initOutOfCoins(int needed) {
     livesMode_ = false;
-    // The pack comes from IAPHelper::getIAPPurchasePack(0…4): the first whose coins exceed `needed`,
-    // else the fifth; until the purchase packs land the offer shows its default coins and price.
-    (void)needed;
-    offeredPackIndex_ = -1;
+    // The first of the store's first five packs whose coins exceed the need, else the fifth (or the
+    // last there is, when the store has fewer).
+    IAPHelper* store = IAPHelper::getInstance();
+    const int packs =
+        std::min<int>(kOfferedPacks, static_cast<int>(store->getIapPurchasePackVector().size()));
+    if (packs == 0) {
+        ENGINE_LOG_ERROR("CoinSaleScene: the store has no packs; there is nothing to offer");
+        if (buyButton_) {
+            buyButton_->setEnabled(false);
+            buyButton_->setBright(false);
+        }
+    } else {
+        int chosen = packs - 1;
+        for (int i = 0; i < packs; ++i) {
+            if (store->getIAPPurchasePack(static_cast<IAPPacks>(i)).getCoinReward() > needed) {
+                chosen = i;
+                break;
+            }
+        }
+        offeredPack_ = store->getIAPPurchasePack(static_cast<IAPPacks>(chosen));
+        coinsOffered_ = offeredPack_.getCoinReward();
+        moneyPrice_ = offeredPack_.getPackPrice();
+    }
     if (lifeSaleBG_) lifeSaleBG_->setVisible(false);
     if (coinSaleBG_) coinSaleBG_->setVisible(true);
     if (questButton_) questButton_->setVisible(false);
@@ -138,9 +159,13 @@ void CoinSaleScene::purchaseLives() {
 }
 
 void CoinSaleScene::purchaseCoins() {
-    // Bought through IAPHelper::buyProduct(pack id, purchaseSuccess, purchaseFailure) once the purchase
-    // packs and billing land; until then nothing is charged and nothing granted.
-    ENGINE_LOG_INFO("CoinSaleScene: buying coins needs the store's billing, which is not there yet");
+    if (offeredPack_.getPackID().empty()) return;
+    busy_ = true;
+    indicator_ = CustomActivityIndicator::create();
+    if (indicator_) addChild(indicator_, 20);
+    IAPHelper::getInstance()->buyProduct(offeredPack_.getPackID(), this,
+                                         callfunc_selector(CoinSaleScene::purchaseSuccess),
+                                         callfunc_selector(CoinSaleScene::purchaseFailure));
 }
 
 void CoinSaleScene::finishPurchase() {
@@ -154,11 +179,10 @@ void CoinSaleScene::finishPurchase() {
 void CoinSaleScene::purchaseSuccess() {
     engine::RefPtr<CoinSaleScene> keep(this);
     finishPurchase();
-    UserData* user = UserData::getInstance();
-    user->setCoinCount(user->getCoinCount() + coinsOffered_);
-    AnalyticsManager::getInstance()->TrackEvent(kEventCoinSource, "Purchase", coinsOffered_);
-    user->WriteDataToLocalStore();
-    user->writeDataToParseUserGameObject(true);
+    // The pack's coins go on the record, are reported ("Purchase") and saved to the cloud at once; the
+    // billing layer finishes the purchase only once that save carries it.
+    offeredPack_.addRewardsOnPurchase();
+    UserData::getInstance()->WriteDataToLocalStore();
     if (engine::Node* parent = getParent()) {
         if (CommonPopup* done = CommonPopup::create()) {
             done->initPopupContentFor(CommonPopup::kPurchaseSuccess, "");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Menus/ModalPopup.h"
+#include "RewardsAndPacks/PurchasePack.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -61,6 +62,8 @@ public:
     int getLivesPrice() const { return livesPrice_; }
     int getCoinsOffered() const { return coinsOffered_; }
     float getMoneyPrice() const { return moneyPrice_; }
+    /// \brief The store pack on offer in coins mode (a copy of the catalogue's).
+    const PurchasePack& getOfferedPack() const { return offeredPack_; }
     engine::ui::Button* getBuyButton() const { return buyButton_; }
     engine::ui::Button* getCloseButton() const { return closeButton_; }
     engine::ui::Button* getQuestButton() const { return questButton_; }
@@ -86,7 +89,7 @@ private:
     int livesPrice_ = 2000;
     int coinsOffered_ = 2000;
     float moneyPrice_ = 10.f;
-    int offeredPackIndex_ = -1;
+    PurchasePack offeredPack_;
 
     // Children, kept alive by the tree.
     engine::ui::Widget* coinSaleBG_ = nullptr;

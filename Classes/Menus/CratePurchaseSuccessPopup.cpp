@@ -1,5 +1,6 @@
 #include "Menus/CratePurchaseSuccessPopup.h"
 
+#include "RewardsAndPacks/PurchasePack.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -14,6 +15,8 @@ const char* const kCrateImages[] = {
     "CratePurchaseSuccess/platinumCrate.png", "CratePurchaseSuccess/livesPack1.png",
     "CratePurchaseSuccess/livesPack2.png",    "CratePurchaseSuccess/livesPack3.png"};
 constexpr int kFirstLivesPack = 4;
+// Points between the description and the row of what the crate held.
+constexpr float kRewardGap = 60.f;
 }  // namespace
 
 CratePurchaseSuccessPopup* CratePurchaseSuccessPopup::create() {
@@ -47,18 +50,30 @@ const char* CratePurchaseSuccessPopup::crateImageFor(int kind) {
     return kCrateImages[kind - kMysteryCrate];
 }
 
-void CratePurchaseSuccessPopup::showCrate(const std::string& name, int kind) {
+void CratePurchaseSuccessPopup::initWithContents(const PurchasePack& pack, ItemsPackType packKind) {
+    int kind = static_cast<int>(packKind);
     if (kind < kMysteryCrate || kind > kLastLivesPack) {
         ENGINE_LOG_ERROR("CratePurchaseSuccessPopup: no crate kind %d; showing the mystery crate", kind);
         kind = kMysteryCrate;
     }
     kind_ = kind;
-    if (crateName_) crateName_->setString(name);
+    if (crateName_) crateName_->setString(pack.getPackName());
     if (crateImage_) crateImage_->loadTexture(crateImageFor(kind));
     if (header_) header_->setVisible(kind < kFirstLivesPack);
-    // The pack's own view of what it granted (PurchasePack::getSpriteOfMateriaRewardOnPurchaseComplete)
-    // goes below the description, and initWithContents(pack, kind) fills the popup from the pack, once
-    // the purchase packs land.
+
+    if (rewardView_) rewardView_->removeFromParentAndCleanup(true);
+    rewardView_ = pack.getSpriteOfMateriaRewardOnPurchaseComplete();
+    engine::ui::Widget* panel = getPopupBG();
+    if (rewardView_ && panel) {
+        // Centred under the description.
+        const float below = description_ ? description_->getPositionY() -
+                                               description_->getContentSize().height / 2 - kRewardGap
+                                         : panel->getContentSize().height / 3;
+        rewardView_->setPosition(panel->getContentSize().width / 2, below);
+        panel->addChild(rewardView_, 2);
+    } else {
+        rewardView_ = nullptr;
+    }
 }
 
 void CratePurchaseSuccessPopup::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {

@@ -3,11 +3,14 @@
 #include <string>
 
 #include "Menus/ModalPopup.h"
+#include "RewardsAndPacks/ItemsPackType.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
 class Scene;
 }
+
+class PurchasePack;
 
 namespace engine::ui {
 class Button;
@@ -18,8 +21,8 @@ class Text;
 /// \brief What a crate bought in the item store held: the crate's name and picture, and below the
 /// description the pack's own view of what it granted. OK takes it away.
 ///
-/// Crate kinds: −1 the special offer's mystery crate, 0–3 copper, silver, gold and platinum crates,
-/// 4–6 the three lives packs (which show no header).
+/// Crate kinds (`ItemsPackType` values, and beyond): −1 the special offer's mystery crate, 0–3 copper,
+/// silver, gold and platinum crates, 4–6 the three lives packs (which show no header).
 class CratePurchaseSuccessPopup : public ModalPopup {
 public:
     static constexpr const char* kLayoutFile = "CratePurchaseSuccess/CratePurchaseSuccess.csb";
@@ -33,9 +36,10 @@ public:
 
     /// \brief The picture of crate `kind`; "" for a kind outside −1…6.
     static const char* crateImageFor(int kind);
-    /// \brief Shows crate `kind` under `name`: its picture, and the header unless it is a lives pack.
+    /// \brief Fills the popup for `pack`, bought as crate `kind`: its name, the crate's picture, the
+    /// header unless it is a lives pack, and below the description the pack's view of what it granted.
     /// An unknown kind shows the mystery crate.
-    void showCrate(const std::string& name, int kind);
+    void initWithContents(const PurchasePack& pack, ItemsPackType kind);
 
     /// \brief OK, on the ended touch.
     void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
@@ -46,6 +50,8 @@ public:
     engine::ui::ImageView* getCrateImage() const { return crateImage_; }
     engine::ui::Button* getOkButton() const { return okButton_; }
     int getCrateKind() const { return kind_; }
+    /// \brief The pack's view of what it granted, or null.
+    engine::Node* getRewardView() const { return rewardView_; }
 
 protected:
     CratePurchaseSuccessPopup() = default;
@@ -54,6 +60,7 @@ protected:
 
 private:
     int kind_ = kMysteryCrate;
+    engine::Node* rewardView_ = nullptr;
     // Children, kept alive by the tree.
     engine::ui::Text* crateName_ = nullptr;
     engine::ui::Text* header_ = nullptr;

@@ -13,12 +13,15 @@
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
 #include "Online/AnalyticsManager.h"
+#include "Online/FBLeaderBoardItem.h"
 #include "Online/FacebookHelper.h"
+#include "Online/LeaderBoardManager.h"
 #include "Online/ParseHelper.h"
 #include "Player/UserData.h"
 #include "PrimaryRound/CoinCollect.h"
 #include "PrimaryRound/GameplayScene.h"
 #include "PrimaryRound/HUD.h"
+#include "RewardsAndPacks/ChartboostAdapter.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/FadeTo.h"
@@ -119,7 +122,11 @@ MenuScene* MenuScene::create() {
     return engine::createAutoreleased<MenuScene>([](MenuScene* m) { return m->init(); });
 }
 
-MenuScene::~MenuScene() = default;
+MenuScene::~MenuScene() {
+    // Late board answers reach no menu that has gone.
+    LeaderBoardManager* boards = LeaderBoardManager::getInstance();
+    if (boards->getRegisteredScreen() == this) boards->removeCallbackPointers();
+}
 
 const char* MenuScene::worldName(int world) {
     return world >= 0 && world < kQuestStageCount ? kWorldNames[world] : "";
@@ -154,11 +161,8 @@ bool MenuScene::init() {
     if (!engine::Layer::init()) return false;
 
     ++visitCount;
-    if (visitCount % 2 == 0) {
-        // ChartboostHelper's static interstitial (ChartboostAdapter::ShowStaticInterstetial) is asked
-        // for here once the advertising layer lands.
-        ENGINE_LOG_INFO("MenuScene: visit %d would show an interstitial (ads not there yet)", visitCount);
-    }
+    // Every second visit (the 2nd, 4th, …) of a run, never the first.
+    if (visitCount % 2 == 0) ChartboostAdapter::getInstance()->ShowStaticInterstetial();
     UserData::saveVersionAndPlatform();
 
     const float visibleHeight = engine::Director::getInstance()->getVisibleSize().height;
@@ -373,9 +377,16 @@ void MenuScene::onExit() {
 }
 
 void MenuScene::hudCallbackFunction() {
-    if (touchLock_) return;
-    // The settings panel on top of the menu; it needs no completion here.
-    if (PauseScreen* panel = PauseScreen::create()) addChild(panel, kPopupZ);
+    if (touchLock_ || leaving_) return;
+    // One panel at a time; on the menu nothing waits for it to close.
+    if (PauseScreen* open = pauseScreen_.get(); open && open->getParent()) return;
+    PauseScreen* panel = PauseScreen::create();
+    if (!panel) {
+        ENGINE_LOG_ERROR("MenuScene: the pause screen could not be built");
+        return;
+    }
+    pauseScreen_ = panel;
+    addChild(panel, kPopupZ);
 }
 
 // ---- welcome and tutorials ----------------------------------------------------------------------------
@@ -603,9 +614,11 @@ void MenuScene::startQuest() {
 // ---- leaderboard panel --------------------------------------------------------------------------------
 
 void MenuScene::registerWithLeaderboards() {
-    // LeaderBoardManager::setCallbackPointers(this, fbLeaderboardLoaded, globalLeaderboardLoaded), then
-    // the friends board (when logged into Facebook) and the global board are asked for here once the
-    // leaderboards land.
+    LeaderBoardManager* boards = LeaderBoardManager::getInstance();
+    boards->setCallbackPointers(this, callfunc_selector(MenuScene::fbLeaderboardLoaded),
+                                callfunc_selector(MenuScene::globalLeaderboardLoaded));
+    if (FacebookHelper::getInstance()->hasLoggedIntoFacebook()) boards->getFBFriendsLB();
+    boards->getFBGlobalLB();
 }
 
 void MenuScene::initLeaderboard() {
@@ -642,11 +655,40 @@ void MenuScene::initLeaderboard() {
 
 void MenuScene::fillTab(engine::ui::ScrollView* list, bool facebook) {
     if (!list) return;
-    // The rows come from LeaderBoardManager (the friends or global player row and list) once the
-    // leaderboards land; until then both lists stay empty.
-    std::vector<engine::Node*> rows;
-    const bool playerRowPlaced = false;
-    (void)facebook;
+    LeaderBoardManager* boards = LeaderBoardManager::getInstance();
+    const LeaderBoardManager::Rows& rows =
+        facebook ? boards->getFBFriendsLBElementsVector() : boards->getFBGlobalLBElementsVector();
+    const LeaderBoardManager::Rows& own =
+        facebook ? boards->getPlayerFBFriendsLBElementsVector() : boards->getPlayerFBGlobalLBElementsVector();
+    // Held through the moves: the lists being emptied may be all that holds them.
+    std::vector<engine::RefPtr<engine::Node>> keep(rows.begin(), rows.end());
+
+    bool playerRowPlaced = false;
+    engine::WeakPtr<engine::Sprite>& backingRef = facebook ? fbPlayerBacking_ : globalPlayerBacking_;
+    if (engine::Sprite* old = backingRef.get()) {
+        if (FBLeaderBoardItem* row = own.empty() ? nullptr : own.front().get();
+            row && row->getParent() == old)
+            row->removeFromParentAndCleanup(false);
+        old->removeFromParentAndCleanup(true);
+        backingRef.reset();
+    }
+    if (!own.empty() && own.front() && leaderboardBottom_) {
+        if (engine::Sprite* backing = engine::Sprite::create(kConnectImage)) {
+            // Just above the tabs, where the connect button stands for a player not on Facebook.
+            backing->setAnchorPoint(engine::Vec2(0.5f, 0.f));
+            backing->setPosition(leaderboardBottom_->getContentSize().width / 2, tabsTop() + kConnectGap);
+            leaderboardBottom_->addChild(backing, 3);
+            FBLeaderBoardItem* row = own.front().get();
+            engine::RefPtr<FBLeaderBoardItem> hold(row);
+            if (row->getParent()) row->removeFromParentAndCleanup(false);
+            row->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            row->setPosition(backing->getContentSize().width / 2, backing->getContentSize().height / 2);
+            backing->addChild(row);
+            backingRef = backing;
+            playerRowPlaced = true;
+        }
+    }
+
     const float rowCount = static_cast<float>(rows.size()) + (playerRowPlaced ? 1.f : 0.f);
     float innerHeight = rowCount * kRowHeight;
     const engine::Size view = list->getContentSize();
@@ -654,12 +696,27 @@ void MenuScene::fillTab(engine::ui::ScrollView* list, bool facebook) {
     list->removeAllChildren();
     list->setInnerContainerSize(engine::Size(view.width, innerHeight));
     for (size_t k = 0; k < rows.size(); ++k) {
-        engine::Node* row = rows[k];
+        FBLeaderBoardItem* row = rows[k].get();
+        if (!row) continue;
         row->setAnchorPoint(engine::Vec2(0.5f, 1.f));
         row->setPosition(view.width / 2, innerHeight - kRowHeight * static_cast<float>(k));
         if (row->getParent()) row->removeFromParentAndCleanup(false);
         list->addChild(row);
     }
+    showTabBacking();
+}
+
+float MenuScene::tabsTop() const {
+    return fbButton_ ? fbButton_->getPositionY() + fbButton_->getContentSize().height / 2 : 0.f;
+}
+
+void MenuScene::showTabBacking() {
+    // The connect button takes the player's own row's place until the player is on Facebook.
+    const engine::ui::Button* connect = connectButton_.get();
+    const bool connectShown = connect && connect->isVisible();
+    const bool fbShown = fbScrollView_ && fbScrollView_->isVisible();
+    if (engine::Sprite* backing = fbPlayerBacking_.get()) backing->setVisible(fbShown && !connectShown);
+    if (engine::Sprite* backing = globalPlayerBacking_.get()) backing->setVisible(!fbShown && !connectShown);
 }
 
 void MenuScene::initFBLeaderboard() {
@@ -680,8 +737,7 @@ void MenuScene::createFBConnectBtn() {
     if (!button) return;
     button->setName(kConnectButtonName);
     button->setAnchorPoint(engine::Vec2(0.5f, 0.f));
-    const float fbTop = fbButton_ ? fbButton_->getPositionY() + fbButton_->getContentSize().height / 2 : 0.f;
-    button->setPosition(leaderboardBottom_->getContentSize().width / 2, fbTop + kConnectGap);
+    button->setPosition(leaderboardBottom_->getContentSize().width / 2, tabsTop() + kConnectGap);
     button->addTouchEventListener(this, toucheventselector(MenuScene::touchEvent));
 
     const engine::Size size = button->getContentSize();
@@ -709,9 +765,8 @@ void MenuScene::createFBConnectBtn() {
 
 void MenuScene::enableFBLeaderboard() {
     if (fbScrollView_) fbScrollView_->setVisible(true);
-    if (engine::Sprite* backing = fbPlayerBacking_.get()) backing->setVisible(true);
     if (globalScrollView_) globalScrollView_->setVisible(false);
-    if (engine::Sprite* backing = globalPlayerBacking_.get()) backing->setVisible(false);
+    showTabBacking();
     if (fbButton_) {
         fbButton_->setEnabled(true);
         fbButton_->setBright(true);
@@ -721,9 +776,8 @@ void MenuScene::enableFBLeaderboard() {
 
 void MenuScene::enableGlobalLeaderboard() {
     if (globalScrollView_) globalScrollView_->setVisible(true);
-    if (engine::Sprite* backing = globalPlayerBacking_.get()) backing->setVisible(true);
     if (fbScrollView_) fbScrollView_->setVisible(false);
-    if (engine::Sprite* backing = fbPlayerBacking_.get()) backing->setVisible(false);
+    showTabBacking();
     if (globalButton_) {
         globalButton_->setEnabled(true);
         globalButton_->setBright(true);
@@ -748,6 +802,7 @@ void MenuScene::facebookLoginStatus(bool ok) {
     enableFBLeaderboard();
     // The reward is paid once: the button goes now, not when the friends board comes (it may not).
     if (engine::ui::Button* connect = connectButton_.get()) connect->setVisible(false);
+    showTabBacking();
     playEffect(kCoinSound);
     UserData* user = UserData::getInstance();
     user->setCoinCount(user->getCoinCount() + FacebookHelper::getInstance()->getFBLoginCoinReward());
@@ -759,13 +814,15 @@ void MenuScene::facebookLoginStatus(bool ok) {
 }
 
 void MenuScene::saveUserObjectCallback() {
-    // The friends board (when logged into Facebook) and the global board are asked for again here
-    // once the leaderboards land (LeaderBoardManager::getFBFriendsLB, getFBGlobalLB).
+    LeaderBoardManager* boards = LeaderBoardManager::getInstance();
+    if (FacebookHelper::getInstance()->hasLoggedIntoFacebook()) boards->getFBFriendsLB();
+    boards->getFBGlobalLB();
 }
 
 void MenuScene::fbLeaderboardLoaded() {
     if (engine::ui::Button* connect = connectButton_.get()) connect->setVisible(false);
     initFBLeaderboard();
+    showTabBacking();
 }
 
 void MenuScene::globalLeaderboardLoaded() {
@@ -789,11 +846,23 @@ void MenuScene::leaveFor(engine::Scene* scene) {
 }
 
 void MenuScene::removeAllDependencies() {
-    // LeaderBoardManager::removeCallbackPointers() goes here once the leaderboards land.
+    LeaderBoardManager* boards = LeaderBoardManager::getInstance();
+    // Another screen may have registered since; its registration stays.
+    if (boards->getRegisteredScreen() == this) boards->removeCallbackPointers();
     for (engine::ui::ScrollView* list : {fbScrollView_, globalScrollView_}) {
         if (list) list->removeAllChildren();
+    }
+    // The player's own rows go back to the store, free for the next screen.
+    for (LeaderBoardManager::Rows* own :
+         {&boards->getPlayerFBFriendsLBElementsVector(), &boards->getPlayerFBGlobalLBElementsVector()}) {
+        if (!own->empty() && own->front() && own->front()->getParent())
+            own->front()->removeFromParentAndCleanup(false);
     }
     connectButton_.reset();
     fbPlayerBacking_.reset();
     globalPlayerBacking_.reset();
+}
+
+PauseScreen* MenuScene::getPauseScreen() const {
+    return pauseScreen_.get();
 }

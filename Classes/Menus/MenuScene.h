@@ -21,6 +21,7 @@ class ScrollView;
 }
 
 class HUD;
+class PauseScreen;
 class Tutorial;
 
 /// \brief The main menu, the hub between activities: the seven worlds as a page view of islands over
@@ -140,6 +141,8 @@ public:
     engine::ui::Button* getIslandButton(int world) const;
     /// \brief The blinking arrow a tutorial left, or null.
     engine::Sprite* getArrow() const { return arrow_.get(); }
+    /// \brief The pause panel while it is open, or null.
+    PauseScreen* getPauseScreen() const;
 
 protected:
     MenuScene() = default;
@@ -156,6 +159,8 @@ private:
     void leaveFor(engine::Scene* scene);
     void addBlinkingArrow(engine::Node* target, engine::Vec2 at, float rotation);
     void fillTab(engine::ui::ScrollView* list, bool facebook);
+    float tabsTop() const;
+    void showTabBacking();
     void tintRays(int world, bool animate);
 
     bool touchLock_ = false;
@@ -191,5 +196,6 @@ private:
     engine::WeakPtr<engine::Sprite> fbPlayerBacking_;
     engine::WeakPtr<engine::Sprite> globalPlayerBacking_;
     engine::WeakPtr<engine::Sprite> arrow_;
+    engine::WeakPtr<PauseScreen> pauseScreen_;
     engine::RefPtr<HUD> hud_;
 };

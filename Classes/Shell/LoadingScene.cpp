@@ -8,6 +8,7 @@
 #include "Online/ParseHelper.h"
 #include "Player/GameUtils.h"
 #include "Player/UserData.h"
+#include "RewardsAndPacks/IAPHelper.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/ZundVideoPlayer.h"
 #include "engine/actions/Animate.h"
@@ -268,6 +269,8 @@ void LoadingScene::nextLoadingItem() {
         case 3:
             ++tasksStarted_;
             UserData::getInstance()->initDataFromParseUserGameObject();
+            // Purchases the billing service delivered before the record was here are settled now.
+            IAPHelper::getInstance()->onPlayerRecordLoaded();
             currentTaskComplete();
             break;
         case kStageWaitingForBar:

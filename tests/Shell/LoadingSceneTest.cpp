@@ -11,6 +11,7 @@
 #include "Online/ParseAdapter.h"
 #include "Online/ParseAdapterJni.h"
 #include "Player/GameUtils.h"
+#include "RewardsAndPacks/IAPHelper.h"
 #include "Shell/LoadingScene.h"
 #include "Shell/ZundVideoPlayer.h"
 #include "Shell/ZundVideoPlayerJni.h"
@@ -40,10 +41,12 @@ protected:
         ZundVideoPlayerJni::registerNativeCallbacks();
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
         GameUtils::resetForTests();
+        IAPHelper::getInstance()->clearForTests(false);
     }
     ~LoadingSceneTest() override {
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
         GameUtils::resetForTests();
+        IAPHelper::getInstance()->clearForTests(true);
     }
     static engine::testing::TestAppOptions options(engine::Size frame) {
         engine::testing::TestAppOptions o;
@@ -155,6 +158,7 @@ TEST_F(LoadingSceneTest, RunsTheStagesInOrderEachOnlyOnceThePreviousSucceeded) {
     answerObject(1);
     app_.stepFrames(1);
     EXPECT_GT(backend_.asked("getIntValueInUserGameObject"), 0u) << "the record is read from the object";
+    EXPECT_TRUE(IAPHelper::getInstance()->isPlayerRecordLoaded()) << "purchases that waited may be settled";
     EXPECT_EQ(loading_->getLoadingStage(), LoadingScene::kStageWaitingForBar);
     app_.stepFrames(1);
     EXPECT_FLOAT_EQ(loading_->getTargetPercent(), 120.f);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Online/ParseHelper.h"
 #include "desktop/DesktopAppActivity.h"
 #include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopTestSupport.h"
@@ -81,6 +82,17 @@ public:
     /// \brief 1: a game object was loaded or made; 0 or less: it could not be.
     void answerGameObject(int status) { native("ParseManager.initGameObjectCallback", {status}); }
     void answerSave(bool ok) { native("ParseManager.saveUserGameObjectCallback", {ok}); }
+    void answerFacebookLink(bool ok) { native("ParseManager.linkCurrentUserWithFacebookCallBack", {ok}); }
+
+    /// \brief Fills every catalogue from the tuning texts, as the loading screen's first stage does.
+    void deliverTuning() {
+        engine::RefPtr<desktoptest::Asker> asker(new desktoptest::Asker());
+        asker->release();
+        ParseHelper::getInstance()->getGameDataFromParse(asker.get(),
+                                                         callfunc_selector(desktoptest::Asker::onSuccess),
+                                                         callfunc_selector(desktoptest::Asker::onFailure));
+        answerGameData(true);
+    }
 
 private:
     static void native(const char* name, std::vector<engine::HostValue> args) {
