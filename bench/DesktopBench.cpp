@@ -7,18 +7,18 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Menus/MenuScene.h"
 #include "Objectives/TutorialManager.h"
 #include "Online/ParseAdapter.h"
 #include "Online/ParseAdapterJni.h"
 #include "PrimaryRound/Board.h"
 #include "PrimaryRound/GameplayScene.h"
 #include "Shell/AppDelegate.h"
-#include "Shell/SplashScene.h"
 #include "desktop/DesktopAutoplay.h"
 #include "desktop/DesktopHost.h"
-#include "desktop/DesktopStartScene.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/storage/StoredSettings.h"
 #include "engine/testing/TestApp.h"
 
 namespace {
@@ -29,10 +29,8 @@ struct Launch {
         ParseAdapterJni::registerNativeCallbacks();
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
         host->install();
-        SplashScene::setNextSceneFactory([] { return DesktopStartScene::create(); });
     }
     ~Launch() {
-        SplashScene::setNextSceneFactory({});
         host->uninstall();
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
         host.reset();
@@ -86,10 +84,11 @@ void BM_AutoplayRound(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayRound)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// From the delegate's launch (splash, start screen, loading through the host, the round's drop-in and
-// "Go") to the first frame on which the board takes a touch: in frames, in the milliseconds those frames
-// last at 60 a second, and in milliseconds of computing them headless. The player has played before on
-// this device: a new player's first board waits behind the touch tutorial until its OK.
+// From the delegate's launch (splash, loading through the host, the main menu and its first island
+// touched by the bot, the round's drop-in and "Go") to the first frame on which the board takes a
+// touch: in frames, in the milliseconds those frames last at 60 a second, and in milliseconds of
+// computing them headless. The player has played before on this device: a new player's menu waits
+// behind the welcome and its first board behind the touch tutorial until their OK.
 void BM_LaunchToFirstTouchableBoard(benchmark::State& state) {
     engine::setLogLevel(engine::LogLevel::None);
     int64_t frames = 0;
@@ -101,13 +100,20 @@ void BM_LaunchToFirstTouchableBoard(benchmark::State& state) {
         auto launch = std::make_unique<Launch>();
         TutorialManager::getInstance()->setTutorialAsShown(kTutorialSmashClump);
         TutorialManager::getInstance()->setTutorialAsShown(kTutorialMeteorStrike);
+        TutorialManager::getInstance()->setTutorialAsShown(kTutorialStoryIntro);
+        engine::StoredSettings::getInstance()->setBoolForKey(MenuScene::kWelcomeFlagKey, true);
+        DesktopAutoplay::Settings settings;
+        settings.rounds = 1;
+        DesktopAutoplay bot(settings, *launch->host, nullptr);
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
         launch->delegate.applicationDidFinishLaunching();
+        bot.begin();
         int n = 0;
         while (!boardTakesInput() && n < kPatience) {
             launch->app->stepFrames(1);
+            bot.afterFrame();
             ++n;
         }
         const auto end = std::chrono::steady_clock::now();
@@ -129,4 +135,3 @@ void BM_LaunchToFirstTouchableBoard(benchmark::State& state) {
 BENCHMARK(BM_LaunchToFirstTouchableBoard)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
-

@@ -1,7 +1,9 @@
 #include "desktop/DesktopHost.h"
 
 #include "desktop/DesktopAppActivity.h"
+#include "desktop/DesktopBillingService.h"
 #include "desktop/DesktopParseManager.h"
+#include "desktop/DesktopPictureService.h"
 #include "desktop/DesktopStore.h"
 #include "engine/core/Log.h"
 #include "engine/storage/FileUtils.h"
@@ -10,7 +12,8 @@ DesktopHost::DesktopHost(DesktopOptions options)
     : options_(std::move(options)),
       store_(std::make_unique<DesktopStore>()),
       parse_(std::make_unique<DesktopParseManager>(*store_, options_)),
-      activity_(std::make_unique<DesktopAppActivity>(options_)) {}
+      activity_(std::make_unique<DesktopAppActivity>(options_)),
+      billing_(std::make_unique<DesktopBillingService>(*store_, options_)) {}
 
 DesktopHost::~DesktopHost() {
     uninstall();
@@ -21,10 +24,16 @@ std::string DesktopHost::storePath() const {
     return engine::FileUtils::getInstance()->getWritablePath() + DesktopStore::kFileName;
 }
 
+std::unique_ptr<engine::HttpTransport> DesktopHost::makePictureService(
+    std::unique_ptr<engine::HttpTransport> network) {
+    return std::make_unique<DesktopPictureService>(*store_, options_, std::move(network));
+}
+
 bool DesktopHost::install() {
     bool kept = store_->open(storePath());
     parse_->registerOnBridge();
     activity_->registerOnBridge();
+    billing_->registerOnBridge();
     ENGINE_LOG_INFO("desktop host: record %s%s; %s", storePath().c_str(), kept ? "" : " (in memory only)",
                     options_.describe().c_str());
     return kept;
@@ -33,5 +42,6 @@ bool DesktopHost::install() {
 void DesktopHost::uninstall() {
     parse_->unregisterFromBridge();
     activity_->unregisterFromBridge();
+    billing_->unregisterFromBridge();
     store_->close();
 }

@@ -5,12 +5,17 @@
 
 #include "desktop/DesktopOptions.h"
 
+namespace engine {
+class HttpTransport;
+}
+
 class DesktopAppActivity;
+class DesktopBillingService;
 class DesktopParseManager;
 class DesktopStore;
 
 /// \brief Everything the desktop plays the phone host with: the options, the record store and the
-/// host classes "ParseManager" and "AppActivity" on the host bridge.
+/// host classes "ParseManager", "AppActivity" and "BillingService" on the host bridge.
 ///
 /// The program makes one after the engine is set up (the writable directory known) and keeps it for
 /// the whole run:
@@ -29,15 +34,20 @@ public:
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
-    /// \brief Opens the store and registers both host classes. False when the record could not be
+    /// \brief Opens the store and registers the host classes. False when the record could not be
     /// kept on disk (the game still plays, from memory; the log says why).
     bool install();
-    /// \brief Unregisters both classes and closes the store.
+    /// \brief Unregisters the classes and closes the store.
     void uninstall();
 
     /// \brief The database file used: the options' store, else "duvovo.sqlite" in the writable
     /// directory.
     std::string storePath() const;
+
+    /// \brief The transport for the engine's HTTP client: profile pictures under the options' Graph
+    /// root answered from this host's players, everything else through `network`. It refers to this
+    /// host, so the client must let go of it (`HttpClient::reset`) before the host goes.
+    std::unique_ptr<engine::HttpTransport> makePictureService(std::unique_ptr<engine::HttpTransport> network);
 
     /// \brief The options in force; changes apply to the next request.
     DesktopOptions& options() { return options_; }
@@ -47,10 +57,13 @@ public:
     DesktopParseManager& parseManager() { return *parse_; }
     /// \brief The activity host class.
     DesktopAppActivity& appActivity() { return *activity_; }
+    /// \brief The billing service's stand-in.
+    DesktopBillingService& billing() { return *billing_; }
 
 private:
     DesktopOptions options_;
     std::unique_ptr<DesktopStore> store_;
     std::unique_ptr<DesktopParseManager> parse_;
     std::unique_ptr<DesktopAppActivity> activity_;
+    std::unique_ptr<DesktopBillingService> billing_;
 };

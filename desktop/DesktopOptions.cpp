@@ -14,8 +14,8 @@
 namespace {
 
 constexpr const char* kServiceNames[DesktopOptions::kServiceCount] = {
-    "gameData", "user",  "gameObject",   "save",       "leaderboard",
-    "facebook", "video", "interstitial", "introMovie",
+    "gameData", "user",         "gameObject", "save",    "leaderboard", "facebook",
+    "video",    "interstitial", "introMovie", "picture", "billing",
 };
 
 // The longest answer delay a flag or file may ask for: ten minutes of frames.
@@ -29,6 +29,17 @@ bool parseFrames(const std::string& text, int& out) {
     if (v < 1 || v > kMaxDelayFrames) return false;
     out = v;
     return true;
+}
+
+bool isWebRoot(const std::string& root) {
+    auto startsWith = [&](const char* scheme) {
+        const std::string s(scheme);
+        if (root.size() <= s.size()) return false;
+        for (size_t i = 0; i < s.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(root[i])) != s[i]) return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
 }
 
 bool validProfile(const std::string& p) {
@@ -45,6 +56,8 @@ DesktopOptions::DesktopOptions() {
     plans_[static_cast<size_t>(Service::Video)].delayFrames = 120;
     plans_[static_cast<size_t>(Service::Interstitial)].delayFrames = 60;
     plans_[static_cast<size_t>(Service::IntroMovie)].delayFrames = 180;
+    // The player takes a moment over the purchase sheet.
+    plans_[static_cast<size_t>(Service::Billing)].delayFrames = 60;
 }
 
 const char* DesktopOptions::serviceName(Service service) {
@@ -72,6 +85,8 @@ const char* DesktopOptions::outcomeName(Outcome outcome) {
             return "offline";
         case Outcome::Silent:
             return "silent";
+        case Outcome::Canceled:
+            return "canceled";
     }
     return "?";
 }
@@ -85,10 +100,16 @@ bool DesktopOptions::outcomeFromName(const std::string& name, Outcome& out) {
         out = Outcome::Offline;
     } else if (name == "silent") {
         out = Outcome::Silent;
+    } else if (name == "canceled" || name == "cancelled" || name == "cancel") {
+        out = Outcome::Canceled;
     } else {
         return false;
     }
     return true;
+}
+
+bool DesktopOptions::outcomeFits(Service service, Outcome outcome) {
+    return outcome != Outcome::Canceled || service == Service::Billing;
 }
 
 void DesktopOptions::setPlan(Service service, Plan plan) {
@@ -113,6 +134,16 @@ void DesktopOptions::setProfile(const std::string& profile) {
             "keeping \"%s\"",
             profile.c_str(), profile_.c_str());
     }
+}
+
+bool DesktopOptions::setGraphRoot(const std::string& root) {
+    if (!isWebRoot(root)) {
+        ENGINE_LOG_ERROR("desktop options: picture root \"%s\" is not an http(s) address; keeping %s",
+                         root.c_str(), graphRoot_.c_str());
+        return false;
+    }
+    graphRoot_ = root.back() == '/' ? root : root + "/";
+    return true;
 }
 
 // ---- config file ---------------------------------------------------------------------------------
@@ -156,8 +187,8 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
         apply(v.asString());
     };
     for (const std::string& key : root.getMemberNames()) {
-        static const char* const kKnown[] = {"profile",      "offline",  "tuningDir", "store",
-                                             "facebookName", "services", "secrets"};
+        static const char* const kKnown[] = {"profile",      "offline",   "forceUpdate", "tuningDir", "store",
+                                             "facebookName", "graphRoot", "services",    "secrets"};
         bool known = false;
         for (const char* k : kKnown) known = known || key == k;
         if (!known)
@@ -167,12 +198,15 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
     stringMember("tuningDir", [&](const std::string& v) { tuningDir_ = v; });
     stringMember("store", [&](const std::string& v) { storePath_ = v; });
     stringMember("facebookName", [&](const std::string& v) { facebookName_ = v; });
-    if (root.isMember("offline")) {
-        if (root["offline"].isBool()) {
-            offline_ = root["offline"].asBool();
+    stringMember("graphRoot", [&](const std::string& v) { setGraphRoot(v); });
+    for (auto [key, flag] :
+         {std::pair<const char*, bool*>{"offline", &offline_}, {"forceUpdate", &forceUpdate_}}) {
+        if (!root.isMember(key)) continue;
+        if (root[key].isBool()) {
+            *flag = root[key].asBool();
         } else {
-            ENGINE_LOG_ERROR("desktop options: %s: \"offline\" must be true or false; ignored",
-                             origin.c_str());
+            ENGINE_LOG_ERROR("desktop options: %s: \"%s\" must be true or false; ignored", origin.c_str(),
+                             key);
         }
     }
 
@@ -199,7 +233,8 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
                 continue;
             }
             if (!outcome.isNull()) {
-                if (!outcome.isString() || !outcomeFromName(outcome.asString(), p.outcome)) {
+                if (!outcome.isString() || !outcomeFromName(outcome.asString(), p.outcome) ||
+                    !outcomeFits(service, p.outcome)) {
                     ENGINE_LOG_ERROR("desktop options: %s: service \"%s\" has an unknown outcome; kept %s",
                                      origin.c_str(), name.c_str(), outcomeName(plan(service).outcome));
                     p.outcome = plan(service).outcome;
@@ -239,14 +274,18 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
 std::string DesktopOptions::usage() {
     return "desktop host:\n"
            "  --offline                  every online service answers as with no network\n"
-           "  --outcome SERVICE=OUTCOME  success | failure | offline | silent (never answers);\n"
+           "  --force-update             the tuning data tells this build it must update\n"
+           "  --outcome SERVICE=OUTCOME  success | failure | offline | silent (never answers), and for\n"
+           "                             billing canceled (the player backs out);\n"
            "                             SERVICE: gameData user gameObject save leaderboard facebook\n"
-           "                             video interstitial introMovie, or all\n"
+           "                             video interstitial introMovie picture billing, or all\n"
            "  --slow SERVICE=FRAMES      answer that service FRAMES frames after the request\n"
            "  --profile NAME             the local player to play as (default \"default\")\n"
            "  --tuning DIR               folder of the seven tuning files (default: res/tuning)\n"
            "  --store FILE               the record database (default: duvovo.sqlite in the data folder)\n"
            "  --facebook-name NAME       the name a simulated Facebook link gives the player\n"
+           "  --graph-root URL           where profile pictures come from (default: the desktop's own,\n"
+           "                             drawn for the local players)\n"
            "  --desktop-config FILE      read this instead of desktop.json in the data folder\n";
 }
 
@@ -275,6 +314,10 @@ bool DesktopOptions::applyServiceSetting(const std::string& setting, bool delay,
     if (delay ? !parseFrames(value, frames) : !outcomeFromName(value, outcome)) {
         error = delay ? "frames must be a whole number from 1 to " + std::to_string(kMaxDelayFrames)
                       : "unknown outcome \"" + value + "\"";
+        return false;
+    }
+    if (!outcomeFits(targets.size() == 1 ? targets[0] : Service::GameData, outcome) && !delay) {
+        error = "only billing can be canceled";
         return false;
     }
     for (Service s : targets) {
@@ -318,6 +361,8 @@ bool DesktopOptions::parseArguments(std::vector<std::string>& args, std::string&
         std::string v;
         if (flag == "--offline" && !hasInline) {
             offline_ = true;
+        } else if (flag == "--force-update" && !hasInline) {
+            forceUpdate_ = true;
         } else if (flag == "--outcome" || flag == "--slow") {
             if (!value(v) || !applyServiceSetting(v, flag == "--slow", error)) return false;
         } else if (flag == "--profile") {
@@ -336,6 +381,13 @@ bool DesktopOptions::parseArguments(std::vector<std::string>& args, std::string&
         } else if (flag == "--facebook-name") {
             if (!value(v)) return false;
             facebookName_ = v;
+        } else if (flag == "--graph-root") {
+            if (!value(v)) return false;
+            if (!isWebRoot(v)) {
+                error = "--graph-root takes an http:// or https:// address";
+                return false;
+            }
+            setGraphRoot(v);
         } else if (flag == "--desktop-config") {
             // Read by configure() before the flags; consumed here so the caller does not see it.
             if (!value(v)) return false;
@@ -376,7 +428,8 @@ std::string DesktopOptions::secret(const std::string& name) const {
 }
 
 std::string DesktopOptions::describe() const {
-    std::string out = "profile \"" + profile_ + "\"" + (offline_ ? ", offline" : "");
+    std::string out = "profile \"" + profile_ + "\"" + (offline_ ? ", offline" : "") +
+                      (forceUpdate_ ? ", forcing an update" : "") + ", pictures from " + graphRoot_;
     for (int i = 0; i < kServiceCount; ++i) {
         Service s = static_cast<Service>(i);
         out += engine::stringFormat("; %s %s after %d frame(s)", kServiceNames[i], outcomeName(outcome(s)),

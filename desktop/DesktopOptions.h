@@ -15,7 +15,8 @@
 ///
 /// desktop.json:
 /// ```
-/// {"profile": "default", "offline": false, "tuningDir": "", "store": "", "facebookName": "",
+/// {"profile": "default", "offline": false, "forceUpdate": false, "tuningDir": "", "store": "",
+///  "facebookName": "", "graphRoot": "http://graph.desktop.invalid/",
 ///  "services": {"gameData": {"outcome": "success", "delayFrames": 1}, "video": "unavailable"},
 ///  "secrets": {"parseApplicationId": "..."}}
 /// ```
@@ -31,6 +32,8 @@ public:
         Offline,
         /// \brief Never answers (a request lost on the way).
         Silent,
+        /// \brief The player backs out (billing only: the purchase sheet is closed without paying).
+        Canceled,
     };
 
     /// \brief The simulated services.
@@ -44,8 +47,12 @@ public:
         Video,
         Interstitial,
         IntroMovie,
+        /// \brief Profile pictures under the desktop's picture root.
+        Picture,
+        /// \brief Purchases with money through the billing service.
+        Billing,
     };
-    static constexpr int kServiceCount = 9;
+    static constexpr int kServiceCount = 11;
 
     /// \brief One service's behaviour.
     struct Plan {
@@ -58,6 +65,9 @@ public:
     static constexpr const char* kConfigFileName = "desktop.json";
     /// \brief The profile used when none is chosen.
     static constexpr const char* kDefaultProfile = "default";
+    /// \brief Where the game fetches profile pictures when nothing else is set: a root that never
+    /// reaches the network (".invalid" names no host), answered by the desktop's picture service.
+    static constexpr const char* kDefaultGraphRoot = "http://graph.desktop.invalid/";
 
     /// \brief Defaults: everything succeeds a frame later, videos after two seconds.
     DesktopOptions();
@@ -89,6 +99,10 @@ public:
     /// \brief True when every network service answers as with no network.
     bool isOffline() const { return offline_; }
     void setOffline(bool offline) { offline_ = offline; }
+    /// \brief True when the delivered tuning data tells this build it must update (the loading screen's
+    /// "NEW UPDATE").
+    bool isForceUpdate() const { return forceUpdate_; }
+    void setForceUpdate(bool force) { forceUpdate_ = force; }
     /// \brief The local player profile played as.
     const std::string& profile() const { return profile_; }
     /// \brief Takes 1 to 64 printable characters; anything else is logged and the profile kept.
@@ -102,6 +116,12 @@ public:
     /// \brief The name a simulated Facebook link gives the player; empty: the profile's name.
     const std::string& facebookName() const { return facebookName_; }
     void setFacebookName(const std::string& name) { facebookName_ = name; }
+    /// \brief The Graph API root the game fetches profile pictures from (ends in '/'). Under the
+    /// default root the desktop draws the local players' pictures; any other root is the real network.
+    const std::string& graphRoot() const { return graphRoot_; }
+    /// \brief Takes an http:// or https:// root (a missing final '/' is added); anything else is logged
+    /// and the root kept. False when refused.
+    bool setGraphRoot(const std::string& root);
 
     /// \brief A setting of a real service: the environment's DUVOVO_SECRET_<NAME> (upper case) wins over
     /// the config's "secrets" entry; "" when neither is set. Never logged.
@@ -115,17 +135,22 @@ public:
     static bool serviceFromName(const std::string& name, Service& out);
     /// \brief The name of an outcome ("success" …).
     static const char* outcomeName(Outcome outcome);
-    /// \brief "success", "failure" (also "unavailable"), "offline" (also "no-network"), "silent".
+    /// \brief "success", "failure" (also "unavailable"), "offline" (also "no-network"), "silent",
+    /// "canceled" (also "cancelled", "cancel"; billing only).
     static bool outcomeFromName(const std::string& name, Outcome& out);
+    /// \brief True when `service` can be given `outcome` (a cancellation is billing's alone).
+    static bool outcomeFits(Service service, Outcome outcome);
 
 private:
     bool applyServiceSetting(const std::string& setting, bool delay, std::string& error);
 
     std::array<Plan, kServiceCount> plans_;
     bool offline_ = false;
+    bool forceUpdate_ = false;
     std::string profile_ = kDefaultProfile;
     std::string tuningDir_;
     std::string storePath_;
     std::string facebookName_;
+    std::string graphRoot_ = kDefaultGraphRoot;
     std::map<std::string, std::string> secrets_;
 };

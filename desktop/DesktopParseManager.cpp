@@ -3,12 +3,15 @@
 
 #include "desktop/DesktopParseManager.h"
 
+#include <json/json.h>
+
 #include <limits>
+#include <memory>
 
 #include "desktop/DesktopDelivery.h"
-#include "desktop/HostMethodTable.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/DesktopStore.h"
+#include "desktop/HostMethodTable.h"
 #include "engine/core/Log.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/HostClass.h"
@@ -105,7 +108,9 @@ void DesktopParseManager::registerOnBridge() {
     class_ = host_table::install(this, kClassName, methods());
 }
 
-void DesktopParseManager::unregisterFromBridge() { host_table::uninstall(class_, kClassName); }
+void DesktopParseManager::unregisterFromBridge() {
+    host_table::uninstall(class_, kClassName);
+}
 
 // ---- sign-in and the user ------------------------------------------------------------------------
 
@@ -367,6 +372,22 @@ std::vector<std::string> DesktopParseManager::recordLines() const {
 
 // ---- tuning data ---------------------------------------------------------------------------------
 
+std::string DesktopParseManager::forcingUpdate(const std::string& gameUtils) {
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    if (!reader->parse(gameUtils.data(), gameUtils.data() + gameUtils.size(), &root, &errors) ||
+        !root.isObject() || !(root["GameUtils"].isObject() || root["GameUtils"].isNull())) {
+        ENGINE_LOG_ERROR("desktop host: the GameUtils tuning text does not parse; no update is forced");
+        return gameUtils;
+    }
+    // Every build at or below this version is told to update.
+    root["GameUtils"]["updateEnabledAndroidVersion"] = kForceUpdateVersion;
+    ENGINE_LOG_INFO("desktop host: the tuning data tells this build to update");
+    return Json::writeString(Json::StreamWriterBuilder(), root);
+}
+
 const char* DesktopParseManager::tuningFileName(int slot) {
     return slot >= 0 && slot < kTuningSlots ? kTuningFiles[slot] : "";
 }
@@ -388,6 +409,7 @@ std::vector<std::string> DesktopParseManager::readTuningTexts() const {
             ENGINE_LOG_ERROR("desktop host: tuning file %s is empty or unreadable; slot %d goes out empty",
                              path.c_str(), slot);
     }
+    if (options_.isForceUpdate()) texts[kGameUtilsSlot] = forcingUpdate(texts[kGameUtilsSlot]);
     return texts;
 }
 

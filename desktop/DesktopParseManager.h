@@ -39,8 +39,11 @@ public:
     static constexpr const char* kDefaultGameObjectClass = "Lumerith";
     /// \brief Rows a leaderboard answer holds at most.
     static constexpr int kBoardLimit = 100;
-    /// \brief Number of tuning texts in a delivery.
+    /// \brief Number of tuning texts in a delivery, and the slot of the "GameUtils" section.
     static constexpr int kTuningSlots = 7;
+    static constexpr int kGameUtilsSlot = 6;
+    /// \brief The last version that must update, as the forced-update setting delivers it.
+    static constexpr int kForceUpdateVersion = 1'000'000;
 
     /// \brief A host over `store` answering as `options` say; both must outlive it.
     DesktopParseManager(DesktopStore& store, const DesktopOptions& options);
@@ -59,8 +62,12 @@ public:
     /// \brief The file read for tuning slot `slot` ("0_InApp.json" …), or "" outside 0…6.
     static const char* tuningFileName(int slot);
     /// \brief The seven tuning texts as delivered: a missing or unreadable file gives "" for its slot
-    /// (logged by name), which the game then skips.
+    /// (logged by name), which the game then skips. With the forced-update setting the "GameUtils"
+    /// text says every build must update.
     std::vector<std::string> readTuningTexts() const;
+    /// \brief `gameUtils` with "updateEnabledAndroidVersion" raised so every build must update; a text
+    /// that does not parse is returned unchanged (logged).
+    static std::string forcingUpdate(const std::string& gameUtils);
 
     /// \brief The signed-in user's id; "" before the first sign-in.
     const std::string& currentUserId() const { return userId_; }

@@ -162,6 +162,13 @@ const char* const kMigrations[] = {
     "  user_id TEXT NOT NULL REFERENCES users(id),"
     "  channel TEXT NOT NULL,"
     "  PRIMARY KEY(user_id, channel));",
+    // 1 → 2: purchases paid through the billing stand-in, kept until the game finishes them.
+    "CREATE TABLE purchases("
+    "  token TEXT PRIMARY KEY,"
+    "  profile TEXT NOT NULL,"
+    "  product TEXT NOT NULL,"
+    "  created INTEGER NOT NULL,"
+    "  finished INTEGER NOT NULL DEFAULT 0);",
 };
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == DesktopStore::kSchemaVersion,
               "one layout step per schema version");
@@ -173,6 +180,7 @@ const char* const kLayoutProbes[] = {
     "SELECT id, user_id, class_name, created, updated FROM game_objects LIMIT 0",
     "SELECT object_id, key, type, value FROM object_fields LIMIT 0",
     "SELECT user_id, channel FROM channels LIMIT 0",
+    "SELECT token, profile, product, created, finished FROM purchases LIMIT 0",
 };
 
 bool fileExists(const std::string& path) {
@@ -428,6 +436,21 @@ bool DesktopStore::findUser(const std::string& id, User& out) {
     return true;
 }
 
+bool DesktopStore::findUserByPlayerId(const std::string& playerId, User& out) {
+    if (!isOpen() || playerId.empty()) return false;
+    Stmt s(db_->handle,
+           "SELECT id, profile, facebook_id, display_name, created FROM users"
+           " WHERE facebook_id = ?1 OR id = ?1 ORDER BY facebook_id = ?1 DESC LIMIT 1");
+    s.bind(1, playerId);
+    if (s.step() != SQLITE_ROW) return false;
+    out.id = s.text(0);
+    out.profile = s.text(1);
+    out.facebookId = s.text(2);
+    out.displayName = s.text(3);
+    out.created = s.integer(4);
+    return true;
+}
+
 bool DesktopStore::detachUser(const std::string& id) {
     if (!isOpen()) return false;
     Stmt s(db_->handle, "UPDATE users SET profile = NULL WHERE id = ?1");
@@ -560,6 +583,35 @@ std::vector<DesktopStore::BoardRow> DesktopStore::leaderboard(const std::string&
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// ---- purchases -----------------------------------------------------------------------------------
+
+std::string DesktopStore::recordPurchase(const std::string& profile, const std::string& product) {
+    if (!isOpen()) return "";
+    const std::string token = "desktop." + randomId(24);
+    Stmt s(db_->handle, "INSERT INTO purchases(token, profile, product, created) VALUES(?1, ?2, ?3, ?4)");
+    s.bind(1, token).bind(2, profile).bind(3, product).bind(4, nowSeconds());
+    return s.run("recording a purchase") ? token : std::string();
+}
+
+std::vector<DesktopStore::Purchase> DesktopStore::unfinishedPurchases(const std::string& profile) {
+    std::vector<Purchase> out;
+    if (!isOpen()) return out;
+    Stmt s(
+        db_->handle,
+        "SELECT token, product FROM purchases WHERE profile = ?1 AND finished = 0 ORDER BY created, rowid");
+    s.bind(1, profile);
+    while (s.step() == SQLITE_ROW) out.push_back({s.text(0), s.text(1)});
+    return out;
+}
+
+bool DesktopStore::finishPurchase(const std::string& profile, const std::string& token) {
+    if (!isOpen()) return false;
+    Stmt s(db_->handle,
+           "UPDATE purchases SET finished = 1 WHERE token = ?1 AND profile = ?2 AND finished = 0");
+    s.bind(1, token).bind(2, profile);
+    return s.run("finishing a purchase") && sqlite3_changes(db_->handle) == 1;
 }
 
 // ---- ids -----------------------------------------------------------------------------------------

@@ -22,7 +22,7 @@ public:
     /// \brief The file's name inside the writable directory.
     static constexpr const char* kFileName = "duvovo.sqlite";
     /// \brief The layout this build writes.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     /// \brief One local player.
     struct User {
@@ -43,6 +43,12 @@ public:
         std::string name;
         /// \brief The score member as text ("0" when the player has none).
         std::string score;
+    };
+
+    /// \brief A purchase paid through the billing stand-in and not finished by the game yet.
+    struct Purchase {
+        std::string token;
+        std::string product;
     };
 
     /// \brief A closed store; `open` it before use.
@@ -73,6 +79,9 @@ public:
     std::string createAnonymousUser(const std::string& profile, const std::string& displayName);
     /// \brief The user `id`; false when unknown.
     bool findUser(const std::string& id, User& out);
+    /// \brief The user a leaderboard row names: the one with that Facebook id, else the one with that
+    /// user id; false when neither exists.
+    bool findUserByPlayerId(const std::string& playerId, User& out);
     /// \brief The user keeps its data but no longer belongs to its profile (a log-out).
     bool detachUser(const std::string& id);
     /// \brief Records a Facebook link for the user.
@@ -103,6 +112,15 @@ public:
     /// a missing member counts as 0; ties go to the older player). `facebookOnly` keeps the linked ones.
     std::vector<BoardRow> leaderboard(const std::string& className, const std::string& scoreKey,
                                       bool facebookOnly, int limit);
+
+    // ---- purchases (the billing stand-in's) -----------------------------------------------------
+    /// \brief Records a paid purchase of `product` by the store account `profile`; its fresh token, or ""
+    /// when it could not be kept (then nothing was paid).
+    std::string recordPurchase(const std::string& profile, const std::string& product);
+    /// \brief The account's purchases the game has not finished, oldest first.
+    std::vector<Purchase> unfinishedPurchases(const std::string& profile);
+    /// \brief Marks a purchase of the account finished; false when it is unknown or finished already.
+    bool finishPurchase(const std::string& profile, const std::string& token);
 
     /// \brief A fresh random id of `length` letters and digits (backend object ids look like this).
     static std::string randomId(size_t length);

@@ -1,5 +1,6 @@
 // What crosses the host bridge: method signatures as a host registers and the game looks them up,
-// arguments and answers of every kind checked against them, and host lists read as strings.
+// arguments and answers of every kind checked against them, host lists read as strings, and the same
+// values handed to the game's leaderboard natives as the rows of a board.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Online/LeaderBoardManager.h"
+#include "Online/ParseAdapterJni.h"
 #include "engine/core/RefPtr.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/HostClass.h"
@@ -16,6 +19,10 @@
 #include "engine/host/HostObject.h"
 #include "engine/host/HostSignature.h"
 #include "engine/host/HostValue.h"
+#include "engine/net/HttpClient.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/testing/FakeHttpTransport.h"
+#include "engine/testing/TestApp.h"
 #include "fuzz/FuzzSupport.h"
 
 using namespace engine;
@@ -71,6 +78,32 @@ HostValue makeValue(FuzzedDataProvider& in, int depth) {
     }
 }
 
+engine::testing::TestApp* g_app = nullptr;
+
+// The values as a board answer: whatever the host sends, the rows stay within what it sent.
+void checkBoardAnswer(const std::vector<HostValue>& args, bool friends) {
+    ParseAdapterJni::registerNativeCallbacks();
+    HostBridge::getInstance()->invokeNative(friends ? "ParseManager.getFBFriendsScoreSortedCallback"
+                                                    : "ParseManager.getFBPlayersScoreSortedCallback",
+                                            args);
+    LeaderBoardManager* boards = LeaderBoardManager::getInstance();
+    const LeaderBoardManager::Rows& rows =
+        friends ? boards->getFBFriendsLBElementsVector() : boards->getFBGlobalLBElementsVector();
+    size_t names = 0;
+    if (!args.empty()) {
+        HostValue array;
+        HostObject* list = args[0].asObject();
+        if (list && list->hasMethod("toArray") && list->call("toArray", {}, array))
+            names = array.asArray().size();
+    }
+    FUZZ_CHECK(rows.size() <= names && rows.size() <= ParseAdapterJni::kMaxBoardRows);
+    for (const auto& row : rows)
+        FUZZ_CHECK(row && (row->getPicturePath().empty() || FBLeaderBoardItem::isPlainId(row->getFbId())));
+    FUZZ_CHECK(boards->getPlayerFBFriendsLBElementsVector().size() <= 1);
+    FUZZ_CHECK(boards->getPlayerFBGlobalLBElementsVector().size() <= 1);
+    boards->clearForTests();
+}
+
 std::string rebuild(const HostSignature& sig) {
     std::string text = "(";
     for (const HostSignature::Type& t : sig.params()) text += t.text();
@@ -105,6 +138,10 @@ void checkList(const HostValue& list) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLogs();
+    // Rows need the resource pack and a network that goes nowhere.
+    setenv("TMPDIR", fuzz::scratchDir().c_str(), 1);
+    g_app = new engine::testing::TestApp();
+    engine::FileUtils::getInstance()->setMissingResourceHandler([](const std::string&) {});
     return 0;
 }
 
@@ -176,6 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     checkList(answer);
     for (const HostValue& v : args) checkList(v);
+    checkBoardAnswer(args, !args.empty() && args.size() % 2 == 0);
+    engine::HttpClient::getInstance()->setTransport(std::make_unique<engine::testing::FakeHttpTransport>());
 
     bridge->reset();
     // A looked-up method whose class went away makes no call.

@@ -1,13 +1,26 @@
 #include "Online/FacebookHelper.h"
 
+#include <cctype>
 #include <mutex>
 #include <new>
 
 #include "Online/ParseHelper.h"
+#include "engine/core/Log.h"
 
 namespace {
 std::mutex _fbMutex;
 FacebookHelper* _fbInstance = nullptr;
+
+bool startsWithNoCase(const std::string& text, const char* prefix) {
+    size_t i = 0;
+    for (; prefix[i]; ++i) {
+        if (i >= text.size() ||
+            std::tolower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(prefix[i]))
+            return false;
+    }
+    // Something has to follow the scheme: a host at least.
+    return text.size() > i;
+}
 }  // namespace
 
 FacebookHelper* FacebookHelper::getInstance() {
@@ -22,4 +35,13 @@ void FacebookHelper::linkExistingUserWithFacebook(engine::Ref* target, engine::S
 
 bool FacebookHelper::hasLoggedIntoFacebook() const {
     return ParseHelper::getInstance()->hasLoggedIntoFacebook();
+}
+
+void FacebookHelper::setGraphServiceRoot(const std::string& root) {
+    if (!startsWithNoCase(root, "http://") && !startsWithNoCase(root, "https://")) {
+        ENGINE_LOG_ERROR("Facebook: picture service root \"%s\" is not an http(s) address; keeping %s",
+                         root.c_str(), graphServiceRoot_.c_str());
+        return;
+    }
+    graphServiceRoot_ = root.back() == '/' ? root : root + "/";
 }

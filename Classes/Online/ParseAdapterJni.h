@@ -82,6 +82,9 @@ public:
                                          const engine::HostValue& ids, const engine::HostValue& playerId,
                                          bool ok);
 
+    /// \brief Rows a board answer makes at most; the player's own row is still found beyond them.
+    static constexpr size_t kMaxBoardRows = 200;
+
     /// \brief Test use only: empties every pending slot.
     void clearPendingForTests();
 
@@ -100,7 +103,7 @@ private:
     };
     void callVoid(const char* method, const char* signature, std::vector<engine::HostValue> args);
     std::string gameObjectClassName() const;
-    void handleBoardAnswer(const char* board, Pending& slot, const engine::HostValue& names,
+    void handleBoardAnswer(bool friends, Pending& slot, const engine::HostValue& names,
                            const engine::HostValue& scores, const engine::HostValue& ids,
                            const engine::HostValue& playerId, bool ok);
     static bool readBoardList(const engine::HostValue& list, const char* what, std::vector<std::string>& out);

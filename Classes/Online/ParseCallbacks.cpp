@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Online/FBLeaderBoardItem.h"
+#include "Online/LeaderBoardManager.h"
 #include "Online/ParseAdapter.h"
 #include "Online/ParseAdapterJni.h"
 #include "Player/GameDataParser.h"
@@ -186,9 +188,10 @@ bool ParseAdapterJni::readBoardList(const HostValue& list, const char* what, std
     return true;
 }
 
-void ParseAdapterJni::handleBoardAnswer(const char* board, Pending& slot, const HostValue& names,
+void ParseAdapterJni::handleBoardAnswer(bool friends, Pending& slot, const HostValue& names,
                                         const HostValue& scores, const HostValue& ids,
                                         const HostValue& playerId, bool ok) {
+    const char* board = friends ? "friends" : "global";
     if (!ok) {
         runCopy(slot.failure);
         return;
@@ -208,20 +211,49 @@ void ParseAdapterJni::handleBoardAnswer(const char* board, Pending& slot, const 
         ENGINE_LOG_ERROR("%s board answer: %zu names but %zu scores and %zu ids; %zu rows kept", board,
                          nameList.size(), scoreList.size(), idList.size(), count);
     }
+    if (count > kMaxBoardRows)
+        ENGINE_LOG_WARN("%s board answer: %zu rows; the first %zu are shown", board, count, kMaxBoardRows);
+
+    LeaderBoardManager* boards = LeaderBoardManager::getInstance();
+    LeaderBoardManager::Rows& rows =
+        friends ? boards->getFBFriendsLBElementsVector() : boards->getFBGlobalLBElementsVector();
+    LeaderBoardManager::Rows& playerRow =
+        friends ? boards->getPlayerFBFriendsLBElementsVector() : boards->getPlayerFBGlobalLBElementsVector();
+    const LeaderBoardTabType tab = friends ? kLeaderBoardTabFriends : kLeaderBoardTabGlobal;
+    rows.clear();
+    for (size_t i = 0; i < count; ++i) {
+        const std::string rank = engine::stringFormat("%zu", i + 1);
+        if (i < kMaxBoardRows) {
+            // A row whose background cannot be loaded is left out; the ranks stay as sent.
+            if (FBLeaderBoardItem* row =
+                    FBLeaderBoardItem::create(tab, rank, idList[i], nameList[i], scoreList[i], false))
+                rows.emplace_back(row);
+        }
+        // No id from the host matches nobody, not every row without an id.
+        if (player.empty() || idList[i] != player) continue;
+        const int place = static_cast<int>(std::min<size_t>(i + 1, INT32_MAX));
+        if (friends) {
+            boards->setPlayerRankFriends(place);
+        } else {
+            boards->setPlayerRankGlobal(place);
+        }
+        playerRow.clear();
+        if (FBLeaderBoardItem* mine = FBLeaderBoardItem::create(kLeaderBoardTabPlayer, rank, idList[i],
+                                                                nameList[i], scoreList[i], false))
+            playerRow.emplace_back(mine);
+    }
     ENGINE_LOG_DEBUG("%s board answer: %zu rows (player %s)", board, count, player.c_str());
-    // The rows themselves are laid out by the leaderboard store, which takes them from here once it is
-    // part of the game.
     runCopy(slot.success);
 }
 
 void ParseAdapterJni::getFBFriendsScoreSortedCallback(const HostValue& names, const HostValue& scores,
                                                       const HostValue& ids, const HostValue& playerId,
                                                       bool ok) {
-    handleBoardAnswer("friends", friendsBoard_, names, scores, ids, playerId, ok);
+    handleBoardAnswer(true, friendsBoard_, names, scores, ids, playerId, ok);
 }
 
 void ParseAdapterJni::getFBPlayersScoreSortedCallback(const HostValue& names, const HostValue& scores,
                                                       const HostValue& ids, const HostValue& playerId,
                                                       bool ok) {
-    handleBoardAnswer("global", globalBoard_, names, scores, ids, playerId, ok);
+    handleBoardAnswer(false, globalBoard_, names, scores, ids, playerId, ok);
 }

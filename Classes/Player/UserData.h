@@ -27,6 +27,8 @@ public:
     static constexpr const char* kTierChannel1 = "SCORE_TIER_1";
     static constexpr const char* kTierChannel2 = "SCORE_TIER_2";
     static constexpr const char* kTierChannel3 = "SCORE_TIER_3";
+    /// \brief Posted (no object) each time the record has been filled from the cloud game object.
+    static constexpr const char* kRecordLoadedNotification = "UserDataRecordLoaded";
 
     /// \brief The record, made on first use with empty values and the settings switches read.
     static UserData* getInstance();

@@ -11,6 +11,7 @@
 #include "Shell/MiscAdapter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/NotificationCenter.h"
 
 namespace {
 constexpr const char* kCopperKey = "NumCopperMateria";
@@ -231,6 +232,8 @@ void UserData::initDataFromParseUserGameObject() {
 
     purchaseUnlockWorlds_ = parse->getStringValueInUserGameObject(kPurchasedWorldsKey, "0");
     checkPurchasedWorlds(purchaseUnlockWorlds_);
+    // Whatever waited for the record (purchases paid before a kill, say) may go ahead now.
+    engine::NotificationCenter::getInstance()->postNotification(kRecordLoadedNotification);
 }
 
 void UserData::syncWithParseData() {

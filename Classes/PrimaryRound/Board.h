@@ -197,6 +197,8 @@ public:
     void EndGameplay();
     /// \brief True while a board tutorial is up.
     bool isTutorialShowing() const { return tutorialShowing; }
+    /// \brief True once the "Go" has ended and started the round countdown.
+    bool isGoOver() const { return goOver; }
     /// \brief Name of the "Go" sprite among the board's children.
     static constexpr const char* kGoSpriteName = "go";
     /// \brief The "Go" sprite (null before the drop-in starts).
@@ -336,6 +338,7 @@ private:
     // Turn state.
     bool inputEnabled = false;
     bool tutorialShowing = false;
+    bool goOver = false;
     int comboStreak = 0;
     int framesSinceTurn = 0;
     int turnCount = 0;

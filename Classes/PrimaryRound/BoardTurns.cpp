@@ -252,6 +252,7 @@ void Board::PlayGoSound() {
 }
 
 void Board::StartTimer() {
+    goOver = true;
     if (roundTimer) roundTimer->ResumeTimer();
     inputEnabled = true;
     TutorialManager* tutorials = TutorialManager::getInstance();

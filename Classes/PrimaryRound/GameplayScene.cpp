@@ -1,5 +1,7 @@
 #include "PrimaryRound/GameplayScene.h"
 
+#include "Menus/PauseScreen.h"
+#include "Menus/PowerupPurchase.h"
 #include "Objectives/TutorialID.h"
 #include "Objectives/TutorialManager.h"
 #include "Player/WorldUtils.h"
@@ -189,14 +191,20 @@ void GameplayScene::InitSceneComponents(int level) {
 
     schedule(schedule_selector(GameplayScene::Update));
 
+    // A player who has played before chooses power-ups first; the screen calls
+    // OnPowerUpPurchaseScreenDismissed with what was bought. The first round of a player's life has
+    // no tile power-ups.
+    PowerupPurchase* shop = nullptr;
     if (TutorialManager::getInstance()->CheckIfTutorialHasBeenShown(kTutorialSmashClump)) {
-        // A player who has played before chooses power-ups first. Until that screen exists the round
-        // goes straight on without any; once it does:
-        //   addChild(PowerupPurchase::create(...)); pausePending_ = true;
-        // and the screen calls OnPowerUpPurchaseScreenDismissed with what was bought.
-        OnPowerUpPurchaseScreenDismissed(0);
+        shop = PowerupPurchase::create();
+        if (!shop) ENGINE_LOG_ERROR("GameplayScene: the power-up screen could not be built; playing without");
+    }
+    if (shop) {
+        powerupPurchase_ = shop;
+        addChild(shop);
+        // The drop-in and the "Go" wait under the screen.
+        pausePending_ = true;
     } else {
-        // The first round of a player's life: no tile power-ups.
         OnPowerUpPurchaseScreenDismissed(0);
     }
 }
@@ -217,7 +225,13 @@ void GameplayScene::installTouchSwallower() {
 
 // ---- round flow -----------------------------------------------------------------------------------
 
+PowerupPurchase* GameplayScene::getPowerupPurchase() const {
+    return powerupPurchase_.get();
+}
+
 void GameplayScene::OnPowerUpPurchaseScreenDismissed(int mask) {
+    // Left before the first frame held the round: nothing is to be held any more.
+    pausePending_ = false;
     ResumeAllElements();
     // The clock waits for the end of the "Go".
     if (countdown_) countdown_->PauseTimer();
@@ -269,15 +283,22 @@ void GameplayScene::endRound() {
 // ---- pause ----------------------------------------------------------------------------------------
 
 void GameplayScene::OnPauseButtonClicked() {
-    // Nothing left to hold once time is up.
-    if (!board_) return;
-    // The pause screen will take over here: create it, PauseAllElements(), make ResumeAllElements its
-    // dismissal callback and add it. Until then the button holds the round and a second tap lets it go.
-    if (elementsPaused_) {
-        ResumeAllElements();
-    } else {
-        PauseAllElements();
+    // Nothing left to hold once time is up; and one panel at a time.
+    PauseScreen* open = pauseScreen_.get();
+    if (!board_ || (open && open->getParent())) return;
+    PauseScreen* panel = PauseScreen::create();
+    if (!panel) {
+        ENGINE_LOG_ERROR("GameplayScene: the pause screen could not be built; the round goes on");
+        return;
     }
+    PauseAllElements();
+    panel->setOnDismissCallback(this, callfunc_selector(GameplayScene::ResumeAllElements));
+    pauseScreen_ = panel;
+    addChild(panel);
+}
+
+PauseScreen* GameplayScene::getPauseScreen() const {
+    return pauseScreen_.get();
 }
 
 void GameplayScene::PauseAllElements() {
@@ -288,7 +309,9 @@ void GameplayScene::PauseAllElements() {
 
 void GameplayScene::ResumeAllElements() {
     elementsPaused_ = false;
-    if (countdown_) countdown_->ResumeTimer();
+    // Until the "Go" is over the clock stays stopped; the end of the "Go" starts it.
+    const bool beforeGo = board_ && !board_->isGoOver();
+    if (countdown_ && !beforeGo) countdown_->ResumeTimer();
     if (board_) board_->resume();
 }
 
@@ -299,7 +322,11 @@ void GameplayScene::pause() {
 
 void GameplayScene::resume() {
     engine::Scene::resume();
-    // Everything comes back, even under a tutorial or the pause screen.
+    // The drop-in waits under the power-up screen for as long as the player chooses: back from the
+    // background it must not run on (its "Go" would start the clock under the shop).
+    PowerupPurchase* shop = powerupPurchase_.get();
+    if (shop && shop->getParent() == this) return;
+    // Everything else comes back, even under a tutorial or the pause screen.
     ResumeAllElements();
 }
 

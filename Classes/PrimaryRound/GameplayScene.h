@@ -9,6 +9,8 @@ class ComboBar;
 class GameTimer;
 class HUD;
 class MateriaCountDisplay;
+class PauseScreen;
+class PowerupPurchase;
 class RoundComplete;
 class Scoreboard;
 
@@ -46,7 +48,7 @@ public:
     void Update(float dt);
     /// \brief The player left the pre-round power-up screen having bought the tile power-ups in `mask`.
     void OnPowerUpPurchaseScreenDismissed(int mask);
-    /// \brief The HUD's pause button.
+    /// \brief The HUD's pause button: the round holds under the pause panel until it has slid out.
     void OnPauseButtonClicked();
     /// \brief Stops the round countdown and the board.
     void PauseAllElements();
@@ -69,6 +71,10 @@ public:
     ComboBar* getComboBar() const { return comboBar_; }
     /// \brief The completion layer once time is up, else null.
     RoundComplete* getRoundComplete() const { return roundComplete_; }
+    /// \brief The power-up screen while it is up before the round, else null.
+    PowerupPurchase* getPowerupPurchase() const;
+    /// \brief The pause panel while it is up, else null.
+    PauseScreen* getPauseScreen() const;
     int getLevel() const { return level_; }
     /// \brief The tinted background, the screen frame, the cloud band and the Materia bag.
     engine::Sprite* getBackground() const { return background_; }
@@ -104,6 +110,8 @@ private:
     engine::Sprite* screenFrame_ = nullptr;
     engine::Sprite* clouds_ = nullptr;
     RoundComplete* roundComplete_ = nullptr;
+    engine::WeakPtr<PowerupPurchase> powerupPurchase_;
+    engine::WeakPtr<PauseScreen> pauseScreen_;
     // The HUD moves on to the next scene; holding it means a test that drops the singleton never
     // leaves this scene pointing at a freed strip.
     engine::RefPtr<HUD> hud_;

@@ -273,8 +273,10 @@ void HUD::updateLevelAndXpBar() {
         // The first level the strip learns (nothing shown yet) is the player's level, not a level
         // gained; announcing it would greet the first round of every session with a level-up.
         const bool hadLevel = shownLevel_ > 0;
+        // Only a rise is a level gained: a record replaced by an older one must not pay a level-up.
+        const bool rose = level > shownLevel_;
         setCurrentLevel(level);
-        if (hadLevel) showLevelUpOnRoundComplete_ = true;
+        if (hadLevel && rose) showLevelUpOnRoundComplete_ = true;
     }
 
     int percent = 0;

@@ -3,14 +3,19 @@
 #include <cstdio>
 #include <string>
 
+#include "Menus/CoinSaleScene.h"
+#include "Menus/MenuScene.h"
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
 #include "Online/AnalyticsManager.h"
 #include "Online/FacebookHelper.h"
+#include "Online/LeaderBoardManager.h"
 #include "Online/ParseHelper.h"
+#include "Player/LevelupScene.h"
 #include "Player/UserData.h"
 #include "PrimaryRound/GameplayScene.h"
 #include "PrimaryRound/HUD.h"
+#include "RewardsAndPacks/ChartboostHelper.h"
 #include "Shell/GlobalUtils.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
@@ -26,6 +31,7 @@
 #include "engine/actions/Spawn.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
+#include "engine/core/NotificationCenter.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Director.h"
@@ -58,7 +64,22 @@ constexpr float kTimeUpFadeSeconds = 0.3f;
 constexpr float kPanelWaitSeconds = 0.35f;
 constexpr float kPanelSlideSeconds = 0.5f;
 constexpr float kRetryFadeSeconds = 1.3f;
+constexpr float kHomeFadeSeconds = 1.f;
+// The offer when there is no life left to play again: lives, for coins.
+constexpr int kOfferedLives = 5;
+constexpr int kOfferedLivesPrice = 3000;
 constexpr uint8_t kShadeOpacity = 200;
+// Over the banner and the tutorials.
+constexpr int kLevelUpZ = 20;
+
+// The rows of a board as the lists lay them out.
+std::vector<engine::Node*> rowsOf(const LeaderBoardManager::Rows& rows) {
+    std::vector<engine::Node*> nodes;
+    nodes.reserve(rows.size());
+    for (const engine::RefPtr<FBLeaderBoardItem>& row : rows)
+        if (row) nodes.push_back(row.get());
+    return nodes;
+}
 
 void setLabel(engine::ui::TextBMFont* label, long value) {
     if (label) label->setString(GlobalUtils::getFormatedNumberText(value));
@@ -78,6 +99,13 @@ T* seekChild(engine::Node* root, const char* name) {
 
 // ---- creation and layout --------------------------------------------------------------------------
 
+RoundComplete::~RoundComplete() {
+    // A layer dropped without leaving through its buttons still lets go of the boards.
+    LeaderBoardManager* boards = LeaderBoardManager::getInstance();
+    if (boards->getRegisteredScreen() == this) boards->removeCallbackPointers();
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
 RoundComplete* RoundComplete::create() {
     return engine::createAutoreleased<RoundComplete>([](RoundComplete* l) { return l->init(); });
 }
@@ -92,8 +120,13 @@ engine::Scene* RoundComplete::createScene() {
 
 bool RoundComplete::init() {
     if (!engine::Layer::init()) return false;
-    // LeaderBoardManager::setCallbackPointers(this, fbLeaderboardLoaded, globalLeaderboardLoaded) goes
-    // here once the leaderboards land; until then no board answer can arrive.
+    LeaderBoardManager::getInstance()->setCallbackPointers(
+        this, callfunc_selector(RoundComplete::fbLeaderboardLoaded),
+        callfunc_selector(RoundComplete::globalLeaderboardLoaded));
+    // A video watched from here pays coins the panel shows at once. Held weakly by the centre.
+    engine::NotificationCenter::getInstance()->addObserver(
+        this, [this](engine::Ref*) { setLabel(coinsLabel_, UserData::getInstance()->getCoinCount()); },
+        ChartboostHelper::kVideoRewardNotification);
     initBGElements();
     return true;
 }
@@ -254,11 +287,22 @@ void RoundComplete::fillLabels() {
 void RoundComplete::timesUPAnimCompleted() {
     HUD* hud = HUD::getInstance();
     if (hud && hud->getShowLevelUpOnRoundComplete()) {
+        // Cleared first: however many levels the round gave, the screen shows once, for the last.
         hud->setShowLevelUpOnRoundComplete(false);
-        // The level-up screen (LevelupScene, closing through closeBtnCallback(this,
-        // levelUpPopupCallBack)) is added on top here once it lands; until then the panel comes in.
+        if (LevelupScene* levelUp = LevelupScene::create()) {
+            // The panel comes in once the level's coins have flown.
+            levelUp->closeBtnCallback(this, callfunc_selector(RoundComplete::levelUpPopupCallBack));
+            levelUp_ = levelUp;
+            addChild(levelUp, kLevelUpZ);
+            return;
+        }
+        ENGINE_LOG_ERROR("RoundComplete: the level-up screen could not be built; the panel comes in");
     }
     levelUpPopupCallBack();
+}
+
+LevelupScene* RoundComplete::getLevelupScene() const {
+    return levelUp_.get();
 }
 
 void RoundComplete::levelUpPopupCallBack() {
@@ -328,17 +372,19 @@ void RoundComplete::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEve
     } else if (name == kConnectButtonName) {
         connectFacebook();
     } else if (name == "watchVideoButton") {
-        // ChartboostHelper::PlayVideoInterstetial() plays the rewarded video here once it lands.
-        ENGINE_LOG_INFO("RoundComplete: rewarded video is not available yet");
+        playEffect(kButtonSound);
+        // The coins come when the host reports the video watched (the coins label follows them).
+        ChartboostHelper::getInstance()->PlayVideoInterstetial();
     }
 }
 
 void RoundComplete::playAgain(engine::ui::Widget* button) {
     if (!UserData::getInstance()->ConsumeLife()) {
-        // The coin shop's out-of-lives offer (CoinSaleScene::initOutOfLives(5, 3000)) opens on top of
-        // this layer here once it lands; the player stays on this screen either way.
-        ENGINE_LOG_INFO(
-            "RoundComplete: no life left to play again; the out-of-lives offer is not available yet");
+        // The player stays on this screen, with the coin shop's offer of lives on top.
+        if (CoinSaleScene* offer = CoinSaleScene::create()) {
+            offer->initOutOfLives(kOfferedLives, kOfferedLivesPrice);
+            addChild(offer, 20);
+        }
         return;
     }
     // Stored the moment it is spent: a player who quits during the next round does not get it back.
@@ -369,9 +415,15 @@ void RoundComplete::playAgain(engine::ui::Widget* button) {
 
 void RoundComplete::goHome() {
     playEffect(kButtonSound);
-    // removeAllDependencies() and the main menu through a 1 s fade via black go here once the main
-    // menu lands; until then the player stays on this screen.
-    ENGINE_LOG_INFO("RoundComplete: the main menu is not available yet");
+    removeAllDependencies();
+    engine::Scene* menu = MenuScene::createScene();
+    if (!menu) {
+        ENGINE_LOG_ERROR("RoundComplete: the main menu could not be built");
+        return;
+    }
+    engine::TransitionFade* fade =
+        engine::TransitionFade::create(kHomeFadeSeconds, menu, engine::Color3B::BLACK);
+    engine::Director::getInstance()->replaceScene(fade ? static_cast<engine::Scene*>(fade) : menu);
 }
 
 void RoundComplete::connectFacebook() {
@@ -401,9 +453,10 @@ void RoundComplete::facebookLoginStatus(bool success) {
 }
 
 void RoundComplete::saveUserObjectCallback() {
-    // With the leaderboards in place: LeaderBoardManager::getFBFriendsLB() when connected to Facebook,
-    // then getFBGlobalLB() in every case; their answers reach fbLeaderboardLoaded and
-    // globalLeaderboardLoaded.
+    // The saved grand total is what the boards are sorted by: ask for them now.
+    LeaderBoardManager* boards = LeaderBoardManager::getInstance();
+    if (isConnectedToFacebook()) boards->getFBFriendsLB();
+    boards->getFBGlobalLB();
 }
 
 // ---- tabs and lists -----------------------------------------------------------------------------------
@@ -464,13 +517,13 @@ void RoundComplete::initFBLeaderboard() {
         createFBConnectBtn();
         return;
     }
-    // The friends rows come from LeaderBoardManager::getFBFriendsLBElementsVector() once it lands.
-    fillLeaderboardList(friendsList_, {});
+    fillLeaderboardList(friendsList_,
+                        rowsOf(LeaderBoardManager::getInstance()->getFBFriendsLBElementsVector()));
 }
 
 void RoundComplete::initGlobalLeaderboard() {
-    // The rows come from LeaderBoardManager::getFBGlobalLBElementsVector() once it lands.
-    fillLeaderboardList(globalList_, {});
+    fillLeaderboardList(globalList_,
+                        rowsOf(LeaderBoardManager::getInstance()->getFBGlobalLBElementsVector()));
 }
 
 void RoundComplete::fbLeaderboardLoaded() {
@@ -520,10 +573,16 @@ void RoundComplete::createFBConnectBtn() {
 // ---- leaving ------------------------------------------------------------------------------------------
 
 void RoundComplete::removeAllDependencies() {
-    // LeaderBoardManager::removeCallbackPointers() goes here, and the player's own friends-rank and
-    // global-rank rows are detached from their parents, once the leaderboards land.
+    LeaderBoardManager* boards = LeaderBoardManager::getInstance();
+    // Another screen may have registered since; its registration stays.
+    if (boards->getRegisteredScreen() == this) boards->removeCallbackPointers();
     for (engine::ui::ScrollView* list : {friendsList_, globalList_}) {
         if (list) list->removeAllChildren();
+    }
+    for (LeaderBoardManager::Rows* own :
+         {&boards->getPlayerFBFriendsLBElementsVector(), &boards->getPlayerFBGlobalLBElementsVector()}) {
+        if (!own->empty() && own->front() && own->front()->getParent())
+            own->front()->removeFromParentAndCleanup(false);
     }
     connectButton_ = nullptr;
 }

@@ -6,6 +6,8 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/Widget.h"
 
+class LevelupScene;
+
 namespace engine {
 class EventListenerTouchOneByOne;
 class Scene;
@@ -47,6 +49,7 @@ public:
     static engine::Scene* createScene();
 
     bool init() override;
+    ~RoundComplete() override;
 
     /// \brief Books `score` (the round's final score) and keeps `roundSetting` (the world the round
     /// was started with) for playing again; then starts the sequence.
@@ -99,6 +102,8 @@ public:
     /// \brief Lets go of the lists and the connect button before the screen is left.
     void removeAllDependencies();
 
+    /// \brief The level-up screen while it is up over this layer, else null.
+    LevelupScene* getLevelupScene() const;
     int getRoundScore() const { return roundScore_; }
     int getShownScore() const { return shownScore_; }
     long getShownGrandTotal() const { return shownGrandTotal_; }
@@ -152,4 +157,5 @@ private:
     engine::ui::ScrollView* globalList_ = nullptr;
     engine::ui::Button* connectButton_ = nullptr;
     engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener_;
+    engine::WeakPtr<LevelupScene> levelUp_;
 };

@@ -3,7 +3,12 @@
 #include <cstdlib>
 
 #include "Online/ParseAdapterJni.h"
+#include "RewardsAndPacks/BillingPlugin.h"
+#include "RewardsAndPacks/ChartboostJni.h"
+#include "RewardsAndPacks/IAPHelper.h"
+#include "RewardsAndPacks/RevmobJni.h"
 #include "Shell/SplashScene.h"
+#include "Shell/ZundVideoPlayerJni.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Clock.h"
 #include "engine/render/View.h"
@@ -39,9 +44,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight);
     engine::FileUtils::getInstance()->addSearchPath(kResourcePath, false);
-    // The billing plug-in's listener is registered here once purchase packs exist.
+    // Purchases are answered to the pack catalogue, purchases paid earlier and never finished too.
+    BillingPlugin::setListener(IAPHelper::getInstance());
+    BillingPlugin::init();
     // The host answers backend calls through these entry points from now on.
     ParseAdapterJni::registerNativeCallbacks();
+    ChartboostJni::registerNativeCallbacks();
+    RevmobJni::registerNativeCallbacks();
+    // ... and report the end of the intro movie.
+    ZundVideoPlayerJni::registerNativeCallbacks();
 
     director->runWithScene(SplashScene::createScene());
     return true;

@@ -1,6 +1,7 @@
 #include "Shell/SplashScene.h"
 
 #include "Shell/CustomActivityIndicator.h"
+#include "Shell/LoadingScene.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
@@ -15,13 +16,6 @@ const char* const kLogo = "SplashScene/TarskLogo.png";
 constexpr float kShowSeconds = 4.f;
 constexpr float kFadeSeconds = 0.5f;
 }  // namespace
-
-SplashScene::NextSceneFactory& SplashScene::nextSceneFactory() {
-    static NextSceneFactory factory;
-    return factory;
-}
-
-void SplashScene::setNextSceneFactory(NextSceneFactory factory) { nextSceneFactory() = std::move(factory); }
 
 engine::Scene* SplashScene::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -62,11 +56,11 @@ void SplashScene::initBGElements() {
 }
 
 void SplashScene::dismissSplashScene() {
-    NextSceneFactory& factory = nextSceneFactory();
-    engine::Scene* next = factory ? factory() : nullptr;
+    engine::Scene* next = LoadingScene::createScene();
     if (!next) {
-        ENGINE_LOG_WARN("splash: no scene to hand over to");
+        ENGINE_LOG_ERROR("splash: the loading scene could not be built; staying on the splash");
         return;
     }
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(kFadeSeconds, next, engine::Color3B::BLACK));
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(kFadeSeconds, next, engine::Color3B::BLACK));
 }

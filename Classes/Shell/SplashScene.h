@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -10,9 +8,6 @@ class Scene;
 /// \brief The studio logo on white for four seconds, then a half-second fade through black.
 class SplashScene : public engine::Layer {
 public:
-    /// \brief Makes the scene that follows the splash (the loading scene once it exists).
-    using NextSceneFactory = std::function<engine::Scene*()>;
-
     /// \brief A plain scene holding one splash layer.
     static engine::Scene* createScene();
     static SplashScene* create();
@@ -21,12 +16,6 @@ public:
 
     /// \brief The white rectangle over the visible area, the centred logo, and the 4 s wait.
     void initBGElements();
-    /// \brief Replaces the running scene with the next one through a 0.5 s fade via black.
+    /// \brief Replaces the running scene with the loading scene through a 0.5 s fade via black.
     void dismissSplashScene();
-
-    /// \brief Chooses what follows the splash; without a factory the splash stays.
-    static void setNextSceneFactory(NextSceneFactory factory);
-
-private:
-    static NextSceneFactory& nextSceneFactory();
 };

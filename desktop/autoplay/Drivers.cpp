@@ -3,11 +3,19 @@
 
 #include "desktop/autoplay/Driver.h"
 
-#define AUTOPLAY_DRIVERS(X) \
-    X(TutorialDriver)       \
-    X(RoundCompleteDriver)  \
-    X(RoundDriver)          \
-    X(StartScreenDriver)    \
+// The quest's driver goes before the tutorials': it notes when rewards appear even under one, then
+// leaves the tutorial to its driver.
+#define AUTOPLAY_DRIVERS(X)  \
+    X(QuestDriver)           \
+    X(TutorialDriver)        \
+    X(PopupDriver)           \
+    X(LevelupDriver)         \
+    X(RoundCompleteDriver)   \
+    X(PowerupPurchaseDriver) \
+    X(PauseDriver)           \
+    X(RoundDriver)           \
+    X(MenuDriver)            \
+    X(LoadingDriver)         \
     X(SplashDriver)
 
 namespace autoplay {

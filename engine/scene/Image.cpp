@@ -192,6 +192,37 @@ bool Image::savePixelsToPNG(const std::string& path, int width, int height, cons
     return true;
 }
 
+bool Image::encodePixelsToPNG(int width, int height, const uint8_t* rgba, std::vector<uint8_t>& out) {
+    out.clear();
+    if (!rgba || !sizeIsSane(width, height)) {
+        ENGINE_LOG_ERROR("Image: nothing to encode (%dx%d)", width, height);
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        ENGINE_LOG_ERROR("Image: cannot wrap pixels to encode: %s", SDL_GetError());
+        return false;
+    }
+    // Room for the worst case: stored deflate blocks (the raw rows plus their filter bytes and block
+    // headers) and the PNG chunks around them.
+    const size_t raw = size_t(width) * size_t(height) * 4 + size_t(height);
+    std::vector<uint8_t> buffer(raw + raw / 1000 * 8 + 4096);
+    SDL_RWops* rw =
+        buffer.size() <= size_t(INT32_MAX) ? SDL_RWFromMem(buffer.data(), int(buffer.size())) : nullptr;
+    int rc = rw ? IMG_SavePNG_RW(surface, rw, 0) : -1;
+    const Sint64 written = rw ? SDL_RWtell(rw) : -1;
+    if (rw) SDL_RWclose(rw);
+    SDL_FreeSurface(surface);
+    if (rc != 0 || written <= 0) {
+        ENGINE_LOG_ERROR("Image: cannot encode a %dx%d PNG: %s", width, height, IMG_GetError());
+        return false;
+    }
+    buffer.resize(size_t(written));
+    out = std::move(buffer);
+    return true;
+}
+
 bool Image::saveToPNG(const std::string& path) const {
     return savePixelsToPNG(path, width_, height_, pixels_.data());
 }

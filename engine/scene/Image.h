@@ -25,6 +25,9 @@ public:
     static bool savePixelsToPNG(const std::string& path, int width, int height, const uint8_t* rgba);
     /// \brief Writes this image as a PNG file.
     bool saveToPNG(const std::string& path) const;
+    /// \brief Encodes RGBA8 pixels as PNG bytes in memory (for a file written atomically, or an answer
+    /// sent over the wire); false with a log line on failure, `out` then empty.
+    static bool encodePixelsToPNG(int width, int height, const uint8_t* rgba, std::vector<uint8_t>& out);
 
     /// \brief Width in pixels.
     int getWidth() const { return width_; }

@@ -12,6 +12,11 @@
 #include "Player/GameUtils.h"
 #include "Player/WorldUtils.h"
 #include "PrimaryRound/PowerUpManager.h"
+#include "Quest/EnemiesManager.h"
+#include "Quest/EnemyRewardsManager.h"
+#include "Quest/QuestTestSupport.h"
+#include "Weapons/WeaponManager.h"
+#include "engine/core/Log.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/HostList.h"
 #include "engine/testing/TestApp.h"
@@ -53,9 +58,9 @@ std::string gameUtils(int version, int reward) {
 
 std::vector<std::string> fullDelivery() {
     return {R"({"InApp": {"iap_store": [], "coin_store": []}})",
-            R"({"Enemy": []})",
-            R"({"BossRewards": []})",
-            R"({"Weapon": []})",
+            "{\"Enemy\": " + quest_test::enemySection() + "}",
+            "{\"BossRewards\": " + quest_test::rewardSection() + "}",
+            "{\"Weapon\": " + quest_test::weaponSection() + "}",
             kWorld,
             powerUps(100),
             gameUtils(14, 500)};
@@ -75,6 +80,9 @@ protected:
     void SetUp() override {
         PowerUpManager::clearCatalogueForTests();
         WorldUtils::clearCatalogueForTests();
+        EnemiesManager::clearCatalogueForTests();
+        EnemyRewardsManager::clearCatalogueForTests();
+        WeaponManager::clearCatalogueForTests();
         GameUtils::resetForTests();
         FacebookHelper::getInstance()->setFBLoginCoinReward(0);
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
@@ -91,6 +99,9 @@ protected:
         loader_->release();
         PowerUpManager::clearCatalogueForTests();
         WorldUtils::clearCatalogueForTests();
+        EnemiesManager::clearCatalogueForTests();
+        EnemyRewardsManager::clearCatalogueForTests();
+        WeaponManager::clearCatalogueForTests();
         GameUtils::resetForTests();
     }
 
@@ -122,6 +133,9 @@ TEST_F(TuningDataTest, AFullDeliveryFillsTheCataloguesThenReportsSuccess) {
     EXPECT_EQ(WorldUtils::getPrimaryRoundTime(), 60);
     EXPECT_EQ(FacebookHelper::getInstance()->getFBLoginCoinReward(), 500);
     EXPECT_FALSE(GameUtils::getInstance()->getForceUpdateStatus());
+    EXPECT_TRUE(EnemiesManager::hasEnemyDataForEnemyId(kEnemyGeneralBoltts));
+    EXPECT_EQ(EnemyRewardsManager::getRewardDataCount(), 7);
+    EXPECT_EQ(WeaponManager::getWeaponCount(), 17);
     EXPECT_TRUE(problems_.empty()) << problems_.front().first << ": " << problems_.front().second;
 }
 
@@ -181,14 +195,9 @@ TEST_F(TuningDataTest, TextsThatAreNotSectionObjects) {
     EXPECT_EQ(WorldUtils::getWorldCount(), 0);
 }
 
-TEST_F(TuningDataTest, SlotsWithoutAReaderStillHaveToParse) {
-    std::vector<std::string> texts = fullDelivery();
-    texts[0] = "{broken";
-    deliver(texts);
-    EXPECT_TRUE(problemAt("slot 0 (InApp)"));
-    EXPECT_EQ(_powerUpDataVector.size(), 6u);
+TEST_F(TuningDataTest, EverySlotHasItsReader) {
     for (int slot = 0; slot < GameDataParser::kSectionCount; ++slot)
-        EXPECT_EQ(GameDataParser::hasReaderForSlot(slot), slot >= 4) << slot;
+        EXPECT_TRUE(GameDataParser::hasReaderForSlot(slot)) << GameDataParser::getSectionName(slot);
 }
 
 TEST_F(TuningDataTest, ASecondDeliveryAppendsAndTheFirstStaysInUse) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Menus/PauseScreen.h"
+#include "Menus/PowerupPurchase.h"
 #include "Objectives/TutorialID.h"
 #include "Objectives/TutorialManager.h"
 #include "Online/AnalyticsManager.h"
@@ -23,6 +25,7 @@
 #include "PrimaryRound/GameplayScene.h"
 #include "PrimaryRound/HUD.h"
 #include "PrimaryRound/MateriaCountDisplay.h"
+#include "PrimaryRound/PowerUpManager.h"
 #include "PrimaryRound/RoundComplete.h"
 #include "PrimaryRound/Scoreboard.h"
 #include "RoundTestSupport.h"
@@ -59,6 +62,16 @@ constexpr const char* kWorldSection = R"({
     "worldDailyBonusMateriaCount": [1, 1, 1, 1, 1, 1, 1],
     "levelXpsDiff": [0, 100, 1000, 10000]
 })";
+
+// Every power-up open from level 2, at 100 coins.
+constexpr const char* kPowerUpsSection = R"([
+    {"name": "Meteor Strike", "description": "", "coinPrice": 100, "unlockLevel": 2, "value": 0},
+    {"name": "Timer", "description": "", "coinPrice": 100, "unlockLevel": 2, "value": 0},
+    {"name": "Neat Freak", "description": "", "coinPrice": 100, "unlockLevel": 2, "value": 0},
+    {"name": "Paint Ball", "description": "", "coinPrice": 100, "unlockLevel": 2, "value": 0},
+    {"name": "Picky Eater", "description": "", "coinPrice": 100, "unlockLevel": 2, "value": 0},
+    {"name": "Gold Rush", "description": "", "coinPrice": 100, "unlockLevel": 2, "value": 0}
+])";
 
 // Colours 1 to 4 in 2 × 2 blocks: no two neighbours alike and no red, so a red row is the only clump.
 void paintBackground(Board* board) {
@@ -112,6 +125,10 @@ protected:
         Json::Value world;
         ASSERT_TRUE(Json::Reader().parse(kWorldSection, world));
         WorldUtils::initWorldDataFromGameData(world);
+        PowerUpManager::clearCatalogueForTests();
+        Json::Value powerUps;
+        ASSERT_TRUE(Json::Reader().parse(kPowerUpsSection, powerUps));
+        PowerUpManager::initPowerUpDataFromGameData(powerUps);
         round_test::resetPlayer();
         UserData* user = UserData::getInstance();
         user->setLivesCount(UserData::kMaxRegenLives);
@@ -124,18 +141,35 @@ protected:
         AnalyticsManager::getInstance()->setEventSink({});
         HUD::destroyInstanceForTests();
         WorldUtils::clearCatalogueForTests();
+        PowerUpManager::clearCatalogueForTests();
     }
 
-    // What the main menu does: a new round scene, shown, then built for the world.
-    GameplayScene* startRound(int level, long seed = 7) {
+    // What the main menu does: a new round scene, shown, then built for the world. A player who has
+    // played before meets the power-up screen first; unless told otherwise, the test leaves it at once
+    // having bought nothing.
+    GameplayScene* startRound(int level, long seed = 7, bool leaveShop = true) {
         srand48(seed);
         GameplayScene* scene = GameplayScene::create();
         app.runScene(scene);
         scene->InitSceneComponents(level);
+        if (leaveShop) {
+            if (PowerupPurchase* shop = shopOf(scene)) {
+                app.stepFrames(1);
+                app.tap(centreOf(shop->getSkipButton()));
+            }
+        }
         return scene;
     }
-    // A player who has played before, so no tutorial interrupts the round.
-    static void seasonedPlayer() { round_test::markBoardTutorialsShown(); }
+    static PowerupPurchase* shopOf(GameplayScene* scene) {
+        for (engine::Node* child : scene->getChildren())
+            if (auto* shop = dynamic_cast<PowerupPurchase*>(child)) return shop;
+        return nullptr;
+    }
+    // A player who has played before, so no tutorial interrupts the round or its power-up screen.
+    static void seasonedPlayer() {
+        round_test::markBoardTutorialsShown();
+        TutorialManager::getInstance()->setTutorialAsShown(kTutorialPowerUps);
+    }
     // Drop-in and "Go" over.
     void untilGo() { app.stepSeconds(3.0); }
 
@@ -410,7 +444,7 @@ TEST_F(GameplaySceneTest, TheLastTenSecondsPlayTheWarningUntilABonusSilencesTheR
 
 // ---- pause ----------------------------------------------------------------------------------------
 
-TEST_F(GameplaySceneTest, ThePauseButtonHoldsTheRoundAndASecondTapLetsItGo) {
+TEST_F(GameplaySceneTest, ThePauseButtonOpensThePanelThatHoldsTheRoundUntilItHasSlidOut) {
     seasonedPlayer();
     GameplayScene* scene = startRound(1);
     untilGo();
@@ -418,21 +452,38 @@ TEST_F(GameplaySceneTest, ThePauseButtonHoldsTheRoundAndASecondTapLetsItGo) {
     const int before = secondsLeft(scene);
 
     tapPauseButton();
+    PauseScreen* panel = scene->getPauseScreen();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getParent(), scene);
     EXPECT_TRUE(scene->areElementsPaused());
     EXPECT_TRUE(scene->getCountdown()->isTimerPaused());
     EXPECT_TRUE(board->isPaused());
     app.advanceWallClock(8);
     app.stepSeconds(1.0);
     EXPECT_EQ(secondsLeft(scene), before) << "a held round loses no time";
-    EXPECT_EQ(scoringTap(scene), 0) << "a held board takes no turns";
-
+    EXPECT_EQ(scoringTap(scene), 0) << "the panel keeps every touch from the board";
+    // The HUD's button under the panel opens no second one.
     tapPauseButton();
+    EXPECT_EQ(scene->getPauseScreen(), panel);
+
+    app.tap(centreOf(panel->getButton("playButton")));
+    app.stepSeconds(0.3);
+    EXPECT_TRUE(scene->areElementsPaused()) << "the round waits while the panel slides out";
+    app.stepSeconds(0.3);
+    EXPECT_EQ(scene->getPauseScreen(), nullptr);
     EXPECT_FALSE(scene->areElementsPaused());
     EXPECT_FALSE(scene->getCountdown()->isTimerPaused());
     EXPECT_FALSE(board->isPaused());
     app.stepSeconds(2.0);
     EXPECT_EQ(secondsLeft(scene), before - 2);
     EXPECT_GT(scoringTap(scene), 0);
+
+    // Once time is up the button opens nothing.
+    app.advanceWallClock(secondsLeft(scene));
+    app.stepSeconds(0.5);
+    ASSERT_EQ(scene->getBoard(), nullptr);
+    scene->OnPauseButtonClicked();
+    EXPECT_EQ(scene->getPauseScreen(), nullptr);
 }
 
 TEST_F(GameplaySceneTest, TheApplicationInTheBackgroundHoldsTheRoundAndItsReturnRestartsIt) {
@@ -459,15 +510,18 @@ TEST_F(GameplaySceneTest, TheApplicationInTheBackgroundHoldsTheRoundAndItsReturn
     EXPECT_EQ(secondsLeft(scene), before - 1);
     EXPECT_GT(scoringTap(scene), 0);
 
-    // After a tap on the pause button the background round trip lets everything go; the next tap
-    // holds the round again.
+    // Back from the background with the pause panel up, the round runs under it; play closes it.
     tapPauseButton();
+    ASSERT_NE(scene->getPauseScreen(), nullptr);
     ASSERT_TRUE(scene->areElementsPaused());
     scene->pause();
     scene->resume();
     EXPECT_FALSE(scene->getCountdown()->isTimerPaused());
-    tapPauseButton();
-    EXPECT_TRUE(scene->getCountdown()->isTimerPaused());
+    EXPECT_NE(scene->getPauseScreen(), nullptr);
+    app.tap(centreOf(scene->getPauseScreen()->getButton("playButton")));
+    app.stepSeconds(0.6);
+    EXPECT_EQ(scene->getPauseScreen(), nullptr);
+    EXPECT_FALSE(scene->getCountdown()->isTimerPaused());
 }
 
 TEST_F(GameplaySceneTest,
@@ -494,6 +548,96 @@ TEST_F(GameplaySceneTest,
     app.stepSeconds(2.0);
     EXPECT_EQ(secondsLeft(scene), held - 2);
     EXPECT_EQ(board->getActivePowerups(), 0);
+}
+
+// ---- the power-up screen --------------------------------------------------------------------------
+
+TEST_F(GameplaySceneTest, AReturningPlayersRoundWaitsUnderThePowerUpScreenAndGetsWhatWasBought) {
+    seasonedPlayer();
+    UserData* user = UserData::getInstance();
+    user->setCurrentLevel(10);
+    user->setCoinCount(5'000);
+    GameplayScene* scene = startRound(1, 7, false);
+    PowerupPurchase* shop = shopOf(scene);
+    ASSERT_NE(shop, nullptr);
+    app.stepFrames(1);
+    Board* board = scene->getBoard();
+    // Held from the first frame: no drop-in, no "Go", no clock, however long the player chooses.
+    EXPECT_TRUE(scene->areElementsPaused());
+    EXPECT_TRUE(board->isPaused());
+    app.advanceWallClock(40);
+    app.stepSeconds(6.0);
+    EXPECT_FALSE(board->isGoOver());
+    EXPECT_FALSE(board->isInputEnabled());
+    EXPECT_EQ(secondsLeft(scene), kRoundSeconds);
+    EXPECT_EQ(board->getActivePowerups(), 0);
+    // A trip to the background and back changes nothing while the player chooses.
+    scene->pause();
+    scene->resume();
+    EXPECT_TRUE(board->isPaused());
+    app.stepSeconds(6.0);
+    EXPECT_FALSE(board->isGoOver());
+    EXPECT_EQ(secondsLeft(scene), kRoundSeconds);
+
+    // Neat freak and gold rush, then off to the round.
+    ASSERT_TRUE(shop->getRightButton());
+    app.tap(centreOf(shop->getRightButton()));
+    app.stepSeconds(0.4);
+    app.tap(centreOf(shop->getBuyButton(kPowerupNeatFreak)));
+    app.tap(centreOf(shop->getBuyButton(kPowerupGoldRush)));
+    ASSERT_EQ(shop->getBoughtMask(), 9);
+    app.tap(centreOf(shop->getSkipButton()));
+    app.stepFrames(1);
+    EXPECT_EQ(shopOf(scene), nullptr);
+    EXPECT_EQ(board->getActivePowerups(), 9);
+    EXPECT_FALSE(scene->areElementsPaused());
+    EXPECT_FALSE(board->isPaused());
+    // The drop-in and the "Go" run now; the clock waits for the end of the "Go".
+    EXPECT_TRUE(scene->getCountdown()->isTimerPaused());
+    app.stepSeconds(1.0);
+    EXPECT_EQ(secondsLeft(scene), kRoundSeconds);
+    untilGo();
+    EXPECT_TRUE(board->isGoOver());
+    EXPECT_TRUE(board->isInputEnabled());
+    EXPECT_FALSE(scene->getCountdown()->isTimerPaused());
+}
+
+TEST_F(GameplaySceneTest, APauseDuringTheDropInLeavesTheClockFullUntilGo) {
+    for (bool panel : {false, true}) {
+        SCOPED_TRACE(panel ? "the pause panel" : "the application in the background");
+        seasonedPlayer();
+        GameplayScene* scene = startRound(1);
+        app.stepFrames(10);
+        Board* board = scene->getBoard();
+        ASSERT_FALSE(board->isGoOver());
+
+        // Held while the tiles fall, and let go again.
+        if (panel) {
+            tapPauseButton();
+            ASSERT_NE(scene->getPauseScreen(), nullptr);
+            app.advanceWallClock(30);
+            app.stepFrames(5);
+            app.tap(centreOf(scene->getPauseScreen()->getButton("closeButton")));
+            app.stepSeconds(0.6);
+            ASSERT_EQ(scene->getPauseScreen(), nullptr);
+        } else {
+            scene->pause();
+            app.advanceWallClock(30);
+            app.stepFrames(5);
+            scene->resume();
+        }
+        EXPECT_TRUE(scene->getCountdown()->isTimerPaused()) << "the clock must wait for the \"Go\"";
+        EXPECT_FALSE(board->isPaused());
+        app.stepSeconds(0.5);
+        EXPECT_EQ(secondsLeft(scene), kRoundSeconds);
+
+        for (int frame = 0; frame < 600 && !board->isGoOver(); ++frame) app.stepFrames(1);
+        ASSERT_TRUE(board->isGoOver());
+        EXPECT_EQ(secondsLeft(scene), kRoundSeconds) << "the round starts with its full length at \"Go\"";
+        EXPECT_FALSE(scene->getCountdown()->isTimerPaused());
+        app.stepSeconds(2.0);
+        EXPECT_EQ(secondsLeft(scene), kRoundSeconds - 2);
+    }
 }
 
 // ---- a level gained -------------------------------------------------------------------------------

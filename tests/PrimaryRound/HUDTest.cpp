@@ -434,6 +434,12 @@ TEST_F(HUDTest, ALevelGainedWhileSteppingRaisesTheFlagButTheFirstLevelShownDoesN
     hud->setShowLevelUpOnRoundComplete(false);
     app.stepFrames(10);
     EXPECT_FALSE(hud->getShowLevelUpOnRoundComplete());
+
+    // A record replaced by an older one (another device's) goes down a level: that is no level-up.
+    user->setCurrentLevel(1);
+    app.stepFrames(1);
+    EXPECT_EQ(text(hud->getLevelLabel()), "1");
+    EXPECT_FALSE(hud->getShowLevelUpOnRoundComplete());
 }
 
 // ---- number text ----------------------------------------------------------------------------------

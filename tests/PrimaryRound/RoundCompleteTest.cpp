@@ -6,25 +6,32 @@
 #include <utility>
 #include <vector>
 
+#include "Menus/CoinSaleScene.h"
+#include "Menus/MenuScene.h"
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
 #include "Online/AnalyticsManager.h"
 #include "Online/FacebookHelper.h"
+#include "Online/LeaderBoardManager.h"
 #include "Online/ParseAdapter.h"
 #include "Online/ParseAdapterJni.h"
 #include "Player/UserData.h"
 #include "PrimaryRound/GameplayScene.h"
 #include "PrimaryRound/HUD.h"
 #include "PrimaryRound/RoundComplete.h"
+#include "RewardsAndPacks/ChartboostJni.h"
 #include "engine/host/HostBridge.h"
+#include "engine/host/HostList.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/storage/StoredSettings.h"
+#include "engine/testing/FakeHttpTransport.h"
 #include "engine/testing/RecordingAudio.h"
 #include "engine/testing/TestApp.h"
 #include "engine/testing/TestHost.h"
@@ -55,6 +62,7 @@ class RoundCompleteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         HUD::destroyInstanceForTests();
+        LeaderBoardManager::getInstance()->clearForTests();
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
         ParseAdapterJni::registerNativeCallbacks();
         host = &app.host("ParseManager");
@@ -66,6 +74,8 @@ protected:
                  {"saveUserGameObject", "()V"},
                  {"saveUserEventually", "()V"},
                  {"linkCurrentUserWithFacebook", "()V"},
+                 {"getFBFriendsScoreSorted", "(Ljava/lang/String;)V"},
+                 {"getFBPlayersScoreSorted", "(Ljava/lang/String;)V"},
                  {"subscribeToChannel", "(Ljava/lang/String;)V"}}) {
             host->addMethod(method, signature);
         }
@@ -101,6 +111,29 @@ protected:
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
         AnalyticsManager::getInstance()->setEventSink({});
         HUD::destroyInstanceForTests();
+        LeaderBoardManager::getInstance()->clearForTests();
+    }
+
+    // The host's answer to a board request: rows of (name, score, id) and the player's id.
+    void answerBoard(bool friends, const std::vector<std::vector<std::string>>& rows,
+                     const std::string& player) {
+        std::vector<std::string> names, scores, ids;
+        for (const auto& r : rows) {
+            names.push_back(r[0]);
+            scores.push_back(r[1]);
+            ids.push_back(r[2]);
+        }
+        auto list = [](const std::vector<std::string>& items) {
+            return HostValue(engine::HostList::createWithStrings(items));
+        };
+        answer(friends ? "getFBFriendsScoreSortedCallback" : "getFBPlayersScoreSortedCallback",
+               {list(names), list(scores), list(ids), HostValue(player), true});
+    }
+    static std::vector<std::string> shownNames(engine::ui::ScrollView* list) {
+        std::vector<std::string> names;
+        for (engine::Node* child : list->getInnerContainer()->getChildren())
+            if (auto* row = dynamic_cast<FBLeaderBoardItem*>(child)) names.push_back(row->getName());
+        return names;
     }
 
     void setConnected(bool connected) {
@@ -239,54 +272,52 @@ TEST_F(RoundCompleteTest, BookingRaisesTheHighScoreOnlyWhenBeatenAndAddsToTheGra
 // ---- the sequence --------------------------------------------------------------------------------------
 
 TEST_F(RoundCompleteTest, TimesUpAnimationThenThePanelSlidesInEvenWhenBookedBeforeBeingAdded) {
-    for (bool levelGained : {false, true}) {
-        SCOPED_TRACE(levelGained ? "a level gained during the round" : "no level gained");
-        HUD::getInstance()->setShowLevelUpOnRoundComplete(levelGained);
-        app.audio().clear();
+    // No level gained: the panel follows the banner (the level-up screen has tests of its own).
+    ASSERT_FALSE(HUD::getInstance()->getShowLevelUpOnRoundComplete());
+    app.audio().clear();
 
-        // Booked and left off the scene for a while, as the round scene may: nothing runs yet.
-        engine::RefPtr<RoundComplete> layer(RoundComplete::create());
-        ASSERT_TRUE(layer);
-        layer->initWithScoreAndScene(120, 2);
-        const float height = engine::Director::getInstance()->getVisibleSize().height;
-        EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionY(), 1.25f * height);
-        EXPECT_EQ(effectCount("SFX/timeUp.wav"), 1u);
-        app.stepSeconds(3.0);
-        auto* banner = dynamic_cast<engine::Sprite*>(layer->getChildByName(RoundComplete::kTimeUpSpriteName));
-        ASSERT_NE(banner, nullptr);
-        EXPECT_EQ(banner->getOpacity(), 255);
-        EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionY(), 1.25f * height);
+    // Booked and left off the scene for a while, as the round scene may: nothing runs yet.
+    engine::RefPtr<RoundComplete> layer(RoundComplete::create());
+    ASSERT_TRUE(layer);
+    layer->initWithScoreAndScene(120, 2);
+    const float height = engine::Director::getInstance()->getVisibleSize().height;
+    EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionY(), 1.25f * height);
+    EXPECT_EQ(effectCount("SFX/timeUp.wav"), 1u);
+    app.stepSeconds(3.0);
+    auto* banner = dynamic_cast<engine::Sprite*>(layer->getChildByName(RoundComplete::kTimeUpSpriteName));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionY(), 1.25f * height);
 
-        scene->addChild(layer.get(), 20);
-        const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-        EXPECT_FLOAT_EQ(banner->getPositionX(), visible.width / 2);
-        EXPECT_FLOAT_EQ(banner->getPositionY(), visible.height / 2);
-        engine::SpriteFrame* first = banner->getSpriteFrame();
-        app.stepSeconds(1.0);
-        // The flip-book has run through its 20 frames; the banner still shows, the panel waits.
-        EXPECT_NE(banner->getSpriteFrame(), first);
-        EXPECT_EQ(layer->getChildByName(RoundComplete::kTimeUpSpriteName), banner);
-        EXPECT_EQ(banner->getOpacity(), 255);
-        EXPECT_EQ(HUD::getInstance()->getShowLevelUpOnRoundComplete(), levelGained);
+    scene->addChild(layer.get(), 20);
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    EXPECT_FLOAT_EQ(banner->getPositionX(), visible.width / 2);
+    EXPECT_FLOAT_EQ(banner->getPositionY(), visible.height / 2);
+    engine::SpriteFrame* first = banner->getSpriteFrame();
+    app.stepSeconds(1.0);
+    // The flip-book has run through its 20 frames; the banner still shows, the panel waits.
+    EXPECT_NE(banner->getSpriteFrame(), first);
+    EXPECT_EQ(layer->getChildByName(RoundComplete::kTimeUpSpriteName), banner);
+    EXPECT_EQ(banner->getOpacity(), 255);
+    EXPECT_FALSE(HUD::getInstance()->getShowLevelUpOnRoundComplete());
 
-        app.stepSeconds(1.35);  // 2.35 s: faded out and gone
-        EXPECT_EQ(layer->getChildByName(RoundComplete::kTimeUpSpriteName), nullptr);
-        EXPECT_FALSE(HUD::getInstance()->getShowLevelUpOnRoundComplete());
-        EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionY(), 1.25f * height);
-        EXPECT_EQ(effectCount("SFX/roundComplete.wav"), 0u);
+    app.stepSeconds(1.35);  // 2.35 s: faded out and gone
+    EXPECT_EQ(layer->getChildByName(RoundComplete::kTimeUpSpriteName), nullptr);
+    EXPECT_FALSE(HUD::getInstance()->getShowLevelUpOnRoundComplete());
+    EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionY(), 1.25f * height);
+    EXPECT_EQ(effectCount("SFX/roundComplete.wav"), 0u);
 
-        app.stepSeconds(0.4);  // the 0.35 s wait is over: sliding
-        const float sliding = layer->getPanelRoot()->getPositionY();
-        EXPECT_LT(sliding, 1.25f * height);
-        EXPECT_GT(sliding, 0.f);
-        EXPECT_EQ(effectCount("SFX/roundComplete.wav"), 0u);
+    app.stepSeconds(0.4);  // the 0.35 s wait is over: sliding
+    const float sliding = layer->getPanelRoot()->getPositionY();
+    EXPECT_LT(sliding, 1.25f * height);
+    EXPECT_GT(sliding, 0.f);
+    EXPECT_EQ(effectCount("SFX/roundComplete.wav"), 0u);
 
-        app.stepSeconds(0.5);
-        EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionX(), 0.f);
-        EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionY(), 0.f);
-        EXPECT_EQ(effectCount("SFX/roundComplete.wav"), 1u);
-        layer->removeFromParent();
-    }
+    app.stepSeconds(0.5);
+    EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionX(), 0.f);
+    EXPECT_FLOAT_EQ(layer->getPanelRoot()->getPositionY(), 0.f);
+    EXPECT_EQ(effectCount("SFX/roundComplete.wav"), 1u);
+    layer->removeFromParent();
 }
 
 TEST_F(RoundCompleteTest, CountingHalvesTheGapEveryStepAndLandsExactly) {
@@ -394,7 +425,15 @@ TEST_F(RoundCompleteTest, RetryWithoutLivesSpendsNothingAndStays) {
     EXPECT_EQ(layer->getParent(), scene);
     EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 0u);
     EXPECT_TRUE(events.empty());
-    EXPECT_TRUE(log.contains("out-of-lives offer")) << log.all();
+    // The offer of 5 lives for 3,000 coins comes up over the panel.
+    CoinSaleScene* offer = nullptr;
+    for (engine::Node* child : layer->getChildren()) {
+        if (auto* found = dynamic_cast<CoinSaleScene*>(child)) offer = found;
+    }
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->isLivesMode());
+    EXPECT_EQ(offer->getLivesOffered(), 5);
+    EXPECT_EQ(offer->getLivesPrice(), 3000);
 }
 
 TEST_F(RoundCompleteTest, RetryWithALifeStartsTheSameWorldAgainThroughTheFade) {
@@ -445,23 +484,52 @@ TEST_F(RoundCompleteTest, RetryWithALifeStartsTheSameWorldAgainThroughTheFade) {
     EXPECT_EQ(user->getLivesCount(), UserData::kMaxRegenLives - 1);
 }
 
-TEST_F(RoundCompleteTest, HomeAndVideoStayOnThisScreenForNow) {
+TEST_F(RoundCompleteTest, HomeFadesThroughBlackIntoTheMainMenu) {
     RoundComplete* layer = openPanel(300);
     ASSERT_NE(layer, nullptr);
     waitForPanel();
     app.audio().clear();
-    test_support::LogCapture log(engine::LogLevel::Info);
 
     tapButton(layer, "homeButton");
-    app.stepSeconds(1.2);
+    app.stepFrames(1);
     EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 1u);
-    EXPECT_TRUE(log.contains("main menu")) << log.all();
-    tapButton(layer, "watchVideoButton");
-    app.stepFrames(2);
-    EXPECT_TRUE(log.contains("rewarded video")) << log.all();
-    EXPECT_EQ(app.runningScene(), scene);
-    EXPECT_EQ(engine::Director::getInstance()->getNextScene(), nullptr);
+    auto* fade = dynamic_cast<engine::TransitionFade*>(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 1.f);
+    engine::Scene* menu = fade->getInScene();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->getChildren().empty());
+    EXPECT_NE(dynamic_cast<MenuScene*>(menu->getChildren().front()), nullptr);
+    app.stepSeconds(1.1);
+    EXPECT_EQ(app.runningScene(), menu);
     EXPECT_EQ(user->getLivesCount(), UserData::kMaxRegenLives);
+}
+
+TEST_F(RoundCompleteTest, WatchVideoPlaysARewardedVideoWhosePayShowsOnThePanel) {
+    ChartboostJni::registerNativeCallbacks();
+    TestHost& activity = app.host("AppActivity");
+    activity.addMethod("playChartBoostRewardVideo", "()V");
+    RoundComplete* layer = openPanel(300);
+    ASSERT_NE(layer, nullptr);
+    waitForPanel();
+    app.audio().clear();
+
+    tapButton(layer, "watchVideoButton");
+    EXPECT_EQ(activity.callCount("playChartBoostRewardVideo"), 1u);
+    EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 1u);
+    EXPECT_EQ(user->getCoinCount(), 40) << "nothing is paid before the video has been watched";
+    EXPECT_EQ(text(layer->getCoinsLabel()), "40");
+
+    ASSERT_TRUE(engine::HostBridge::getInstance()->invokeNative("AppActivity.CBVideoCallback", {}));
+    EXPECT_EQ(user->getCoinCount(), 55);
+    EXPECT_EQ(text(layer->getCoinsLabel()), "55");
+    EXPECT_EQ(app.runningScene(), scene);
+
+    // The panel is gone when the next video is reported: paid all the same, nobody to show it.
+    layer->removeFromParent();
+    app.stepFrames(1);
+    ASSERT_TRUE(engine::HostBridge::getInstance()->invokeNative("AppActivity.CBVideoCallback", {}));
+    EXPECT_EQ(user->getCoinCount(), 70);
 }
 
 TEST_F(RoundCompleteTest, TabsSwitchTheListsAndShareIsDimmed) {
@@ -592,6 +660,57 @@ TEST_F(RoundCompleteTest, LateAnswersAfterThePlayerLeftReachNothing) {
     EXPECT_EQ(host->callCount("saveUserEventually"), 0u);
 }
 
+// ---- leaderboards -------------------------------------------------------------------------------------
+
+TEST_F(RoundCompleteTest, TheSavedRoundAsksForTheBoardsAndTheirRowsFillTheTabs) {
+    for (bool connected : {false, true}) {
+        SCOPED_TRACE(connected ? "connected to Facebook" : "not connected");
+        setConnected(connected);
+        RoundComplete* layer = openPanel(300);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(LeaderBoardManager::getInstance()->getRegisteredScreen(), layer);
+        EXPECT_EQ(host->callCount("getFBPlayersScoreSorted"), 0u);
+
+        // The boards are sorted by the grand total just saved: they are asked for once it is.
+        answer("saveUserGameObjectCallback", {true});
+        EXPECT_EQ(host->callCount("getFBFriendsScoreSorted"), connected ? 1u : 0u);
+        ASSERT_EQ(host->callCount("getFBPlayersScoreSorted"), 1u);
+        EXPECT_EQ(host->calls("getFBPlayersScoreSorted")[0].args[0].asString(), "grandTotalScore");
+
+        answerBoard(false, {{"Ann", "12000", "a1"}, {"Bo", "2300", "b2"}, {"Cy", "40", "c3"}}, "b2");
+        EXPECT_EQ(shownNames(layer->getGlobalList()), (std::vector<std::string>{"Ann", "Bo", "Cy"}));
+        if (connected) {
+            answerBoard(true, {{"Bo", "2300", "b2"}, {"Di", "100", "d4"}}, "b2");
+            EXPECT_EQ(shownNames(layer->getFriendsList()), (std::vector<std::string>{"Bo", "Di"}));
+        }
+        waitForPanel();
+        EXPECT_EQ(layer->getFriendsList()->isVisible(), connected);
+        EXPECT_EQ(layer->getGlobalList()->isVisible(), !connected);
+
+        // Leaving lets go of the rows and the registration; a late answer refills only the store.
+        layer->removeAllDependencies();
+        EXPECT_EQ(LeaderBoardManager::getInstance()->getRegisteredScreen(), nullptr);
+        EXPECT_EQ(layer->getGlobalList()->getInnerContainer()->getChildrenCount(), 0u);
+        answerBoard(false, {{"Eve", "1", "e5"}}, "b2");
+        EXPECT_EQ(layer->getGlobalList()->getInnerContainer()->getChildrenCount(), 0u);
+        EXPECT_EQ(LeaderBoardManager::getInstance()->getFBGlobalLBElementsVector().size(), 1u);
+        layer->removeFromParent();
+        app.stepFrames(1);
+        host->clearCalls();
+    }
+}
+
+TEST_F(RoundCompleteTest, ANewPanelShowsTheRowsTheStoreAlreadyHas) {
+    setConnected(true);
+    answerBoard(false, {{"Ann", "12000", "a1"}}, "a1");
+    answerBoard(true, {{"Ann", "12000", "a1"}, {"Bo", "5", "b2"}}, "a1");
+    RoundComplete* layer = openPanel(10);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(shownNames(layer->getGlobalList()), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(shownNames(layer->getFriendsList()), (std::vector<std::string>{"Ann", "Bo"}));
+    layer->removeFromParent();
+}
+
 // ---- touches and lists --------------------------------------------------------------------------------
 
 TEST_F(RoundCompleteTest, NothingUnderTheLayerHearsATouch) {
@@ -664,11 +783,38 @@ TEST_F(RoundCompleteTest, CompletionPanelScreenshotReadsAsAResultsScreen) {
     shot->addChild(engine::LayerColor::create(engine::Color4B(60, 110, 170, 255)));
     app.runScene(shot);
     app.stepFrames(1);
+    // A global board with pictures: two players' own, one with the service's "no picture".
+    answerBoard(false,
+                {{"Ann Pritchard", "1250000", "1001"},
+                 {"Bo", "99345", "1002"},
+                 {"Cyrilla Featherstonehaugh-Montgomery", "4200", "1003"},
+                 {"Di", "17", "1004"}},
+                "1002");
+    app.stepFrames(1);
+    for (size_t i = 0; i < app.http().requestCount(); ++i) {
+        const std::string url = app.http().requestedUrls()[i];
+        if (url.find("/1003/") != std::string::npos) {
+            app.http().respond(i, 200, std::string("GIF89a2\0002\0", 10));
+            continue;
+        }
+        const uint8_t tint = url.find("/1001/") != std::string::npos ? 220 : 60;
+        std::vector<uint8_t> pixels(64 * 64 * 4), png;
+        for (size_t p = 0; p < pixels.size(); p += 4) {
+            pixels[p] = tint;
+            pixels[p + 1] = static_cast<uint8_t>(p / 4 % 64 * 4);
+            pixels[p + 2] = 255 - tint;
+            pixels[p + 3] = 255;
+        }
+        ASSERT_TRUE(engine::Image::encodePixelsToPNG(64, 64, pixels.data(), png));
+        app.http().respond(i, 200, std::string(png.begin(), png.end()));
+    }
+    app.stepFrames(1);
     RoundComplete* layer = RoundComplete::create();
     ASSERT_NE(layer, nullptr);
     layer->initWithScoreAndScene(12'345, 2);
     shot->addChild(layer);
     app.stepSeconds(5.0);
+    ASSERT_EQ(shownNames(layer->getGlobalList()).size(), 4u);
     ASSERT_EQ(text(layer->getScoreLabel()), "12,345");
     ASSERT_EQ(text(layer->getGrandTotalLabel()), "99,345");
     ASSERT_EQ(text(layer->getCoinsLabel()), "1,250");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Shell/AppDelegate.h"
+#include "Shell/LoadingScene.h"
 #include "Shell/SplashScene.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -18,15 +19,6 @@ using engine::testing::TestApp;
 
 class SplashSceneTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SplashScene::setNextSceneFactory([this] {
-            next = engine::Scene::create();
-            next->setName("next");
-            return next;
-        });
-    }
-    void TearDown() override { SplashScene::setNextSceneFactory(nullptr); }
-
     // Frames until the fade into the next scene has been installed; -1 if it never was.
     int framesUntilFade(TestApp& app, int limit) {
         for (int f = 1; f <= limit; ++f) {
@@ -36,7 +28,13 @@ protected:
         return -1;
     }
 
-    engine::Scene* next = nullptr;
+    // The loading layer on the running scene, once the fade has handed over.
+    static LoadingScene* loadingShown() {
+        engine::Scene* scene = Director::getInstance()->getRunningScene();
+        if (!scene || dynamic_cast<engine::TransitionFade*>(scene) || scene->getChildren().empty())
+            return nullptr;
+        return dynamic_cast<LoadingScene*>(scene->getChildren().front());
+    }
 };
 
 TEST_F(SplashSceneTest, LaunchSeedsTheGeneratorFromTheClockAndRunsTheSplash) {
@@ -53,7 +51,7 @@ TEST_F(SplashSceneTest, LaunchSeedsTheGeneratorFromTheClockAndRunsTheSplash) {
     EXPECT_TRUE(app.missingResources().empty());
 }
 
-TEST_F(SplashSceneTest, StaysFourSecondsThenFadesHalfASecondThroughBlack) {
+TEST_F(SplashSceneTest, StaysFourSecondsThenFadesHalfASecondThroughBlackIntoTheLoadingScene) {
     TestApp app;
     app.runScene(SplashScene::createScene());
     // The wait ends on frame 240; the fade is installed in that same frame.
@@ -62,9 +60,9 @@ TEST_F(SplashSceneTest, StaysFourSecondsThenFadesHalfASecondThroughBlack) {
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
     app.stepFrames(29);
-    EXPECT_NE(Director::getInstance()->getRunningScene(), next);
+    EXPECT_EQ(loadingShown(), nullptr);
     app.stepFrames(1);
-    EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
+    EXPECT_NE(loadingShown(), nullptr);
 }
 
 TEST_F(SplashSceneTest, BackgroundPausesTheWaitAndForegroundGoesOnWhereItStopped) {

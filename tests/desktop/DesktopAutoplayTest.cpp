@@ -1,6 +1,6 @@
-// The headless autoplay end to end: the delegate's launch, the splash, the start screen, rounds played
-// by the bot through touches on the real round scene, the completion panel and play-again, with the
-// record kept by the real desktop host.
+// The headless autoplay end to end: the delegate's launch, the splash, the loading screen, the main
+// menu with its welcome, rounds played by the bot through touches on the real round scene, the
+// completion panel, play-again and home, with the record kept by the real desktop host.
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -19,12 +19,11 @@
 #include "PrimaryRound/Board.h"
 #include "PrimaryRound/CellIndexList.h"
 #include "PrimaryRound/GameTile.h"
+#include "PrimaryRound/HUD.h"
 #include "Shell/AppDelegate.h"
-#include "Shell/SplashScene.h"
 #include "desktop/DesktopAutoplay.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopParseManager.h"
-#include "desktop/DesktopStartScene.h"
 #include "desktop/DesktopTestSupport.h"
 #include "desktop/RawQuery.h"
 #include "desktop/autoplay/RoundDriver.h"
@@ -48,6 +47,9 @@ struct RunResult {
     int meteorStrikes = 0;
     int tutorialsDismissed = 0;
     int extraTimeTaps = 0;
+    int powerUpsBought = 0;
+    int levelUpsCollected = 0;
+    int pauses = 0;
     int lives = -1;
     long grandTotal = -1;
     std::vector<std::string> missing;
@@ -103,6 +105,8 @@ struct RunSetup {
 RunResult autoplay(const RunSetup& setup) {
     RunResult result;
     engine::testing::TestApp app;
+    // The strip is a process's own: a new run starts without the level the last one showed.
+    HUD::destroyInstanceForTests();
     ParseAdapterJni::registerNativeCallbacks();
     ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
     DesktopOptions options;
@@ -112,7 +116,6 @@ RunResult autoplay(const RunSetup& setup) {
     host.install();
 
     AppDelegate delegate;
-    SplashScene::setNextSceneFactory([] { return DesktopStartScene::create(); });
     if (!delegate.applicationDidFinishLaunching()) {
         ADD_FAILURE() << "the delegate did not launch";
         return result;
@@ -138,6 +141,9 @@ RunResult autoplay(const RunSetup& setup) {
     result.meteorStrikes = bot.getCount("meteor strikes");
     result.tutorialsDismissed = bot.getCount("tutorials dismissed");
     result.extraTimeTaps = bot.getCount("extra time taps");
+    result.powerUpsBought = bot.getCount("power-ups bought");
+    result.levelUpsCollected = bot.getCount("level-ups collected");
+    result.pauses = bot.getCount("pauses");
     int32_t lives = -1;
     int64_t total = -1;
     const auto& fields = host.parseManager().gameObjectFields();
@@ -146,7 +152,6 @@ RunResult autoplay(const RunSetup& setup) {
     result.lives = lives;
     result.grandTotal = static_cast<long>(total);
     result.missing = app.missingResources();
-    SplashScene::setNextSceneFactory({});
     host.uninstall();
     ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
     return result;
@@ -180,17 +185,31 @@ TEST_F(DesktopAutoplayTest, PlaysTwoRoundsSpendingALifeAndBooksBothScores) {
     EXPECT_GT(run.scores[0], 0);
     EXPECT_GT(run.scores[1], 0);
     EXPECT_EQ(run.grandTotal, static_cast<long>(run.scores[0]) + run.scores[1]);
-    // A new player has a full stock; the first round is free, play-again costs one.
-    EXPECT_EQ(run.lives, UserData::kMaxRegenLives - 1);
+    // A new player has a full stock; the island and play-again cost one each.
+    EXPECT_EQ(run.lives, UserData::kMaxRegenLives - 2);
 
     EXPECT_GT(run.boardTouches, 0);
     // A new player has bombs in the tray, and a first round opens with the touch tutorial.
     EXPECT_GT(run.meteorStrikes, 0);
     EXPECT_GT(run.tutorialsDismissed, 0);
+    EXPECT_EQ(run.levelUpsCollected, 1);
+    EXPECT_EQ(run.pauses, 1);
 
-    const std::vector<std::string> names = {"01-splash.png",     "02-start.png",   "03-round-1.png",
-                                            "04-complete-1.png", "05-round-2.png", "06-complete-2.png"};
-    ASSERT_EQ(run.shots.size(), names.size());
+    // The welcome popup greets a new player on the menu. The bot pauses once, in the first round. On
+    // the first panel it looks at the global board, then connects to Facebook for the friends board.
+    // The second round is a returning player's: the power-up screen comes first. The two rounds take
+    // the new player to level 2, whose screen comes before the second panel. After the last round the
+    // panel goes home.
+    const std::vector<std::string> names = {"01-splash.png",           "02-loading.png",
+                                            "03-popup-welcome.png",    "04-menu.png",
+                                            "05-round-1.png",          "06-pause.png",
+                                            "07-complete-1.png",       "08-complete-global.png",
+                                            "09-complete-friends.png", "10-powerup-purchase.png",
+                                            "11-round-2.png",          "12-levelup.png",
+                                            "13-complete-2.png",       "14-menu.png"};
+    std::vector<std::string> shot;
+    for (const std::string& full : run.shots) shot.push_back(full.substr(full.rfind('/') + 1));
+    ASSERT_EQ(shot, names);
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(run.shots[i], path("shots/") + names[i]);
         EXPECT_TRUE(isPng(run.shots[i])) << run.shots[i];
@@ -202,6 +221,10 @@ TEST_F(DesktopAutoplayTest, PlaysTwoRoundsSpendingALifeAndBooksBothScores) {
     EXPECT_TRUE(hasLine(run.lines, "  grandTotalScore = " + total));
     EXPECT_TRUE(hasLine(run.lines, "  LivesCount = " + std::to_string(run.lives)));
     EXPECT_EQ(run.lines.back(), "autoplay: grand total " + total);
+    // The player is on both boards, and linked now.
+    EXPECT_TRUE(hasLine(run.lines, "autoplay: global board, 1 row"));
+    EXPECT_TRUE(hasLine(run.lines, "autoplay: connecting to Facebook"));
+    EXPECT_TRUE(hasLine(run.lines, "autoplay: friends board, 1 row"));
     EXPECT_TRUE(run.missing.empty()) << run.missing.front();
 }
 
@@ -214,7 +237,7 @@ TEST_F(DesktopAutoplayTest, ASecondRunContinuesFromTheRecordTheFirstSaved) {
     ASSERT_TRUE(second.played) << second.failure;
     ASSERT_EQ(second.scores.size(), 2u);
     EXPECT_EQ(second.grandTotal, first.grandTotal + second.scores[0] + second.scores[1]);
-    EXPECT_EQ(second.lives, first.lives - 1);
+    EXPECT_EQ(second.lives, first.lives - 2);
     // Without a folder nothing is written and nothing is said about screenshots.
     EXPECT_TRUE(second.shots.empty());
 }
@@ -272,8 +295,8 @@ TEST_F(DesktopAutoplayTest, WithNoLifeLeftForPlayAgainTheRunStopsAndSaysWhy) {
     const std::string store = path("record.sqlite");
     RunResult first = autoplay({store, tuning_, "", true, 3, 1});
     ASSERT_TRUE(first.played) << first.failure;
-    // No lives, and the regeneration clock just started, so none comes back during the next run.
-    changeStoredRecord(store, tuning_, {{"RegenInitTime", runClockStart()}}, {{"LivesCount", 0}});
+    // One life, and the regeneration clock just started, so none comes back during the next run.
+    changeStoredRecord(store, tuning_, {{"RegenInitTime", runClockStart()}}, {{"LivesCount", 1}});
 
     RunResult second = autoplay({store, tuning_, "", true, 3, 2});
     EXPECT_FALSE(second.played);
@@ -285,6 +308,24 @@ TEST_F(DesktopAutoplayTest, WithNoLifeLeftForPlayAgainTheRunStopsAndSaysWhy) {
     EXPECT_TRUE(hasLine(second.lines, "  LivesCount = 0"));
 }
 
+TEST_F(DesktopAutoplayTest, WithNoLifeAtAllTheMenuOffersLivesAndTheRunStops) {
+    const std::string store = path("record.sqlite");
+    RunResult first = autoplay({store, tuning_, "", true, 3, 1});
+    ASSERT_TRUE(first.played) << first.failure;
+    changeStoredRecord(store, tuning_, {{"RegenInitTime", runClockStart()}}, {{"LivesCount", 0}});
+
+    RunResult second = autoplay({store, tuning_, path("shots"), true, 3, 1});
+    EXPECT_FALSE(second.played);
+    EXPECT_NE(second.failure.find("no round came after touching the first island"), std::string::npos)
+        << second.failure;
+    EXPECT_TRUE(second.scores.empty());
+    EXPECT_TRUE(
+        hasLine(second.lines, "autoplay: the coin shop's offer came; the bot buys nothing and closes it"));
+    EXPECT_TRUE(std::any_of(second.shots.begin(), second.shots.end(),
+                            [](const std::string& shot) { return shot.ends_with("-coin-sale-lives.png"); }));
+    EXPECT_EQ(second.lives, 0);
+}
+
 TEST_F(DesktopAutoplayTest, TakesTheTraysExtraTimeOnceARoundWhenThereIsStock) {
     const std::string store = path("record.sqlite");
     RunResult first = autoplay({store, tuning_, "", true, 5, 1});
@@ -294,13 +335,41 @@ TEST_F(DesktopAutoplayTest, TakesTheTraysExtraTimeOnceARoundWhenThereIsStock) {
     RunResult second = autoplay({store, tuning_, "", true, 5, 2});
     ASSERT_TRUE(second.played) << second.failure;
     EXPECT_EQ(second.extraTimeTaps, 2);
-    EXPECT_TRUE(hasLine(second.lines, "  NumTimerPowerUps = 1"));
+    // Three in stock, one bought on the power-up screen with the welcome's coins (and the 500 the first
+    // run's Facebook connection paid), two taken.
+    EXPECT_TRUE(hasLine(second.lines, "autoplay: bought Timer for 100 of 755 coins"))
+        << testing::PrintToString(second.lines);
+    EXPECT_TRUE(hasLine(second.lines, "  NumTimerPowerUps = 2")) << testing::PrintToString(second.lines);
+}
+
+TEST_F(DesktopAutoplayTest, BuysTheCheapestPowerUpItCanAffordOnEveryOtherVisitOfTheShop) {
+    const std::string store = path("record.sqlite");
+    RunResult first = autoplay({store, tuning_, "", true, 5, 1});
+    ASSERT_TRUE(first.played) << first.failure;
+    // Level 3 opens the meteor (150), extra time (100) and the neat freak (120); 1,000 coins cover them.
+    changeStoredRecord(store, tuning_, {},
+                       {{"CoinCount", 1'000}, {"CurrentLevel", 3}, {"NumTimerPowerUps", 0}});
+
+    // Each run here starts with the device's settings empty, so its first round is a first round
+    // again; the second and third open with the shop. The first visit buys, the second only plays.
+    RunResult second = autoplay({store, tuning_, "", true, 5, 3});
+    ASSERT_TRUE(second.played) << second.failure;
+    EXPECT_EQ(second.powerUpsBought, 1);
+    const auto bought = std::find_if(second.lines.begin(), second.lines.end(), [](const std::string& line) {
+        return line.rfind("autoplay: bought Timer for 100 of ", 0) == 0;
+    });
+    EXPECT_NE(bought, second.lines.end()) << ::testing::PrintToString(second.lines);
+    // The extra time bought was taken from the tray in that round.
+    EXPECT_EQ(second.extraTimeTaps, 1);
+    EXPECT_TRUE(hasLine(second.lines, "  NumTimerPowerUps = 0"));
 }
 
 TEST_F(DesktopAutoplayTest, TheLifeSpentOnPlayAgainIsStoredBeforeTheNextRoundEnds) {
     const std::string store = path("record.sqlite");
+    int livesAtQuit = -1;
     {
         engine::testing::TestApp app;
+        HUD::destroyInstanceForTests();
         ParseAdapterJni::registerNativeCallbacks();
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
         DesktopOptions options;
@@ -309,7 +378,6 @@ TEST_F(DesktopAutoplayTest, TheLifeSpentOnPlayAgainIsStoredBeforeTheNextRoundEnd
         DesktopHost host(options);
         host.install();
         AppDelegate delegate;
-        SplashScene::setNextSceneFactory([] { return DesktopStartScene::create(); });
         ASSERT_TRUE(delegate.applicationDidFinishLaunching());
         DesktopAutoplay::Settings settings;
         settings.seeded = true;
@@ -323,13 +391,15 @@ TEST_F(DesktopAutoplayTest, TheLifeSpentOnPlayAgainIsStoredBeforeTheNextRoundEnd
             bot.afterFrame();
         }
         ASSERT_EQ(bot.getRoundNumber(), 2) << bot.getFailure();
-        SplashScene::setNextSceneFactory({});
+        livesAtQuit = UserData::getInstance()->getLivesCount();
         host.uninstall();
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
     }
-    // Read as the next start of the game would find it: the life is gone.
+    // Read as the next start of the game would find it: the lives spent (the first round's from the menu,
+    // the second's on the panel) are gone.
+    EXPECT_LT(livesAtQuit, UserData::kMaxRegenLives - 1);
     EXPECT_EQ(desktop_test::rawQuery(store, "SELECT value FROM object_fields WHERE key = 'LivesCount'"),
-              std::to_string(UserData::kMaxRegenLives - 1));
+              std::to_string(livesAtQuit));
 }
 
 TEST(DesktopAutoplayHintTest, TheBotTouchesTheClumpTheBoardsHintMarks) {

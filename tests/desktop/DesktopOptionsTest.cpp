@@ -26,6 +26,7 @@ TEST(DesktopOptions, DefaultsAnswerEverythingWithSuccessOneFrameLaterAndVideosAf
     EXPECT_EQ(o.delayFrames(Service::Video), 120);
     EXPECT_EQ(o.profile(), "default");
     EXPECT_FALSE(o.isOffline());
+    EXPECT_FALSE(o.isForceUpdate());
 }
 
 TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
@@ -43,7 +44,11 @@ TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
                                      "--store",
                                      "/tmp/x.sqlite",
                                      "--facebook-name",
-                                     "Alice B"};
+                                     "Alice B",
+                                     "--graph-root",
+                                     "https://graph.example.test/v2",
+                                     "--outcome=billing=cancelled",
+                                     "--force-update"};
     std::string error;
     ASSERT_TRUE(o.parseArguments(args, error)) << error;
     EXPECT_EQ(args, (std::vector<std::string>{"--headless", "--frames", "600"}));
@@ -55,6 +60,10 @@ TEST(DesktopOptions, FlagsChooseOutcomesAndDelaysAndLeaveOtherArgumentsAlone) {
     EXPECT_EQ(o.tuningDir(), "/tmp/t");
     EXPECT_EQ(o.storePath(), "/tmp/x.sqlite");
     EXPECT_EQ(o.facebookName(), "Alice B");
+    EXPECT_EQ(o.graphRoot(), "https://graph.example.test/v2/");
+    EXPECT_EQ(o.outcome(Service::Billing), Outcome::Canceled);
+    EXPECT_EQ(DesktopOptions().graphRoot(), DesktopOptions::kDefaultGraphRoot);
+    EXPECT_TRUE(o.isForceUpdate());
 }
 
 TEST(DesktopOptions, AllAndOfflineReachEveryNetworkServiceButTheLocalMovie) {
@@ -89,6 +98,10 @@ TEST(DesktopOptions, BadFlagsAreErrorsThatNameTheProblem) {
         {{"--slow", "save=ten"}, "frames"},
         {{"--slow", "save=99999999"}, "frames"},
         {{"--profile", ""}, "--profile"},
+        {{"--graph-root", "file:///etc/"}, "http"},
+        {{"--outcome", "save=canceled"}, "only billing"},
+        {{"--outcome", "all=cancel"}, "only billing"},
+        {{"--graph-root", "graph.example.test"}, "http"},
     };
     for (const Bad& b : bad) {
         DesktopOptions o;
@@ -104,12 +117,14 @@ TEST(DesktopOptions, ConfigTextSetsServicesAndKeepsDefaultsForBadEntries) {
     DesktopOptions o;
     LogCatcher log;
     ASSERT_TRUE(o.loadConfigText(R"({
-        "profile": "Bob", "offline": false, "facebookName": "Bobby",
+        "profile": "Bob", "offline": false, "forceUpdate": true, "facebookName": "Bobby", "graphRoot": "ftp://x/",
         "services": {
             "gameObject": {"outcome": "silent", "delayFrames": 12},
             "leaderboard": "no-network",
             "save": {"delayFrames": 0},
             "video": {"outcome": "sometimes"},
+            "billing": "canceled",
+            "user": "canceled",
             "weather": "success"
         },
         "colour": "blue"
@@ -117,14 +132,19 @@ TEST(DesktopOptions, ConfigTextSetsServicesAndKeepsDefaultsForBadEntries) {
                                  "test.json"));
     EXPECT_EQ(o.profile(), "Bob");
     EXPECT_EQ(o.facebookName(), "Bobby");
+    EXPECT_TRUE(o.isForceUpdate());
     EXPECT_EQ(o.outcome(Service::GameObject), Outcome::Silent);
     EXPECT_EQ(o.delayFrames(Service::GameObject), 12);
     EXPECT_EQ(o.outcome(Service::Leaderboard), Outcome::Offline);
     EXPECT_EQ(o.delayFrames(Service::Save), 1);
     EXPECT_EQ(o.outcome(Service::Video), Outcome::Success);
+    EXPECT_EQ(o.outcome(Service::Billing), Outcome::Canceled);
+    EXPECT_EQ(o.outcome(Service::User), Outcome::Success) << "only billing can be canceled";
     EXPECT_TRUE(log.anyErrorContains("test.json", "delayFrames"));
     EXPECT_TRUE(log.anyErrorContains("test.json", "video", "outcome"));
     EXPECT_TRUE(log.anyErrorContains("test.json", "weather"));
+    EXPECT_EQ(o.graphRoot(), DesktopOptions::kDefaultGraphRoot);
+    EXPECT_TRUE(log.anyErrorContains("picture root", "ftp://x/"));
 }
 
 TEST(DesktopOptions, ConfigThatDoesNotParseIsLoggedAndChangesNothing) {

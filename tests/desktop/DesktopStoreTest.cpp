@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -279,6 +279,43 @@ TEST_F(DesktopStoreTest, ARecordFromANewerBuildIsLeftUntouchedAndThisRunPlaysFro
     EXPECT_NE(store.createAnonymousUser("default", "default"), "") << "still playable";
     store.close();
     EXPECT_TRUE(readFile(path_) == original) << "the newer record was changed";
+}
+
+TEST_F(DesktopStoreTest, ARecordOfTheFirstLayoutGainsThePurchasesAndKeepsItsPlayer) {
+    {
+        // A record as the first desktop builds wrote it.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+        const char* v1 =
+            "CREATE TABLE users(id TEXT PRIMARY KEY, profile TEXT UNIQUE, facebook_id TEXT,"
+            "  display_name TEXT NOT NULL DEFAULT '', created INTEGER NOT NULL);"
+            "CREATE TABLE user_fields(user_id TEXT NOT NULL REFERENCES users(id), key TEXT NOT NULL,"
+            "  type TEXT NOT NULL, value, PRIMARY KEY(user_id, key));"
+            "CREATE TABLE game_objects(id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT NOT NULL REFERENCES"
+            "  users(id), class_name TEXT NOT NULL, created INTEGER NOT NULL, updated INTEGER NOT NULL,"
+            "  UNIQUE(user_id, class_name));"
+            "CREATE TABLE object_fields(object_id INTEGER NOT NULL REFERENCES game_objects(id), key TEXT NOT "
+            "NULL,"
+            "  type TEXT NOT NULL, value, PRIMARY KEY(object_id, key));"
+            "CREATE TABLE channels(user_id TEXT NOT NULL REFERENCES users(id), channel TEXT NOT NULL,"
+            "  PRIMARY KEY(user_id, channel));"
+            "INSERT INTO users VALUES('u1', 'default', NULL, 'Old Timer', 5);"
+            "PRAGMA user_version=1;";
+        ASSERT_EQ(sqlite3_exec(db, v1, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    DesktopStore store;
+    ASSERT_TRUE(store.open(path_));
+    EXPECT_TRUE(store.movedAsidePath().empty());
+    EXPECT_EQ(store.userForProfile("default"), "u1");
+    EXPECT_EQ(rawQuery("PRAGMA user_version"), "2");
+    const std::string token = store.recordPurchase("default", "duvovo.coins.pouch");
+    ASSERT_FALSE(token.empty());
+    ASSERT_EQ(store.unfinishedPurchases("default").size(), 1u);
+    EXPECT_EQ(store.unfinishedPurchases("default")[0].product, "duvovo.coins.pouch");
+    EXPECT_TRUE(store.finishPurchase("default", token));
+    EXPECT_FALSE(store.finishPurchase("default", token)) << "finished once";
+    EXPECT_TRUE(store.unfinishedPurchases("default").empty());
 }
 
 TEST_F(DesktopStoreTest, AnUnreachableFolderGivesAWorkingStoreInMemory) {

@@ -19,6 +19,7 @@
 #include "Player/GameUtils.h"
 #include "Player/WorldUtils.h"
 #include "PrimaryRound/PowerUpManager.h"
+#include "RewardsAndPacks/IAPHelper.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopTestSupport.h"
@@ -66,6 +67,7 @@ protected:
         PowerUpManager::clearCatalogueForTests();
         GameUtils::resetForTests();
         FacebookHelper::getInstance()->setFBLoginCoinReward(0);
+        IAPHelper::getInstance()->clearForTests(false);
     }
 
     // The shipped set, with a round length of our own.
@@ -88,9 +90,10 @@ protected:
     std::string path(int slot) const { return dir_ + "/" + DesktopParseManager::tuningFileName(slot); }
 
     // The loading scene's first step, answered by a host reading our folder.
-    void deliver() {
+    void deliver(bool forceUpdate = false) {
         DesktopOptions options;
         options.setTuningDir(dir_);
+        options.setForceUpdate(forceUpdate);
         host_ = std::make_unique<DesktopHost>(options);
         host_->install();
         ParseHelper::getInstance()->getGameDataFromParse(asker_, kOk, kBad);
@@ -191,6 +194,53 @@ TEST_F(DesktopBrokenTuningTest, ABrokenFileCostsOnlyItsSlotWhichTheLogAndTheLint
                 << lint.output;
         }
     }
+}
+
+TEST_F(DesktopBrokenTuningTest, TheForcedUpdateSettingTellsTheGameToUpdateAndKeepsTheRestOfTheSection) {
+    copyShippedSet();
+    deliver(false);
+    EXPECT_FALSE(GameUtils::getInstance()->getForceUpdateStatus()) << "the shipped set asks no update";
+    host_.reset();
+
+    clearCatalogues();
+    deliver(true);
+    EXPECT_EQ(asker_->failures, 0);
+    EXPECT_TRUE(GameUtils::getInstance()->getForceUpdateStatus());
+    expectSlotsRead(true, true, true);
+
+    // A GameUtils text that does not parse goes out as it is: the game skips it and asks no update.
+    host_.reset();
+    clearCatalogues();
+    desktoptest::writeFile(path(DesktopParseManager::kGameUtilsSlot), "{\"GameUtils\": ");
+    LogCatcher log;
+    deliver(true);
+    EXPECT_FALSE(GameUtils::getInstance()->getForceUpdateStatus());
+    EXPECT_TRUE(log.anyErrorContains("GameUtils tuning text does not parse"))
+        << testing::PrintToString(log.errors);
+}
+
+TEST_F(DesktopBrokenTuningTest, TheLintNamesEachPackProblemByItsPath) {
+    ASSERT_TRUE(fs::exists(lintProgram())) << "build the duvovo-lint target";
+    copyShippedSet();
+    desktoptest::writeFile(path(0), R"({"InApp": {
+        "iap_store": [
+            {"ProductIdentifier": "duvovo.coins.pouch", "PackName": "Pouch", "Description": "",
+             "PackPrice": 0.99, "rewardJSON": {"coins": 1000}},
+            {"ProductIdentifier": "duvovo.coins.sack", "PackName": "Sack", "Description": "",
+             "rewardJSON": {"coins": 6000}},
+            {"ProductIdentifier": "duvovo.coins.pouch", "PackName": "Pouch again", "Description": "",
+             "PackPrice": 1.99, "rewardJSON": {"coins": 2000}}],
+        "coin_store": [
+            {"PackName": "Crate", "Description": "", "PackPrice": 400,
+             "rewardJSON": {"copper": 10, "coins": 500}}]}})");
+    ProgramRun lint = runProgram({lintProgram(), dir_});
+    EXPECT_EQ(lint.exitCode, 1) << lint.output;
+    for (const char* line : {"InApp.iap_store[1].PackPrice: missing",
+                             "InApp.iap_store[2].ProductIdentifier: \"duvovo.coins.pouch\" is "
+                             "already the id of InApp.iap_store[0]",
+                             "InApp.coin_store[0].rewardJSON.coins: not a reward of a coin pack"})
+        EXPECT_NE(lint.output.find(path(0) + ": " + line), std::string::npos) << line << "\n" << lint.output;
+    EXPECT_NE(lint.output.find("duvovo-lint: 3 problems"), std::string::npos) << lint.output;
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ enum class Shape {
     Hexagon,
     Octagon,
     Star,
-    SquareGem
+    SquareGem,
+    /// \brief Head and shoulders: a profile picture with no photograph.
+    Person
 };
 
 /// \brief A border drawn just inside the shape's edge.
@@ -53,6 +55,12 @@ struct Drawing {
     bool gradient = false;
     bool soft = false;
     float radius = -1.f;
+    /// \brief When set, the shape (with its outline, shading and label) is drawn inside this rectangle
+    /// of the picture, in pixels from the top-left; the rest is background.
+    struct Box {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    std::optional<Box> box;
     /// \brief Smaller pictures painted over this one, in order (a tray's icons beside its counters).
     std::vector<Mark> marks;
 };
@@ -75,6 +83,8 @@ struct SheetFrame {
     std::string name;
     Drawing drawing;
     bool rotated = false;
+    /// \brief Further names of the same picture (format 3 only): a long animation of few drawings.
+    std::vector<std::string> aliases;
 };
 
 /// \brief A .plist + .png atlas.

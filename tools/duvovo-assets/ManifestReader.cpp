@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <memory>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -49,9 +49,9 @@ void checkKeys(const Json::Value& obj, std::initializer_list<std::initializer_li
     }
 }
 
-constexpr std::initializer_list<const char*> kDrawingKeys = {"width",    "height",  "fill",   "background",
-                                                             "shape",    "outline", "label",  "labelColor",
-                                                             "gradient", "soft",    "radius", "marks"};
+constexpr std::initializer_list<const char*> kDrawingKeys = {
+    "width",      "height",   "fill", "background", "shape", "outline", "label",
+    "labelColor", "gradient", "soft", "radius",     "box",   "marks"};
 
 bool readInt(const Json::Value& obj, const char* key, int lo, int hi, int& out, Problems& p, bool required) {
     if (!obj.isMember(key)) {
@@ -119,6 +119,7 @@ std::optional<Shape> shapeFromName(const std::string& s) {
         {"circle", Shape::Circle},     {"ellipse", Shape::Ellipse},   {"diamond", Shape::Diamond},
         {"triangle", Shape::Triangle}, {"pentagon", Shape::Pentagon}, {"hexagon", Shape::Hexagon},
         {"octagon", Shape::Octagon},   {"star", Shape::Star},         {"square-gem", Shape::SquareGem},
+        {"person", Shape::Person},
     };
     for (const auto& [name, shape] : kShapes) {
         if (s == name) return shape;
@@ -170,7 +171,7 @@ void readDrawing(const Json::Value& obj, Drawing& d, Problems& p, bool marksAllo
             p.add(
                 "unknown shape \"" + shape +
                 "\" (rect, roundrect, circle, ellipse, diamond, triangle, pentagon, hexagon, octagon, star, "
-                "square-gem, none)");
+                "square-gem, person, none)");
         }
     }
     if (obj.isMember("outline")) {
@@ -197,6 +198,22 @@ void readDrawing(const Json::Value& obj, Drawing& d, Problems& p, bool marksAllo
     double radius = -1.0;
     if (obj.isMember("radius") && readNumber(obj, "radius", 0.0, kMaxSide, radius, p)) {
         d.radius = static_cast<float>(radius);
+    }
+    if (obj.isMember("box")) {
+        const Json::Value& b = obj["box"];
+        bool ok = b.isArray() && b.size() == 4;
+        for (Json::ArrayIndex i = 0; ok && i < 4; ++i) ok = b[i].isInt();
+        Drawing::Box box;
+        if (ok) {
+            box = {b[0].asInt(), b[1].asInt(), b[2].asInt(), b[3].asInt()};
+            ok = box.x >= 0 && box.y >= 0 && box.w >= 1 && box.h >= 1 && box.x + box.w <= d.width &&
+                 box.y + box.h <= d.height;
+        }
+        if (ok) {
+            d.box = box;
+        } else {
+            p.add("\"box\" must be [x, y, w, h] in whole pixels inside the picture");
+        }
     }
 }
 
@@ -268,7 +285,7 @@ void readSheet(const Json::Value& obj, ManifestEntry& e, Problems& p, std::vecto
                 fp.add("must be an object");
                 continue;
             }
-            checkKeys(f, {{"name", "rotated", "note"}, kDrawingKeys}, fp);
+            checkKeys(f, {{"name", "rotated", "note", "aliases"}, kDrawingKeys}, fp);
             SheetFrame frame;
             if (!f["name"].isString() || f["name"].asString().empty()) {
                 fp.add("needs a non-empty \"name\"");
@@ -281,6 +298,25 @@ void readSheet(const Json::Value& obj, ManifestEntry& e, Problems& p, std::vecto
             }
             readDrawing(f, frame.drawing, fp);
             readBool(f, "rotated", frame.rotated, fp);
+            if (f.isMember("aliases")) {
+                const Json::Value& aliases = f["aliases"];
+                if (sheet.format != 3) fp.add("\"aliases\" need format 3");
+                if (!aliases.isArray()) {
+                    fp.add("\"aliases\" must be an array of frame names");
+                } else {
+                    for (const Json::Value& a : aliases) {
+                        if (!a.isString() || a.asString().empty()) {
+                            fp.add("\"aliases\" must hold non-empty names");
+                            continue;
+                        }
+                        const std::string alias = a.asString();
+                        if (!seen.insert(alias).second) fp.add("duplicate frame name \"" + alias + "\"");
+                        if (alias.find_first_of("<>&\"") != std::string::npos)
+                            fp.add("frame names can't contain < > & or \"");
+                        frame.aliases.push_back(alias);
+                    }
+                }
+            }
             sheet.frames.push_back(frame);
         }
     }
@@ -510,7 +546,8 @@ namespace {
 void appendEntry(Json::Value& entries, const Json::Value& entry) {
     if (entry.isObject() && entry["kind"].asString() == "sheet" && entry["frames"].isArray()) {
         for (auto& existing : entries) {
-            if (!existing.isObject() || existing["kind"] != entry["kind"] || existing["name"] != entry["name"])
+            if (!existing.isObject() || existing["kind"] != entry["kind"] ||
+                existing["name"] != entry["name"])
                 continue;
             if (!existing["frames"].isArray()) break;
             for (const auto& frame : entry["frames"]) {

@@ -101,7 +101,7 @@ LabelBox labelBox(Shape s) {
 
 // The silhouette worked out once per drawing: a box, a circle or a polygon.
 struct Geometry {
-    enum class Kind { Nothing, Box, Circle, Polygon } kind = Kind::Nothing;
+    enum class Kind { Nothing, Box, Circle, Polygon, Person } kind = Kind::Nothing;
     float cx = 0, cy = 0, hx = 0, hy = 0, r = 0;
     std::vector<P> poly;
 };
@@ -165,6 +165,14 @@ Geometry makeGeometry(const Drawing& d) {
         case Shape::Star:
             polygon(ngon(5, cx, cy, rx, ry, -90.f, 0.45f));
             break;
+        case Shape::Person:
+            // A round head over shoulders that run off the bottom edge: the head is the circle, the
+            // shoulders a wide ellipse centred on the bottom edge.
+            g.kind = Geometry::Kind::Person;
+            g.r = 0.2f * std::min(w, h);
+            g.cy = 0.38f * h;
+            g.poly = ngon(96, cx, h + 0.02f * h, 0.4f * w, 0.42f * h, 0.f);
+            break;
     }
     return g;
 }
@@ -177,6 +185,8 @@ float geometryDistance(const Geometry& g, float px, float py) {
             return std::hypot(px - g.cx, py - g.cy) - g.r;
         case Geometry::Kind::Polygon:
             return polygonDistance(g.poly, px, py);
+        case Geometry::Kind::Person:
+            return std::min(std::hypot(px - g.cx, py - g.cy) - g.r, polygonDistance(g.poly, px, py));
         case Geometry::Kind::Nothing:
             break;
     }
@@ -190,6 +200,7 @@ float Painter::distance(const Drawing& d, float px, float py) {
 }
 
 SurfacePtr Painter::paint(const Drawing& d) {
+    if (d.box) return paintBoxed(d);
     SurfacePtr canvas = SurfaceOps::create(d.width, d.height);
     if (!canvas) return nullptr;
     SDL_Surface* s = canvas.get();
@@ -238,6 +249,26 @@ SurfacePtr Painter::paint(const Drawing& d) {
         for (int y = 0; y < mark.drawing.height; ++y)
             for (int x = 0; x < mark.drawing.width; ++x)
                 SurfaceOps::blend(s, x0 + x, y0 + y, SurfaceOps::get(over.get(), x, y));
+    }
+    return canvas;
+}
+
+SurfacePtr Painter::paintBoxed(const Drawing& d) {
+    SurfacePtr canvas = SurfaceOps::create(d.width, d.height);
+    if (!canvas) return nullptr;
+    for (int y = 0; y < d.height; ++y) {
+        for (int x = 0; x < d.width; ++x) SurfaceOps::set(canvas.get(), x, y, d.background);
+    }
+    Drawing inner = d;
+    inner.box.reset();
+    inner.width = d.box->w;
+    inner.height = d.box->h;
+    inner.background = Rgba{0, 0, 0, 0};
+    SurfacePtr shape = paint(inner);
+    if (!shape) return nullptr;
+    for (int y = 0; y < inner.height; ++y) {
+        for (int x = 0; x < inner.width; ++x)
+            SurfaceOps::blend(canvas.get(), d.box->x + x, d.box->y + y, SurfaceOps::get(shape.get(), x, y));
     }
     return canvas;
 }

@@ -16,6 +16,7 @@ public:
     static float distance(const Drawing& drawing, float px, float py);
 
 private:
+    SurfacePtr paintBoxed(const Drawing& drawing);
     void drawLabel(SDL_Surface* canvas, const Drawing& drawing);
 
     FontLibrary& fonts_;

@@ -157,6 +157,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"frame xml chars", wrap(R"({"kind": "sheet", "name": "s.plist", "frames": [
                 {"name": "a<b", "width": 2, "height": 2}]})"),
                 "can't contain"},
+        BadCase{"alias of another frame", wrap(R"({"kind": "sheet", "name": "s.plist", "frames": [
+                {"name": "a", "width": 2, "height": 2}, {"name": "b", "width": 2, "height": 2, "aliases": ["a"]}]})"),
+                "frame 1 (\"b\"): duplicate frame name \"a\""},
+        BadCase{"aliases in format 2", wrap(R"({"kind": "sheet", "name": "s.plist", "format": 2, "frames": [
+                {"name": "a", "width": 2, "height": 2, "aliases": ["b"]}]})"),
+                "\"aliases\" need format 3"},
+        BadCase{"alias not a name", wrap(R"({"kind": "sheet", "name": "s.plist", "frames": [
+                {"name": "a", "width": 2, "height": 2, "aliases": [""]}]})"),
+                "\"aliases\" must hold non-empty names"},
         BadCase{"bmfont face", wrap(R"({"kind": "bmfont", "name": "f.fnt", "size": 10, "face": "comic"})"),
                 "unknown face \"comic\""},
         BadCase{"bmfont no size", wrap(R"({"kind": "bmfont", "name": "f.fnt"})"), "missing \"size\""},
@@ -174,6 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"duration\" must be a number"},
         BadCase{"sound extension", wrap(R"({"kind": "sound", "name": "s.aiff", "type": "tone"})"),
                 "sound names end in"},
+        BadCase{"box outside the picture",
+                wrap(R"({"kind": "image", "name": "a.png", "width": 4, "height": 4, "box": [2, 0, 3, 4]})"),
+                "\"box\" must be [x, y, w, h]"},
+        BadCase{"box not four numbers",
+                wrap(R"({"kind": "image", "name": "a.png", "width": 4, "height": 4, "box": [0, 0, 4]})"),
+                "\"box\" must be [x, y, w, h]"},
         BadCase{"copy escapes", wrap(R"({"kind": "copy", "name": "a.json", "source": "../secret"})"),
                 "\"source\" must be a relative path"},
         BadCase{"marks not array", wrap("{" + kImg + R"(, "marks": {"x": 1}})"),

@@ -111,8 +111,8 @@ TEST_F(SheetBuilderTest, RotatedFramesAreStoredTurnedClockwiseAndFlagged) {
     for (int format : {2, 3}) {
         SheetEntry sheet;
         sheet.format = format;
-        sheet.frames.push_back(SheetFrame{"banner.png", lopsided(90, 30), true});
-        sheet.frames.push_back(SheetFrame{"plain.png", lopsided(40, 20), false});
+        sheet.frames.push_back(SheetFrame{"banner.png", lopsided(90, 30), true, {}});
+        sheet.frames.push_back(SheetFrame{"plain.png", lopsided(40, 20), false, {}});
         SheetBuilder builder(painter);
         auto built = builder.build(sheet, "sheet.png");
         ASSERT_TRUE(built);
@@ -152,6 +152,27 @@ TEST_F(SheetBuilderTest, RotatedFramesAreStoredTurnedClockwiseAndFlagged) {
     }
 }
 
+// A long animation of few drawings: the aliases name the same rectangle as their frame.
+TEST_F(SheetBuilderTest, AliasesAreListedUnderTheirFrame) {
+    SheetEntry sheet;
+    sheet.format = 3;
+    SheetFrame frame{"walk01.png", lopsided(12, 10), false, {}};
+    frame.aliases = {"walk02.png", "walk&03.png"};
+    sheet.frames.push_back(frame);
+    sheet.frames.push_back(SheetFrame{"other.png", lopsided(8, 8), false, {}});
+    auto built = SheetBuilder(painter).build(sheet, "walk.png");
+    ASSERT_TRUE(built);
+    const std::string& plist = built->plist;
+    const size_t first = plist.find("<key>walk01.png</key>");
+    const size_t other = plist.find("<key>other.png</key>");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(other, std::string::npos);
+    const std::string walk = plist.substr(first, other - first);
+    EXPECT_NE(walk.find("<string>walk02.png</string>"), std::string::npos) << walk;
+    EXPECT_NE(walk.find("<string>walk&amp;03.png</string>"), std::string::npos) << walk;
+    EXPECT_NE(plist.substr(other).find("<array/>"), std::string::npos);
+}
+
 TEST_F(SheetBuilderTest, TooBigForAnAtlasFailsCleanly) {
     SheetEntry sheet;
     for (int i = 0; i < 3; ++i) {
@@ -159,7 +180,7 @@ TEST_F(SheetBuilderTest, TooBigForAnAtlasFailsCleanly) {
         d.width = 4000;
         d.height = 2000;
         d.shape = Shape::None;
-        sheet.frames.push_back(SheetFrame{"big" + std::to_string(i), d, false});
+        sheet.frames.push_back(SheetFrame{"big" + std::to_string(i), d, false, {}});
     }
     SheetBuilder builder(painter);
     EXPECT_FALSE(builder.build(sheet, "x.png"));
@@ -172,16 +193,32 @@ TEST(Painter, ShapesCoverWhatTheirNameSays) {
         bool inside;
     };
     const Case cases[] = {
-        {Shape::Rect, 0.5f, 0.5f, true},     {Shape::Circle, 32.f, 32.f, true},
-        {Shape::Circle, 3.f, 3.f, false},    {Shape::RoundRect, 1.5f, 1.5f, false},
-        {Shape::RoundRect, 32.f, 2.f, true}, {Shape::Diamond, 6.f, 6.f, false},
-        {Shape::Diamond, 32.f, 4.f, true},   {Shape::Triangle, 6.f, 10.f, false},
-        {Shape::Triangle, 32.f, 60.f, true}, {Shape::Triangle, 4.f, 60.f, true},
-        {Shape::Star, 32.f, 32.f, true},     {Shape::Star, 32.f, 58.f, false},
-        {Shape::Star, 32.f, 3.f, true},      {Shape::Hexagon, 32.f, 3.f, true},
-        {Shape::Hexagon, 3.f, 3.f, false},   {Shape::SquareGem, 3.f, 3.f, true},
-        {Shape::Octagon, 2.f, 2.f, false},   {Shape::Pentagon, 32.f, 3.f, true},
-        {Shape::Ellipse, 32.f, 32.f, true},  {Shape::None, 32.f, 32.f, false},
+        {Shape::Rect, 0.5f, 0.5f, true},
+        {Shape::Circle, 32.f, 32.f, true},
+        {Shape::Circle, 3.f, 3.f, false},
+        {Shape::RoundRect, 1.5f, 1.5f, false},
+        {Shape::RoundRect, 32.f, 2.f, true},
+        {Shape::Diamond, 6.f, 6.f, false},
+        {Shape::Diamond, 32.f, 4.f, true},
+        {Shape::Triangle, 6.f, 10.f, false},
+        {Shape::Triangle, 32.f, 60.f, true},
+        {Shape::Triangle, 4.f, 60.f, true},
+        {Shape::Star, 32.f, 32.f, true},
+        {Shape::Star, 32.f, 58.f, false},
+        {Shape::Star, 32.f, 3.f, true},
+        {Shape::Hexagon, 32.f, 3.f, true},
+        {Shape::Hexagon, 3.f, 3.f, false},
+        {Shape::SquareGem, 3.f, 3.f, true},
+        {Shape::Octagon, 2.f, 2.f, false},
+        {Shape::Pentagon, 32.f, 3.f, true},
+        {Shape::Ellipse, 32.f, 32.f, true},
+        {Shape::None, 32.f, 32.f, false},
+        // Head and shoulders: the head's middle, above it, beside the neck, the chest, a bottom corner.
+        {Shape::Person, 32.f, 24.f, true},
+        {Shape::Person, 32.f, 8.f, false},
+        {Shape::Person, 10.f, 30.f, false},
+        {Shape::Person, 32.f, 60.f, true},
+        {Shape::Person, 1.5f, 62.f, false},
     };
     for (const auto& c : cases) {
         Drawing d;
@@ -226,6 +263,27 @@ TEST(Painter, FullRectFillsEveryPixelAndLabelsAreVisible) {
         for (int x = 0; x < yl->w; ++x) dark += SurfaceOps::get(yl.get(), x, y).r < 60;
     }
     EXPECT_GT(dark, 100) << "a light fill gets a dark label";
+}
+
+TEST(Painter, ABoxedShapeIsDrawnOnlyInsideItsBox) {
+    FontLibrary fonts;
+    Painter painter(fonts);
+    Drawing d;
+    d.width = 40;
+    d.height = 30;
+    d.fill = Rgba{200, 10, 10, 255};
+    d.background = Rgba{0, 0, 255, 255};
+    d.box = Drawing::Box{10, 5, 20, 10};
+    SurfacePtr s = painter.paint(d);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->w, 40);
+    ASSERT_EQ(s->h, 30);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const bool inside = x >= 10 && x < 30 && y >= 5 && y < 15;
+            ASSERT_EQ(SurfaceOps::get(s.get(), x, y), inside ? d.fill : d.background) << x << "," << y;
+        }
+    }
 }
 
 }  // namespace

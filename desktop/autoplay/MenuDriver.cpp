@@ -1,0 +1,137 @@
+// The main menu: a picture once nothing covers it (the welcome popup and the tutorials are the popup
+// and tutorial drivers'), then, while rounds are left to play, the first island (turning back to its
+// page when another is shown); once they are played the run ends on the menu.
+
+#include <string>
+
+#include "Menus/MenuScene.h"
+#include "Menus/ModalPopup.h"
+#include "Objectives/Tutorial.h"
+#include "desktop/DesktopAutoplay.h"
+#include "desktop/DesktopQuestEntry.h"
+#include "desktop/autoplay/Driver.h"
+#include "desktop/autoplay/Finger.h"
+#include "engine/core/Log.h"
+#include "engine/core/RefPtr.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PageView.h"
+
+namespace autoplay {
+
+namespace {
+
+// The menu has to be quiet this long (nothing over it, the pages still) before the picture and a touch.
+constexpr int kSettleFrames = 30;
+// A round must come this soon after the island is touched.
+constexpr int kRoundPatienceFrames = 600;
+// Frames a page turn by hand takes.
+constexpr int kSwipeFrames = 12;
+
+class MenuDriver final : public Driver {
+public:
+    const char* name() const override { return "menu"; }
+
+    bool recognise(engine::Scene* scene, DesktopAutoplay&) override {
+        MenuScene* menu = findFirst<MenuScene>(scene);
+        if (menu && menu != menu_.get()) {
+            menu_ = menu;
+            ++visits_;
+            shot_ = false;
+            acted_ = false;
+            quietSince_ = -1;
+        }
+        return menu != nullptr;
+    }
+
+    bool play(DesktopAutoplay& bot) override {
+        MenuScene* menu = menu_.get();
+        if (!menu) return false;
+        const int64_t frame = bot.getFrames();
+        engine::ui::PageView* pages = menu->getPageView();
+        const bool busy = ModalPopup::getShown() || Tutorial::getShown() || menu->isTutorialShowing() ||
+                          bot.isTouching() || (pages && pages->isAutoScrolling());
+        if (busy) {
+            quietSince_ = -1;
+            return true;
+        }
+        if (quietSince_ < 0) quietSince_ = frame;
+        if (frame - quietSince_ < kSettleFrames || acted_) return true;
+        if (!shot_) {
+            shot_ = true;
+            bot.shoot(name());
+            bot.say(engine::stringFormat("autoplay: on the main menu (visit %d)", visits_));
+        }
+        if (DesktopQuestEntry::isEnabled() && bot.getCount("quests played") > 0) {
+            acted_ = true;
+            bot.say("autoplay: back from the quest; the run ends on the main menu");
+            bot.finish();
+            return true;
+        }
+        if (DesktopQuestEntry::isEnabled()) {
+            // Bound for the quest: there once the Materia pays for two weapons (one to switch to in the
+            // tray), or for one when the rounds are played; rounds on the first island until then.
+            const int reach = DesktopQuestEntry::weaponsWithinReach();
+            const bool roundsDone = bot.getRoundNumber() >= bot.getSettings().rounds;
+            if (reach >= DesktopQuestEntry::kMostWeaponsForged || (reach >= 1 && roundsDone)) {
+                std::string why;
+                // What the workshop's forge button will do (WeaponWorkshopScene), until the workshop exists.
+                if (!DesktopQuestEntry::readyWeapon(&why)) {
+                    bot.fail(why);
+                    return true;
+                }
+                engine::ui::Button* quest = menu->getQuestButton();
+                if (!quest || !Finger::shownInTree(quest)) {
+                    bot.fail("the main menu shows no quest button");
+                    return true;
+                }
+                acted_ = true;
+                bot.press(quest);
+                bot.awaitScreen("quest", kRoundPatienceFrames, "no quest came after the quest button");
+                return true;
+            }
+            if (roundsDone) {
+                bot.fail("every round played and the Materia pays for no weapon to fight the quest with");
+                return true;
+            }
+        } else if (bot.getRoundNumber() >= bot.getSettings().rounds) {
+            acted_ = true;
+            bot.say("autoplay: every round played; the run ends on the main menu");
+            bot.finish();
+            return true;
+        }
+        if (pages && pages->getCurrentPageIndex() > 0) {
+            // Back towards the first island, a page at a time, as a player swipes.
+            const engine::Vec2 middle = Finger::middleOf(pages);
+            bot.drag(engine::Vec2(middle.x - 250.f, middle.y), engine::Vec2(middle.x + 250.f, middle.y),
+                     kSwipeFrames);
+            quietSince_ = -1;
+            return true;
+        }
+        engine::ui::Button* island = menu->getIslandButton(0);
+        if (!island || !Finger::shownInTree(island)) {
+            bot.fail("the main menu shows no first island");
+            return true;
+        }
+        acted_ = true;
+        bot.press(island);
+        bot.count("islands touched");
+        bot.awaitScreen("round", kRoundPatienceFrames,
+                        "no round came after touching the first island (no life left?)");
+        return true;
+    }
+
+private:
+    engine::WeakPtr<MenuScene> menu_;
+    int visits_ = 0;
+    bool shot_ = false;
+    bool acted_ = false;
+    int64_t quietSince_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<Driver> makeMenuDriver() {
+    return std::make_unique<MenuDriver>();
+}
+
+}  // namespace autoplay
