@@ -3,11 +3,6 @@
 
 DUVOVO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-# ccache keys on the compile line: with paths taken relative to the checkout, a cache filled by one
-# clone (an earlier CI run, another worktree) serves the next wherever it sits.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$DUVOVO_ROOT}
-export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
-
 # duvovo_record_time KEY MICROSECONDS RESULT: when DUVOVO_TIMING_FILE names a file, appends one line to
 # it, so that a caller running several scripts (.ci/run) can print one table of where the time went.
 duvovo_record_time() {
