@@ -17,6 +17,7 @@
 #include "DesktopHost.h"
 #include "DesktopOptions.h"
 #include "DesktopParseManager.h"
+#include "DesktopQuestEntry.h"
 #include "Online/FacebookHelper.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/MiscAdapter.h"
@@ -39,6 +40,8 @@ namespace {
 // from the clock (life regeneration, the first day) repeats as well.
 constexpr int64_t kSeededClockStart = 1'750'000'000;
 constexpr int kMaxRounds = 100;
+// Rounds the quest's autoplay plays at most to pay for its first weapons.
+constexpr int kQuestRounds = 12;
 
 struct Options {
     bool headless = false;
@@ -55,6 +58,9 @@ struct Options {
     long seed = 0;
     std::string shots;
     int rounds = 2;
+    bool roundsGiven = false;
+    bool quest = false;  // the start-up ends in the quest rather than a round
+    int world = 0;       // the quest's world, 1 to 7 (0: the highest open one)
 };
 
 void usage() {
@@ -67,10 +73,16 @@ void usage() {
         "  --frame WxH     screen size in pixels (default 768x1136; 640x1136 is the small screen)\n"
         "  --res DIR       resource folder (default: the built placeholder pack)\n"
         "  --scene NAME    skip the start-up and show demo (sprites) or sampler (widgets, labels,\n"
-        "                  particles)\n"
+        "                  particles); quest: start up as usual and go from the main menu to the quest\n"
+        "                  (until the workshop exists, a player with no weapon gets the first weapons\n"
+        "                  their Materia pays for; one it pays none for stays on the menu)\n"
+        "  --world N       with --scene quest: the quest's world, 1 to 7, when it is open (default: the\n"
+        "                  highest open world not above the stage progress)\n"
         "  --autoplay      a bot plays headless: splash, loading, the main menu, a round on the first\n"
         "                  island, its panel, one more round for a life, home to the menu; screenshots\n"
-        "                  of each screen, then the player record\n"
+        "                  of each screen, then the player record. With --scene quest: rounds until the\n"
+        "                  Materia pays for two weapons, then the quest from the menu: a fight, a\n"
+        "                  general, its rewards collected, and what was won\n"
         "  --seed N        restart the game's random sequence from N after the launch: the run repeats\n"
         "  --shots DIR     the autoplay's screenshot folder (default: a new one in the data folder's\n"
         "                  autoplay/)\n"
@@ -129,13 +141,26 @@ bool parse(const std::vector<std::string>& args, Options& o) {
             const char* v = value("--scene");
             if (!v) return false;
             std::string name = v;
+            if (name == "quest") {
+                o.quest = true;
+                continue;
+            }
             o.direct = true;
             if (name == "sampler") {
                 o.scene = DemoScene::Kind::Sampler;
             } else if (name != "demo") {
-                std::fprintf(stderr, "duvovo: --scene takes demo or sampler\n");
+                std::fprintf(stderr, "duvovo: --scene takes demo, sampler or quest\n");
                 return false;
             }
+        } else if (a == "--world") {
+            const char* v = value("--world");
+            if (!v) return false;
+            long n = 0;
+            if (!parseWhole(v, n) || n < 1 || n > 7) {
+                std::fprintf(stderr, "duvovo: --world takes a world from 1 to 7\n");
+                return false;
+            }
+            o.world = static_cast<int>(n);
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--tour") {
@@ -167,6 +192,7 @@ bool parse(const std::vector<std::string>& args, Options& o) {
                 return false;
             }
             o.rounds = static_cast<int>(n);
+            o.roundsGiven = true;
         } else if (a == "--help" || a == "-h") {
             usage();
             std::exit(0);
@@ -180,6 +206,16 @@ bool parse(const std::vector<std::string>& args, Options& o) {
         std::fprintf(stderr, "duvovo: --tour goes with --autoplay\n");
         return false;
     }
+    if (o.world != 0 && !o.quest) {
+        std::fprintf(stderr, "duvovo: --world goes with --scene quest\n");
+        return false;
+    }
+    if (o.quest && o.direct) {
+        std::fprintf(stderr, "duvovo: --scene takes one scene\n");
+        return false;
+    }
+    // In the quest the rounds are only the ones a player without a weapon plays to pay for one.
+    if (o.quest && !o.roundsGiven) o.rounds = kQuestRounds;
     if (o.autoplay && o.direct) {
         std::fprintf(stderr, "duvovo: --autoplay plays the game; it does not go with --scene\n");
         return false;
@@ -292,6 +328,7 @@ int main(int argc, char** argv) {
     } else {
         // The loading screen's corner shows which build this is.
         app.setVersionName("v" + MiscAdapter::getInstance()->getSystemVersion());
+        if (options.quest) DesktopQuestEntry::enable(options.world);
         if (!app.applicationDidFinishLaunching()) {
             std::fprintf(stderr, "duvovo: the game did not start\n");
             engine::Clock::install(nullptr);
@@ -344,6 +381,9 @@ int main(int argc, char** argv) {
         if (window && !view->pollEvents(touch, focus)) return false;
         if (frameTime) clock.nextFrame();
         director->mainLoop(dt);
+        // A player's --scene quest: the quest opens from the main menu for them (the bot presses its
+        // button itself).
+        if (options.quest && !options.autoplay) DesktopQuestEntry::openFromMenu();
         if (window) {
             next += frameLength;
             std::this_thread::sleep_until(next);
@@ -385,8 +425,9 @@ int main(int argc, char** argv) {
     }
     analytics.detach();
     engine::HttpClient::getInstance()->reset();
-    host.uninstall();
+    // Scenes go before the host: what they save on their way out (the quest's record) still reaches it.
     director->reset();
+    host.uninstall();
     engine::AudioEngine::getInstance()->setBackend(nullptr);
     engine::Clock::install(nullptr);
     return rc;

@@ -13,7 +13,10 @@
 #include "Player/WorldUtils.h"
 #include "PrimaryRound/PowerUpManager.h"
 #include "PrimaryRound/PowerupType.h"
+#include "Quest/EnemiesManager.h"
+#include "Quest/EnemyRewardsManager.h"
 #include "RewardsAndPacks/IAPHelper.h"
+#include "Weapons/WeaponManager.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace fuzz {
@@ -21,10 +24,70 @@ namespace fuzz {
 void clearCatalogues() {
     PowerUpManager::clearCatalogueForTests();
     WorldUtils::clearCatalogueForTests();
+    EnemiesManager::clearCatalogueForTests();
+    EnemyRewardsManager::clearCatalogueForTests();
+    WeaponManager::clearCatalogueForTests();
     GameUtils::resetForTests();
     FacebookHelper::getInstance()->setFBLoginCoinReward(0);
     IAPHelper::getInstance()->clearForTests(false);
 }
+
+namespace {
+
+// Enemies, general rewards and weapons: every id and stage the game may ask about, and the answers the
+// quest builds on (hit points, countdowns, ratings, coin drops, damage) usable whatever the data said.
+void exerciseQuestCatalogues() {
+    for (int id = -2; id <= kEnemyCount + 1; ++id) {
+        const EnemyData record = EnemiesManager::getEnemyDataForEnemyId(static_cast<Enemies>(id));
+        for (int stage = -1; stage <= kQuestStageCount; ++stage) {
+            const int hp = record.getHitPointsForStage(stage);
+            if (stage >= 0 && stage < kQuestStageCount) FUZZ_CHECK(hp >= 1);
+        }
+        if (isGeneralId(id)) FUZZ_CHECK(record.getEnemyLifeTime() > 0);
+        (void)record.getEnemyName().size();
+    }
+    for (int stage = -2; stage <= kQuestStageCount + 1; ++stage) {
+        const auto questStage = static_cast<QuestStage>(stage);
+        for (Enemies id : EnemiesManager::getStagePool(stage)) FUZZ_CHECK(isEnemyId(id) && !isGeneralId(id));
+        (void)EnemiesManager::getBossIDForStage(stage);
+        for (int percent : {INT_MIN, -1, 0, 37, 75, 80, 100, 101, INT_MAX}) {
+            const Performance rating = EnemyRewardsManager::ratePerformance(questStage, percent);
+            FUZZ_CHECK(rating >= 0 && rating < kPerformanceCount);
+            EnemyRewardsManager rewards;
+            rewards.initCount(questStage, rating);
+            FUZZ_CHECK(rewards.getCoinDropCount() >= 0 &&
+                       rewards.getCoinDropCount() <= EnemyRewardsManager::kMaxCoinPieces);
+            FUZZ_CHECK(rewards.getCoinPieceValue() >= 0);
+            int stones = 0;
+            for (auto kind : {kRewardEarthStone, kRewardFireStone, kRewardWaterStone, kRewardWindStone})
+                stones += rewards.getStoneCount(kind);
+            FUZZ_CHECK(stones >= 0 && stones <= EnemyRewardsManager::kMaxRareMateriaCount);
+            (void)rewards.getRatingBracketValue(questStage, rating);
+        }
+    }
+    FUZZ_CHECK(EnemyRewardsManager::getRewardDataCount() <= kQuestStageCount);
+
+    const int weapons = WeaponManager::getWeaponCount();
+    FUZZ_CHECK(weapons == 0 || weapons == kWeaponCount);
+    if (weapons == 0) return;
+    WeaponManager* manager = WeaponManager::getInstance();
+    for (int id = -1; id <= kWeaponCount; ++id) {
+        Weapon* weapon = manager->getWeaponWithID(static_cast<Weapons>(id));
+        FUZZ_CHECK((weapon != nullptr) == isWeaponId(id));
+        (void)getTrayPictureOfWeapon(id);
+        if (!weapon) continue;
+        for (int level = -1; level <= Weapon::kMaxUpgradeLevel + 1; ++level) {
+            weapon->setWeaponUpgradedLevel(level);
+            FUZZ_CHECK(weapon->getWeaponDPS() >= 1);
+            for (int kind = 0; kind < Weapon::kMateriaKindCount; ++kind)
+                FUZZ_CHECK(weapon->getCost(static_cast<Weapon::MateriaKind>(kind), level) >= 0);
+        }
+        FUZZ_CHECK(weapon->getWeaponUpgradedLevel() == Weapon::kMaxUpgradeLevel);
+        (void)weapon->isMateriaAvailableToUpgrade();
+    }
+}
+
+}  // namespace
 
 void exerciseCatalogues() {
     PowerUpManager* powerUps = PowerUpManager::getInstance();
@@ -53,6 +116,7 @@ void exerciseCatalogues() {
         (void)worlds->getXpForLevel(level);
         (void)WorldUtils::getLevelUpRewardForLevel(level);
     }
+    exerciseQuestCatalogues();
     IAPHelper* packs = IAPHelper::getInstance();
     const int storeCount = static_cast<int>(packs->getIapPurchasePackVector().size());
     for (int i = -1; i <= storeCount; ++i) {

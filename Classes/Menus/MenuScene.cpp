@@ -21,7 +21,10 @@
 #include "PrimaryRound/CoinCollect.h"
 #include "PrimaryRound/GameplayScene.h"
 #include "PrimaryRound/HUD.h"
+#include "Quest/QuestScene.h"
 #include "RewardsAndPacks/ChartboostAdapter.h"
+#include "Weapons/Weapon.h"
+#include "Weapons/WeaponManager.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/FadeTo.h"
@@ -450,11 +453,12 @@ void MenuScene::checkShowTutorial(TutorialID id) {
         case kTutorialNeedWeapon:
             condition = true;
             break;
-        case kTutorialCraftWeapon:
-            // Shown once the first weapon of the catalogue (WeaponManager::getWeaponsVector()[0]) reports
-            // enough Materia to forge; until the weapon catalogue lands it stays pending.
-            condition = false;
+        case kTutorialCraftWeapon: {
+            // Once the Materia pays for the catalogue's first weapon.
+            const std::vector<Weapon*> weapons = WeaponManager::getInstance()->getWeaponsVector();
+            condition = !weapons.empty() && weapons.front() && weapons.front()->isMateriaAvailableToUpgrade();
             break;
+        }
         case kTutorialDaggerReady:
             condition = static_cast<int>(user->getWeaponEquipped()) >= 0;
             break;
@@ -605,10 +609,15 @@ void MenuScene::startQuest() {
     }
     const int world = getQuestWorld();
     if (world < 0) return;
-    // Then: stop the music, mark the quest played, write the record to the device,
-    // removeAllDependencies and doScreenTransition(QuestScene::createScene(world)), once the quest
-    // scene lands.
-    ENGINE_LOG_INFO("MenuScene: the quest (world %d) is not there yet", world + 1);
+    engine::Scene* quest = QuestScene::createScene(static_cast<QuestStage>(world));
+    if (!quest) {
+        ENGINE_LOG_ERROR("MenuScene: the quest (world %d) could not be built", world + 1);
+        return;
+    }
+    UserData* player = UserData::getInstance();
+    player->setIsQuestPlayed(true);
+    player->WriteDataToLocalStore();
+    leaveFor(quest);
 }
 
 // ---- leaderboard panel --------------------------------------------------------------------------------

@@ -11,7 +11,10 @@
 #include "Player/GameUtils.h"
 #include "Player/WorldUtils.h"
 #include "PrimaryRound/PowerUpManager.h"
+#include "Quest/EnemiesManager.h"
+#include "Quest/EnemyRewardsManager.h"
 #include "RewardsAndPacks/IAPHelper.h"
+#include "Weapons/WeaponManager.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -27,9 +30,9 @@ struct Section {
 // Slot order is the host's: the texts arrive in this order.
 const Section kSections[GameDataParser::kSectionCount] = {
     {"InApp", &IAPHelper::initInAppDataFromGameData},
-    {"Enemy", nullptr},
-    {"BossRewards", nullptr},
-    {"Weapon", nullptr},
+    {"Enemy", &EnemiesManager::initDataFromGameData},
+    {"BossRewards", &EnemyRewardsManager::initRewardsDataFromGameData},
+    {"Weapon", &WeaponManager::initWeaponsDataFromGameData},
     {"World", &WorldUtils::initWorldDataFromGameData},
     {"PowerUps", &PowerUpManager::initPowerUpDataFromGameData},
     {"GameUtils", &GameUtils::initGameUtilDataFromGameData},

@@ -291,12 +291,14 @@ void IAPHelper::settle(const BillingProduct& product) {
     if (screenWaits) {
         engine::CallbackPair<engine::SEL_CallFunc> told = pendingSuccess_;
         told.run();
+        // Whatever way the screen granted it, the record goes into the cloud object with the token and
+        // both are saved together before the service hears of it.
+        UserData::getInstance()->writeDataToParseUserGameObject(true);
     } else {
         ENGINE_LOG_INFO("billing: granting \"%s\", whose screen is gone", product.name.c_str());
         PurchasePack grant = *pack;
+        // Saves the record, and the token with it.
         grant.addRewardsOnPurchase();
     }
-    // The token and the grant are in the cloud object: saved together before the service hears of it.
-    ParseHelper::getInstance()->saveUserGameObjectEventually();
     BillingPlugin::finishTransaction(token);
 }

@@ -15,7 +15,7 @@
 /// of the billing service that relays purchase answers to the screen that started the purchase.
 ///
 /// A money purchase is granted exactly once. The screen waiting for it grants it (its success selector
-/// must call `addRewardsOnPurchase` on its copy of the pack); when no screen waits any more (it was
+/// puts the pack on the record, `addRewardsOnPurchase` on its copy); when no screen waits any more (it was
 /// left, or the purchase is one paid before the game was last killed and delivered again), the
 /// catalogue's own pack is granted. Either way the purchase's token goes into the cloud object in the
 /// same save as the coins, and only then is the purchase finished with the service; a purchase

@@ -3,7 +3,10 @@
 
 #include "desktop/autoplay/Driver.h"
 
+// The quest's driver goes before the tutorials': it notes when rewards appear even under one, then
+// leaves the tutorial to its driver.
 #define AUTOPLAY_DRIVERS(X)  \
+    X(QuestDriver)           \
     X(TutorialDriver)        \
     X(PopupDriver)           \
     X(LevelupDriver)         \

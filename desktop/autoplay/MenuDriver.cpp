@@ -2,10 +2,13 @@
 // and tutorial drivers'), then, while rounds are left to play, the first island (turning back to its
 // page when another is shown); once they are played the run ends on the menu.
 
+#include <string>
+
 #include "Menus/MenuScene.h"
 #include "Menus/ModalPopup.h"
 #include "Objectives/Tutorial.h"
 #include "desktop/DesktopAutoplay.h"
+#include "desktop/DesktopQuestEntry.h"
 #include "desktop/autoplay/Driver.h"
 #include "desktop/autoplay/Finger.h"
 #include "engine/core/Log.h"
@@ -59,7 +62,39 @@ public:
             bot.say(engine::stringFormat("autoplay: on the main menu (visit %d)", visits_));
         }
         if (bot.isTour() && visits_ == 1 && tourPanel(bot, *menu)) return true;
-        if (bot.getRoundNumber() >= bot.getSettings().rounds) {
+        if (DesktopQuestEntry::isEnabled() && bot.getCount("quests played") > 0) {
+            acted_ = true;
+            bot.say("autoplay: back from the quest; the run ends on the main menu");
+            bot.finish();
+            return true;
+        }
+        if (DesktopQuestEntry::isEnabled()) {
+            // Bound for the quest: there once the Materia pays for two weapons (one to switch to in the
+            // tray), or for one when the rounds are played; rounds on the first island until then.
+            const int reach = DesktopQuestEntry::weaponsWithinReach();
+            const bool roundsDone = bot.getRoundNumber() >= bot.getSettings().rounds;
+            if (reach >= DesktopQuestEntry::kMostWeaponsForged || (reach >= 1 && roundsDone)) {
+                std::string why;
+                // What the workshop's forge button will do (WeaponWorkshopScene), until the workshop exists.
+                if (!DesktopQuestEntry::readyWeapon(&why)) {
+                    bot.fail(why);
+                    return true;
+                }
+                engine::ui::Button* quest = menu->getQuestButton();
+                if (!quest || !Finger::shownInTree(quest)) {
+                    bot.fail("the main menu shows no quest button");
+                    return true;
+                }
+                acted_ = true;
+                bot.press(quest);
+                bot.awaitScreen("quest", kRoundPatienceFrames, "no quest came after the quest button");
+                return true;
+            }
+            if (roundsDone) {
+                bot.fail("every round played and the Materia pays for no weapon to fight the quest with");
+                return true;
+            }
+        } else if (bot.getRoundNumber() >= bot.getSettings().rounds) {
             // With no life left the tour touches the first island for the offer of lives, once.
             if (bot.isTour() && !offerAsked_) {
                 offerAsked_ = true;
@@ -67,7 +102,6 @@ public:
                 quietSince_ = -1;
                 return true;
             }
-            // The quest (QuestScene) is pressed for here once it lands; until then the run ends here.
             acted_ = true;
             bot.say("autoplay: every round played; the run ends on the main menu");
             bot.finish();

@@ -9,6 +9,7 @@
 #include "PrimaryRound/GameplayScene.h"
 #include "PrimaryRound/RoundComplete.h"
 #include "desktop/DesktopAutoplay.h"
+#include "desktop/DesktopQuestEntry.h"
 #include "desktop/autoplay/Driver.h"
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
@@ -111,7 +112,11 @@ public:
         }
         if (!bot.isTouching() && frame - doneAt_ >= kReadFrames) {
             retried_ = true;
-            if (bot.getRoundNumber() >= bot.getSettings().rounds) {
+            // A run bound for the quest goes home as soon as the Materia pays for two weapons (one to
+            // switch to in the tray).
+            const bool questReady = DesktopQuestEntry::isEnabled() &&
+                                    DesktopQuestEntry::weaponsWithinReach() >= DesktopQuestEntry::kMostWeaponsForged;
+            if (questReady || bot.getRoundNumber() >= bot.getSettings().rounds) {
                 // The last round: home to the main menu.
                 engine::Node* home = panel->findDescendantByName(kHomeButtonName);
                 if (!home) {

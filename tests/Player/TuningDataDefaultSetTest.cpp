@@ -15,6 +15,9 @@
 #include "Player/GameUtils.h"
 #include "Player/WorldUtils.h"
 #include "PrimaryRound/PowerUpManager.h"
+#include "Quest/EnemiesManager.h"
+#include "Quest/EnemyRewardsManager.h"
+#include "Weapons/WeaponManager.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/HostList.h"
 #include "engine/testing/TestApp.h"
@@ -63,6 +66,9 @@ protected:
     void SetUp() override {
         PowerUpManager::clearCatalogueForTests();
         WorldUtils::clearCatalogueForTests();
+        EnemiesManager::clearCatalogueForTests();
+        EnemyRewardsManager::clearCatalogueForTests();
+        WeaponManager::clearCatalogueForTests();
         GameUtils::resetForTests();
         GameDataParser::setProblemSink([this](const std::string& path, const std::string& what) {
             problems_.push_back(path + ": " + what);
@@ -73,6 +79,9 @@ protected:
         GameDataParser::setProblemSink({});
         PowerUpManager::clearCatalogueForTests();
         WorldUtils::clearCatalogueForTests();
+        EnemiesManager::clearCatalogueForTests();
+        EnemyRewardsManager::clearCatalogueForTests();
+        WeaponManager::clearCatalogueForTests();
         GameUtils::resetForTests();
     }
     std::vector<std::string> texts_;
@@ -136,57 +145,8 @@ TEST_F(TuningDataDefaultSetTest, PowerUpsOpenOneByOne) {
     }
 }
 
-// The sections whose catalogues are not part of the game yet still have to hold what those catalogues
-// will read.
-TEST_F(TuningDataDefaultSetTest, QuestWeaponAndStoreSectionsAreComplete) {
-    const Json::Value enemies = section(texts_, 1);
-    ASSERT_TRUE(enemies.isArray());
-    ASSERT_EQ(enemies.size(), 18u);
-    for (unsigned i = 0; i < enemies.size(); ++i) {
-        const Json::Value& e = enemies[i];
-        EXPECT_EQ(e["enemyId"].asInt(), static_cast<int>(i));
-        EXPECT_TRUE(e["enemyName"].isString());
-        ASSERT_EQ(e["enemyHp"].size(), 7u) << i;
-        for (const Json::Value& hp : e["enemyHp"]) EXPECT_GT(hp.asInt(), 0) << i;
-        if (i >= 11) {
-            EXPECT_GT(e["enemyTimer"].asInt(), 0) << i;
-            EXPECT_GT(e["enemyArmyCount"].asInt(), 0) << i;
-        }
-    }
-
-    const Json::Value rewards = section(texts_, 2);
-    ASSERT_EQ(rewards.size(), 7u);
-    for (const Json::Value& r : rewards) {
-        const int single = r["singleCoinValue"].asInt();
-        ASSERT_GT(single, 0);
-        ASSERT_EQ(r["coins"].size(), 4u);
-        ASSERT_EQ(r["ratingPercentages"].size(), 4u);
-        for (unsigned k = 0; k < 4; ++k) {
-            EXPECT_EQ(r["coins"][k].asInt() % single, 0);
-            if (k) {
-                EXPECT_LT(r["ratingPercentages"][k].asInt(), r["ratingPercentages"][k - 1].asInt());
-            }
-        }
-        EXPECT_GE(r["rareMateriaCount"].asInt(), 0);
-    }
-
-    const Json::Value weapons = section(texts_, 3);
-    ASSERT_EQ(weapons.size(), 17u);
-    for (unsigned i = 0; i < weapons.size(); ++i) {
-        const Json::Value& w = weapons[i];
-        EXPECT_EQ(w["weaponId"].asInt(), static_cast<int>(i));
-        EXPECT_FALSE(w["weaponName"].asString().empty());
-        ASSERT_EQ(w["weaponDPS"].size(), 4u);
-        for (unsigned k = 1; k < 4; ++k) EXPECT_GT(w["weaponDPS"][k].asInt(), w["weaponDPS"][k - 1].asInt());
-        ASSERT_EQ(w["elementsToForge"].size(), 4u);
-        for (const Json::Value& row : w["elementsToForge"]) {
-            ASSERT_EQ(row.size(), 8u);
-            for (const Json::Value& cost : row) EXPECT_GE(cost.asInt(), 0);
-        }
-    }
-    // The first weapon is free, so the quest is open from the start.
-    for (const Json::Value& cost : weapons[0]["elementsToForge"][0]) EXPECT_EQ(cost.asInt(), 0);
-
+// The store's section still has to hold what its catalogue will read.
+TEST_F(TuningDataDefaultSetTest, StoreSectionIsComplete) {
     const Json::Value inApp = section(texts_, 0);
     ASSERT_TRUE(inApp["iap_store"].isArray());
     ASSERT_TRUE(inApp["coin_store"].isArray());

@@ -11,7 +11,11 @@
 #include "Player/GameDataParser.h"
 #include "Player/GameUtils.h"
 #include "Player/WorldUtils.h"
+#include "Quest/QuestTestSupport.h"
 #include "PrimaryRound/PowerUpManager.h"
+#include "Quest/EnemiesManager.h"
+#include "Quest/EnemyRewardsManager.h"
+#include "Weapons/WeaponManager.h"
 #include "engine/core/Log.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/HostList.h"
@@ -54,9 +58,9 @@ std::string gameUtils(int version, int reward) {
 
 std::vector<std::string> fullDelivery() {
     return {R"({"InApp": {"iap_store": [], "coin_store": []}})",
-            R"({"Enemy": []})",
-            R"({"BossRewards": []})",
-            R"({"Weapon": []})",
+            "{\"Enemy\": " + quest_test::enemySection() + "}",
+            "{\"BossRewards\": " + quest_test::rewardSection() + "}",
+            "{\"Weapon\": " + quest_test::weaponSection() + "}",
             kWorld,
             powerUps(100),
             gameUtils(14, 500)};
@@ -76,6 +80,9 @@ protected:
     void SetUp() override {
         PowerUpManager::clearCatalogueForTests();
         WorldUtils::clearCatalogueForTests();
+        EnemiesManager::clearCatalogueForTests();
+        EnemyRewardsManager::clearCatalogueForTests();
+        WeaponManager::clearCatalogueForTests();
         GameUtils::resetForTests();
         FacebookHelper::getInstance()->setFBLoginCoinReward(0);
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
@@ -92,6 +99,9 @@ protected:
         loader_->release();
         PowerUpManager::clearCatalogueForTests();
         WorldUtils::clearCatalogueForTests();
+        EnemiesManager::clearCatalogueForTests();
+        EnemyRewardsManager::clearCatalogueForTests();
+        WeaponManager::clearCatalogueForTests();
         GameUtils::resetForTests();
     }
 
@@ -123,6 +133,9 @@ TEST_F(TuningDataTest, AFullDeliveryFillsTheCataloguesThenReportsSuccess) {
     EXPECT_EQ(WorldUtils::getPrimaryRoundTime(), 60);
     EXPECT_EQ(FacebookHelper::getInstance()->getFBLoginCoinReward(), 500);
     EXPECT_FALSE(GameUtils::getInstance()->getForceUpdateStatus());
+    EXPECT_TRUE(EnemiesManager::hasEnemyDataForEnemyId(kEnemyGeneralBoltts));
+    EXPECT_EQ(EnemyRewardsManager::getRewardDataCount(), 7);
+    EXPECT_EQ(WeaponManager::getWeaponCount(), 17);
     EXPECT_TRUE(problems_.empty()) << problems_.front().first << ": " << problems_.front().second;
 }
 
@@ -182,18 +195,9 @@ TEST_F(TuningDataTest, TextsThatAreNotSectionObjects) {
     EXPECT_EQ(WorldUtils::getWorldCount(), 0);
 }
 
-TEST_F(TuningDataTest, SlotsWithoutAReaderStillHaveToParse) {
-    // Catalogues join the game one by one: any slot still without its reader will do.
-    int slot = 0;
-    while (slot < GameDataParser::kSectionCount && GameDataParser::hasReaderForSlot(slot)) ++slot;
-    if (slot == GameDataParser::kSectionCount) GTEST_SKIP() << "every slot has its reader";
-    std::vector<std::string> texts = fullDelivery();
-    texts[static_cast<size_t>(slot)] = "{broken";
-    deliver(texts);
-    EXPECT_TRUE(problemAt(engine::stringFormat("slot %d (%s)", slot, GameDataParser::getSectionName(slot))));
-    EXPECT_EQ(_powerUpDataVector.size(), 6u);
-    for (int s = 4; s < GameDataParser::kSectionCount; ++s)
-        EXPECT_TRUE(GameDataParser::hasReaderForSlot(s)) << s;
+TEST_F(TuningDataTest, EverySlotHasItsReader) {
+    for (int slot = 0; slot < GameDataParser::kSectionCount; ++slot)
+        EXPECT_TRUE(GameDataParser::hasReaderForSlot(slot)) << GameDataParser::getSectionName(slot);
 }
 
 TEST_F(TuningDataTest, ASecondDeliveryAppendsAndTheFirstStaysInUse) {

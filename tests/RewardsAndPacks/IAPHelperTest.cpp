@@ -11,6 +11,7 @@
 #include "Player/UserData.h"
 #include "RewardsAndPacks/BillingPlugin.h"
 #include "RewardsAndPacks/IAPHelper.h"
+#include "RewardsAndPacks/StoreScreen.h"
 #include "desktop/DesktopTestSupport.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/host/HostBridge.h"
@@ -23,21 +24,7 @@ using engine::HostValue;
 using engine::testing::TestApp;
 using engine::testing::TestHost;
 
-// A store screen waiting for a purchase: grants its copy of the pack on success, as the item store does.
-class StoreScreen : public engine::Ref {
-public:
-    explicit StoreScreen(PurchasePack pack) : pack_(std::move(pack)) {}
-    void bought() {
-        ++successes;
-        pack_.addRewardsOnPurchase();
-    }
-    void failed() { ++failures; }
-    int successes = 0;
-    int failures = 0;
-
-private:
-    PurchasePack pack_;
-};
+using pack_test::StoreScreen;
 
 Json::Value parse(const std::string& text) {
     Json::Value v;
@@ -266,6 +253,25 @@ TEST_F(IAPHelperTest, ASucceededPurchaseIsGrantedByItsScreenWithTheTokenInTheSam
     answer("onPurchaseSucceeded", {HostValue("duvovo.coins.sack"), HostValue("tok-2")});
     EXPECT_EQ(user->getCoinCount(), 12100);
     EXPECT_EQ(screen->failures, 0);
+}
+
+// A screen that grants by hand and leaves the saving to others.
+class HandGrantingScreen : public engine::Ref {
+public:
+    void bought() { UserData::getInstance()->setCoinCount(UserData::getInstance()->getCoinCount() + 6000); }
+};
+
+TEST_F(IAPHelperTest, WhateverWayTheScreenGrantsTheGrantIsSavedWithTheTokenBeforeTheFinish) {
+    engine::RefPtr<HandGrantingScreen> screen(new HandGrantingScreen());
+    screen->release();
+    iap()->buyProduct("duvovo.coins.sack", screen.get(), callfunc_selector(HandGrantingScreen::bought),
+                      nullptr);
+    order.clear();
+    answer("onPurchaseSucceeded", {HostValue("duvovo.coins.sack"), HostValue("tok-h")});
+    EXPECT_EQ(user->getCoinCount(), 6100);
+    EXPECT_EQ(saved["CoinCount"], 6100);
+    EXPECT_FALSE(savedStrings[IAPHelper::kGrantedPurchasesKey].empty());
+    EXPECT_EQ(order, (std::vector<std::string>{"token", "save", "finish tok-h"}));
 }
 
 TEST_F(IAPHelperTest, AFailedOrCancelledPurchaseGrantsNothing) {

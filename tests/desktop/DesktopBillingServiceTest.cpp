@@ -15,6 +15,7 @@
 #include "Player/UserData.h"
 #include "RewardsAndPacks/BillingPlugin.h"
 #include "RewardsAndPacks/IAPHelper.h"
+#include "RewardsAndPacks/StoreScreen.h"
 #include "desktop/DesktopBillingService.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopParseManager.h"
@@ -43,20 +44,7 @@ void callHost(const char* method, const char* signature, std::vector<HostValue> 
     EXPECT_TRUE(engine::HostBridge::getInstance()->callStaticMethodWithValues(info, std::move(args)).ok);
 }
 
-// A store screen that grants its copy of the pack when the purchase succeeds.
-class StoreScreen : public engine::Ref {
-public:
-    explicit StoreScreen(PurchasePack pack) : pack_(std::move(pack)) {}
-    void bought() {
-        ++successes;
-        pack_.addRewardsOnPurchase();
-    }
-    void failed() { ++failures; }
-    int successes = 0, failures = 0;
-
-private:
-    PurchasePack pack_;
-};
+using pack_test::StoreScreen;
 
 class DesktopBillingServiceTest : public ::testing::Test {
 protected:

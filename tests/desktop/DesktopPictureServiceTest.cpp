@@ -18,6 +18,7 @@
 #include "desktop/DesktopPictureService.h"
 #include "desktop/DesktopStore.h"
 #include "desktop/DesktopTestSupport.h"
+#include "desktop/LocalPlayers.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Texture2D.h"
@@ -59,27 +60,8 @@ protected:
         asker_->release();
     }
 
-    // A player of `profile` with a grand total, linked with Facebook under `facebookName` when given.
     std::string addPlayer(const std::string& profile, int total, const std::string& facebookName = "") {
-        host_.reset();
-        DesktopOptions options;
-        options.setProfile(profile);
-        if (!facebookName.empty()) options.setFacebookName(facebookName);
-        host_ = std::make_unique<DesktopHost>(options);
-        host_->install();
-        parse()->enableAutomaticAnonymousUser(asker_, nullptr, nullptr);
-        app_.stepFrames(1);
-        parse()->initUserGameObject(asker_, nullptr, nullptr);
-        app_.stepFrames(1);
-        parse()->saveIntValueInUserGameObject("grandTotalScore", total);
-        parse()->saveUserGameObjectEventually();
-        if (!facebookName.empty()) {
-            parse()->linkCurrentUserWithFacebook(asker_, callfuncB_selector(Asker::onResult));
-            app_.stepFrames(1);
-        }
-        DesktopStore::User user;
-        host_->store().findUser(parse()->getUserId(), user);
-        return user.facebookId.empty() ? user.id : user.facebookId;
+        return desktoptest::addLocalPlayer(app_, host_, profile, total, facebookName);
     }
 
     // The service as the program installs it, with a network of the test's own behind it.

@@ -21,6 +21,7 @@
 #include "PrimaryRound/RoundComplete.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopOptions.h"
+#include "desktop/LocalPlayers.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Texture2D.h"
@@ -85,23 +86,7 @@ protected:
     }
 
     void addPlayer(const std::string& profile, int total, const std::string& facebookName) {
-        host_.reset();
-        DesktopOptions options;
-        options.setProfile(profile);
-        if (!facebookName.empty()) options.setFacebookName(facebookName);
-        host_ = std::make_unique<DesktopHost>(options);
-        host_->install();
-        ParseHelper* parse = ParseHelper::getInstance();
-        parse->enableAutomaticAnonymousUser(nullptr, nullptr, nullptr);
-        app_.stepFrames(1);
-        parse->initUserGameObject(nullptr, nullptr, nullptr);
-        app_.stepFrames(1);
-        parse->saveIntValueInUserGameObject("grandTotalScore", total);
-        parse->saveUserGameObjectEventually();
-        if (!facebookName.empty()) {
-            parse->linkCurrentUserWithFacebook(nullptr, nullptr);
-            app_.stepFrames(1);
-        }
+        desktoptest::addLocalPlayer(app_, host_, profile, total, facebookName);
     }
 
     static size_t rows(engine::ui::ScrollView* list, size_t* pictures = nullptr) {

@@ -21,10 +21,14 @@
 #include "PrimaryRound/HUD.h"
 #include "PrimaryRound/PowerUpManager.h"
 #include "PrimaryRound/RoundComplete.h"
+#include "Quest/EnemiesManager.h"
+#include "Quest/EnemyRewardsManager.h"
+#include "Quest/QuestScene.h"
 #include "RewardsAndPacks/IAPHelper.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/LoadingScene.h"
 #include "Shell/SplashScene.h"
+#include "Weapons/WeaponManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/testing/TestApp.h"
@@ -51,8 +55,14 @@ protected:
         LeaderBoardManager::getInstance()->clearForTests();
         WorldUtils::clearCatalogueForTests();
         PowerUpManager::clearCatalogueForTests();
+        EnemiesManager::clearCatalogueForTests();
+        EnemyRewardsManager::clearCatalogueForTests();
+        WeaponManager::clearCatalogueForTests();
         IAPHelper::getInstance()->clearForTests(false);
         GameUtils::resetForTests();
+        // The settings switches are the device's, not the record's: a fresh device's.
+        UserData::getInstance()->setIsQuestPlayed(false);
+        UserData::getInstance()->setHintsStatus(true);
         // A round of a few seconds.
         backend_.setTuning(4, "World", "primaryRoundTime", 5);
     }
@@ -61,6 +71,9 @@ protected:
         IAPHelper::getInstance()->clearForTests(true);
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
         HUD::destroyInstanceForTests();
+        EnemiesManager::clearCatalogueForTests();
+        EnemyRewardsManager::clearCatalogueForTests();
+        WeaponManager::clearCatalogueForTests();
     }
 
     template <typename Pred>
@@ -179,14 +192,16 @@ TEST_F(LaunchToMenuAndBackTest, FromTheSplashThroughLoadingToTheMenuARoundAndHom
     press(shown<MenuScene>()->getQuestButton());
     ASSERT_NE(Tutorial::getShown(), nullptr);
     EXPECT_EQ(Tutorial::getShown()->getTutorialID(), kTutorialNeedWeapon);
-    // With a weapon the quest opens on the first world: until the quest scene lands the menu says so.
+    // With a weapon the quest opens on the first world.
     app_.stepSeconds(1.2);
     press(Tutorial::getShown()->getOkButton());
     app_.stepSeconds(0.6);
     user->setWeaponEquipped(static_cast<Weapons>(0));
-    test_support::LogCapture log(engine::LogLevel::Info);
     press(shown<MenuScene>()->getQuestButton());
-    EXPECT_TRUE(log.contains("quest (world 1)")) << log.all();
+    app_.stepSeconds(1.0);
+    ASSERT_NE(shown<QuestScene>(), nullptr);
+    EXPECT_EQ(shown<QuestScene>()->getUserStage(), kQuestStageWorld1);
+    EXPECT_TRUE(user->getIsQuestPlayed());
     EXPECT_EQ(user->getCoinCount(), coinsAfterRound) << "no second welcome bonus";
     EXPECT_TRUE(app_.missingResources().empty()) << app_.missingResources().front();
 }

@@ -32,9 +32,13 @@ TEST(PlaceholderPackTest, EveryManifestNameIsGeneratedAndEverySheetFrameLoads) {
         EXPECT_TRUE(files->isFileExist(entry.name)) << entry.name;
         if (const auto* sheet = std::get_if<tools::assets::SheetEntry>(&entry.payload)) {
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(entry.name);
-            for (const auto& frame : sheet->frames)
+            for (const auto& frame : sheet->frames) {
                 EXPECT_NE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame.name), nullptr)
                     << entry.name << " / " << frame.name;
+                for (const auto& alias : frame.aliases)
+                    EXPECT_NE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(alias), nullptr)
+                        << entry.name << " / " << alias;
+            }
         }
     }
     EXPECT_TRUE(app.missingResources().empty()) << app.missingResources().front();

@@ -72,6 +72,8 @@ struct SheetFrame {
     std::string name;
     Drawing drawing;
     bool rotated = false;
+    /// \brief Further names of the same picture (format 3 only): a long animation of few drawings.
+    std::vector<std::string> aliases;
 };
 
 /// \brief A .plist + .png atlas.

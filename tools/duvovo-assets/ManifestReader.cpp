@@ -255,7 +255,7 @@ void readSheet(const Json::Value& obj, ManifestEntry& e, Problems& p, std::vecto
                 fp.add("must be an object");
                 continue;
             }
-            checkKeys(f, {{"name", "rotated", "note"}, kDrawingKeys}, fp);
+            checkKeys(f, {{"name", "rotated", "note", "aliases"}, kDrawingKeys}, fp);
             SheetFrame frame;
             if (!f["name"].isString() || f["name"].asString().empty()) {
                 fp.add("needs a non-empty \"name\"");
@@ -268,6 +268,25 @@ void readSheet(const Json::Value& obj, ManifestEntry& e, Problems& p, std::vecto
             }
             readDrawing(f, frame.drawing, fp);
             readBool(f, "rotated", frame.rotated, fp);
+            if (f.isMember("aliases")) {
+                const Json::Value& aliases = f["aliases"];
+                if (sheet.format != 3) fp.add("\"aliases\" need format 3");
+                if (!aliases.isArray()) {
+                    fp.add("\"aliases\" must be an array of frame names");
+                } else {
+                    for (const Json::Value& a : aliases) {
+                        if (!a.isString() || a.asString().empty()) {
+                            fp.add("\"aliases\" must hold non-empty names");
+                            continue;
+                        }
+                        const std::string alias = a.asString();
+                        if (!seen.insert(alias).second) fp.add("duplicate frame name \"" + alias + "\"");
+                        if (alias.find_first_of("<>&\"") != std::string::npos)
+                            fp.add("frame names can't contain < > & or \"");
+                        frame.aliases.push_back(alias);
+                    }
+                }
+            }
             sheet.frames.push_back(frame);
         }
     }

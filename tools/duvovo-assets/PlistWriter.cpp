@@ -66,7 +66,13 @@ std::string PlistWriter::write(int format, const std::string& textureFile, int a
         // No trimming: every placeholder keeps its full box, so offsets are zero and sizes match.
         if (format == 3) {
             key(o, 3, "aliases");
-            o << "\t\t\t<array/>\n";
+            if (f.aliases.empty()) {
+                o << "\t\t\t<array/>\n";
+            } else {
+                o << "\t\t\t<array>\n";
+                for (const auto& alias : f.aliases) o << "\t\t\t\t<string>" << escape(alias) << "</string>\n";
+                o << "\t\t\t</array>\n";
+            }
             str(o, 3, "spriteOffset", "{0,0}");
             str(o, 3, "spriteSize", size(f.width, f.height));
             str(o, 3, "spriteSourceSize", size(f.width, f.height));

@@ -10,6 +10,7 @@ struct PlistFrame {
     std::string name;
     int x = 0, y = 0, width = 0, height = 0;
     bool rotated = false;
+    std::vector<std::string> aliases;  ///< format 3 only
 };
 
 /// \brief Writes the XML property list that describes a sprite sheet (format 2 or 3).

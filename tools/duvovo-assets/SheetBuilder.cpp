@@ -31,7 +31,8 @@ std::optional<BuiltSheet> SheetBuilder::build(const SheetEntry& sheet, const std
         SurfaceOps::copyInto(out.atlas.get(), pictures[i].get(), r.x, r.y);
         const auto& f = sheet.frames[i];
         // The plist records the frame's own size; the atlas region of a rotated frame is that size swapped.
-        out.frames.push_back(PlistFrame{f.name, r.x, r.y, f.drawing.width, f.drawing.height, f.rotated});
+        out.frames.push_back(
+            PlistFrame{f.name, r.x, r.y, f.drawing.width, f.drawing.height, f.rotated, f.aliases});
     }
     out.plist =
         PlistWriter::write(sheet.format, textureFile, packed->atlasWidth, packed->atlasHeight, out.frames);

@@ -151,6 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"frame xml chars", wrap(R"({"kind": "sheet", "name": "s.plist", "frames": [
                 {"name": "a<b", "width": 2, "height": 2}]})"),
                 "can't contain"},
+        BadCase{"alias of another frame", wrap(R"({"kind": "sheet", "name": "s.plist", "frames": [
+                {"name": "a", "width": 2, "height": 2}, {"name": "b", "width": 2, "height": 2, "aliases": ["a"]}]})"),
+                "frame 1 (\"b\"): duplicate frame name \"a\""},
+        BadCase{"aliases in format 2", wrap(R"({"kind": "sheet", "name": "s.plist", "format": 2, "frames": [
+                {"name": "a", "width": 2, "height": 2, "aliases": ["b"]}]})"),
+                "\"aliases\" need format 3"},
+        BadCase{"alias not a name", wrap(R"({"kind": "sheet", "name": "s.plist", "frames": [
+                {"name": "a", "width": 2, "height": 2, "aliases": [""]}]})"),
+                "\"aliases\" must hold non-empty names"},
         BadCase{"bmfont face", wrap(R"({"kind": "bmfont", "name": "f.fnt", "size": 10, "face": "comic"})"),
                 "unknown face \"comic\""},
         BadCase{"bmfont no size", wrap(R"({"kind": "bmfont", "name": "f.fnt"})"), "missing \"size\""},

@@ -111,8 +111,8 @@ TEST_F(SheetBuilderTest, RotatedFramesAreStoredTurnedClockwiseAndFlagged) {
     for (int format : {2, 3}) {
         SheetEntry sheet;
         sheet.format = format;
-        sheet.frames.push_back(SheetFrame{"banner.png", lopsided(90, 30), true});
-        sheet.frames.push_back(SheetFrame{"plain.png", lopsided(40, 20), false});
+        sheet.frames.push_back(SheetFrame{"banner.png", lopsided(90, 30), true, {}});
+        sheet.frames.push_back(SheetFrame{"plain.png", lopsided(40, 20), false, {}});
         SheetBuilder builder(painter);
         auto built = builder.build(sheet, "sheet.png");
         ASSERT_TRUE(built);
@@ -152,6 +152,27 @@ TEST_F(SheetBuilderTest, RotatedFramesAreStoredTurnedClockwiseAndFlagged) {
     }
 }
 
+// A long animation of few drawings: the aliases name the same rectangle as their frame.
+TEST_F(SheetBuilderTest, AliasesAreListedUnderTheirFrame) {
+    SheetEntry sheet;
+    sheet.format = 3;
+    SheetFrame frame{"walk01.png", lopsided(12, 10), false, {}};
+    frame.aliases = {"walk02.png", "walk&03.png"};
+    sheet.frames.push_back(frame);
+    sheet.frames.push_back(SheetFrame{"other.png", lopsided(8, 8), false, {}});
+    auto built = SheetBuilder(painter).build(sheet, "walk.png");
+    ASSERT_TRUE(built);
+    const std::string& plist = built->plist;
+    const size_t first = plist.find("<key>walk01.png</key>");
+    const size_t other = plist.find("<key>other.png</key>");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(other, std::string::npos);
+    const std::string walk = plist.substr(first, other - first);
+    EXPECT_NE(walk.find("<string>walk02.png</string>"), std::string::npos) << walk;
+    EXPECT_NE(walk.find("<string>walk&amp;03.png</string>"), std::string::npos) << walk;
+    EXPECT_NE(plist.substr(other).find("<array/>"), std::string::npos);
+}
+
 TEST_F(SheetBuilderTest, TooBigForAnAtlasFailsCleanly) {
     SheetEntry sheet;
     for (int i = 0; i < 3; ++i) {
@@ -159,7 +180,7 @@ TEST_F(SheetBuilderTest, TooBigForAnAtlasFailsCleanly) {
         d.width = 4000;
         d.height = 2000;
         d.shape = Shape::None;
-        sheet.frames.push_back(SheetFrame{"big" + std::to_string(i), d, false});
+        sheet.frames.push_back(SheetFrame{"big" + std::to_string(i), d, false, {}});
     }
     SheetBuilder builder(painter);
     EXPECT_FALSE(builder.build(sheet, "x.png"));
