@@ -112,7 +112,8 @@ bool DesktopQuestEntry::canFight() {
 int DesktopQuestEntry::weaponsWithinReach() {
     WeaponManager* manager = WeaponManager::getInstance();
     if (!manager || WeaponManager::getWeaponCount() == 0) return 0;
-    if (const auto forged = manager->getForgedWeapons(); !forged.empty()) return static_cast<int>(forged.size());
+    if (const auto forged = manager->getForgedWeapons(); !forged.empty())
+        return static_cast<int>(forged.size());
     const UserData* user = UserData::getInstance();
     int owned[Weapon::kMateriaKindCount] = {user->getNumCopperMateria(), user->getNumSilverMateria(),
                                             user->getNumGoldMateria(),   user->getNumPlatinumMateria(),
@@ -151,7 +152,8 @@ bool DesktopQuestEntry::readyWeapon(std::string* why) {
     int made = 0;
     for (int id = 0; id < kWeaponCount && made < kMostWeaponsForged; ++id) {
         if (!manager->forgeWeapon(manager->getWeaponWithID(static_cast<Weapons>(id)))) break;
-        ENGINE_LOG_INFO("quest entry: forged %s", manager->getWeaponWithID(static_cast<Weapons>(id))->getWeaponName().c_str());
+        ENGINE_LOG_INFO("quest entry: forged %s",
+                        manager->getWeaponWithID(static_cast<Weapons>(id))->getWeaponName().c_str());
         ++made;
     }
     if (made > 0) {
@@ -161,8 +163,9 @@ bool DesktopQuestEntry::readyWeapon(std::string* why) {
     }
     const Weapon* first = manager->getWeaponWithID(kWeaponDagger);
     if (why)
-        *why = "the quest needs a weapon; the " + (first ? first->getWeaponName() : std::string("first weapon")) +
-               " costs " + (first ? shortfall(*first) : std::string("more Materia than there is")) +
+        *why = "the quest needs a weapon; the " +
+               (first ? first->getWeaponName() : std::string("first weapon")) + " costs " +
+               (first ? shortfall(*first) : std::string("more Materia than there is")) +
                ": play rounds to collect it";
     return false;
 }
@@ -171,7 +174,8 @@ engine::Scene* DesktopQuestEntry::makeQuestScene(std::string* why) {
     if (!readyWeapon(why)) return nullptr;
     std::string note;
     const QuestStage stage = chooseStage(_questWorld, &note);
-    if (!note.empty()) ENGINE_LOG_WARN("quest entry: %s; the quest opens on world %d", note.c_str(), stage + 1);
+    if (!note.empty())
+        ENGINE_LOG_WARN("quest entry: %s; the quest opens on world %d", note.c_str(), stage + 1);
     // As the menu's quest button does on the way in.
     engine::AudioEngine::getInstance()->stopBackgroundMusic();
     UserData* user = UserData::getInstance();
@@ -185,7 +189,8 @@ engine::Scene* DesktopQuestEntry::makeQuestScene(std::string* why) {
 bool DesktopQuestEntry::openQuest(std::string* why) {
     engine::Scene* scene = makeQuestScene(why);
     if (!scene) return false;
-    engine::TransitionFade* fade = engine::TransitionFade::create(kFadeSeconds, scene, engine::Color3B::BLACK);
+    engine::TransitionFade* fade =
+        engine::TransitionFade::create(kFadeSeconds, scene, engine::Color3B::BLACK);
     engine::Director::getInstance()->replaceScene(fade ? static_cast<engine::Scene*>(fade) : scene);
     return true;
 }

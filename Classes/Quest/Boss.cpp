@@ -50,7 +50,9 @@ void Boss::calculateTimeRemaining() {
         // A general without a countdown has nothing left to rate.
         setTimerbarPercent(totalLifeTime_ > 0.f ? getLifeTimeRemaining() / totalLifeTime_ * 100.f : 0.f);
     }
-    if (display_) display_->setTimeRemaining(engine::stringFormat("%.1fs", static_cast<double>(getLifeTimeRemaining())));
+    if (display_)
+        display_->setTimeRemaining(
+            engine::stringFormat("%.1fs", static_cast<double>(getLifeTimeRemaining())));
     if (getLifeTimeRemaining() <= kTimeRunOutSeconds && !timeRunOutPlayed_) {
         timeRunOutPlayed_ = true;
         engine::AudioEngine::getInstance()->playEffect(kTimeRunOutSound);

@@ -25,10 +25,12 @@ const std::vector<Enemies> kStagePools[kQuestStageCount] = {
     {kEnemyPottedPlantDemon, kEnemyWingedPig, kEnemyDrummerFox, kEnemyEvilFisherMan},
     {kEnemyThreeEyedJaguar, kEnemyWingedSnake, kEnemyFourArmedBear, kEnemyPottedPlantDemon, kEnemyDrummerFox},
     {kEnemyWingedSnake, kEnemyWingedPig, kEnemyMaliciousFirefly, kEnemyThreeEyedJaguar, kEnemyEvilSwampMan},
-    {kEnemyWingedSnake, kEnemyPottedPlantDemon, kEnemyFourArmedBear, kEnemyDrummerFox, kEnemyEvilDesertWalker},
+    {kEnemyWingedSnake, kEnemyPottedPlantDemon, kEnemyFourArmedBear, kEnemyDrummerFox,
+     kEnemyEvilDesertWalker},
     {kEnemyMaliciousFirefly, kEnemyThreeEyedJaguar, kEnemyFourArmedBear, kEnemyEvilFireMan},
     {kEnemyDrummerFox, kEnemyWingedSnake, kEnemyFourArmedBear, kEnemyEvilFireMan},
-    {kEnemyPottedPlantDemon, kEnemyWingedSnake, kEnemyMaliciousFirefly, kEnemyThreeEyedJaguar, kEnemyWingedPig},
+    {kEnemyPottedPlantDemon, kEnemyWingedSnake, kEnemyMaliciousFirefly, kEnemyThreeEyedJaguar,
+     kEnemyWingedPig},
 };
 
 const char* builtInName(int id) {
@@ -40,7 +42,8 @@ EnemyData readRecord(const Json::Value& entry, int id, const std::string& at) {
     EnemyData record;
     record.setEnemyName(P::readString(P::member(entry, "enemyName"), at + ".enemyName"));
     const bool general = isGeneralId(id);
-    int timer = P::readInt(P::member(entry, "enemyTimer"), at + ".enemyTimer", general ? EnemiesManager::kFallbackGeneralSeconds : 0);
+    int timer = P::readInt(P::member(entry, "enemyTimer"), at + ".enemyTimer",
+                           general ? EnemiesManager::kFallbackGeneralSeconds : 0);
     const int army = P::readInt(P::member(entry, "enemyArmyCount"), at + ".enemyArmyCount", 0);
     if (general && timer <= 0) {
         // A general with no time on its clock would escape on its first frame: unbeatable.
@@ -49,8 +52,9 @@ EnemyData readRecord(const Json::Value& entry, int id, const std::string& at) {
         timer = EnemiesManager::kFallbackGeneralSeconds;
     }
     if (general && army <= 0 && P::member(entry, "enemyArmyCount").isInt()) {
-        P::reportProblem(at + ".enemyArmyCount",
-                         engine::stringFormat("%d: the general of world %d never comes", army, id - kFirstGeneralId + 1));
+        P::reportProblem(
+            at + ".enemyArmyCount",
+            engine::stringFormat("%d: the general of world %d never comes", army, id - kFirstGeneralId + 1));
     }
     record.setEnemyLifeTime(timer);
     record.setEnemyArmyCount(army);
@@ -66,8 +70,9 @@ EnemyData readRecord(const Json::Value& entry, int id, const std::string& at) {
         } else if (usable) {
             // An enemy with no hit points would fall before it is struck (a general's rewards for nothing).
             const std::string where = engine::stringFormat("%s[%d]", hpPath.c_str(), stage);
-            P::reportProblem(where, v.isNull() ? engine::stringFormat("no hit points for world %d; read as 1", stage + 1)
-                                               : std::string("not a number of hit points of 1 or more; read as 1"));
+            P::reportProblem(
+                where, v.isNull() ? engine::stringFormat("no hit points for world %d; read as 1", stage + 1)
+                                  : std::string("not a number of hit points of 1 or more; read as 1"));
         }
         record.setHitPointsForStage(stage, points);
     }
@@ -87,8 +92,8 @@ void EnemiesManager::initDataFromGameData(Json::Value section) {
     if (P::expectArray(section, kSectionName)) {
         unsigned count = section.size();
         if (count > kMaxSectionEntries) {
-            P::reportProblem(kSectionName, engine::stringFormat("%u entries; only the first %u are read", count,
-                                                                kMaxSectionEntries));
+            P::reportProblem(kSectionName, engine::stringFormat("%u entries; only the first %u are read",
+                                                                count, kMaxSectionEntries));
             count = kMaxSectionEntries;
         }
         int expected = 0;  // the id due next in a list in order
@@ -100,18 +105,21 @@ void EnemiesManager::initDataFromGameData(Json::Value section) {
             const int id = P::readInt(idValue, at + ".enemyId", -1);
             if (!isEnemyId(id)) {
                 if (idValue.isInt())
-                    P::reportProblem(at + ".enemyId",
-                                     engine::stringFormat("%d is no enemy id (0 to %d); skipped", id, kEnemyCount - 1));
+                    P::reportProblem(
+                        at + ".enemyId",
+                        engine::stringFormat("%d is no enemy id (0 to %d); skipped", id, kEnemyCount - 1));
                 continue;
             }
             if (_enemyDataTable[static_cast<size_t>(id)]) {
-                P::reportProblem(at + ".enemyId", engine::stringFormat("enemy %d is given twice; the first is kept", id));
+                P::reportProblem(at + ".enemyId",
+                                 engine::stringFormat("enemy %d is given twice; the first is kept", id));
                 continue;
             }
             if (id != expected) {
-                P::reportProblem(at + ".enemyId", engine::stringFormat("enemy %d comes where enemy %d belongs; the list "
-                                                                       "is out of order (read by its id)",
-                                                                       id, expected));
+                P::reportProblem(at + ".enemyId",
+                                 engine::stringFormat("enemy %d comes where enemy %d belongs; the list "
+                                                      "is out of order (read by its id)",
+                                                      id, expected));
             }
             ++expected;
             _enemyDataTable[static_cast<size_t>(id)] = readRecord(entry, id, at);
@@ -120,11 +128,13 @@ void EnemiesManager::initDataFromGameData(Json::Value section) {
     for (int id = 0; id < kEnemyCount; ++id) {
         if (_enemyDataTable[static_cast<size_t>(id)]) continue;
         if (isGeneralId(id)) {
-            P::reportProblem(kSectionName, engine::stringFormat("no record for enemy %d (%s): world %d has no general",
-                                                                id, builtInName(id), id - kFirstGeneralId + 1));
+            P::reportProblem(kSectionName,
+                             engine::stringFormat("no record for enemy %d (%s): world %d has no general", id,
+                                                  builtInName(id), id - kFirstGeneralId + 1));
         } else {
-            P::reportProblem(kSectionName, engine::stringFormat("no record for enemy %d (%s): it never appears", id,
-                                                                builtInName(id)));
+            P::reportProblem(
+                kSectionName,
+                engine::stringFormat("no record for enemy %d (%s): it never appears", id, builtInName(id)));
         }
     }
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Player/QuestStage.h"
-#include "Quest/EnemyData.h"
 #include "Quest/Enemies.h"
+#include "Quest/EnemyData.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Vec2.h"
 #include "engine/scene/Node.h"

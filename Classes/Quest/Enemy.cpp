@@ -39,10 +39,10 @@ constexpr Enemy::Look kLooks[kEnemyCount] = {
      "GameplayTextures/QuestTextures/Enemies/evilSwampManAnim.plist"},
     {"Evil Fire Man", 23, "EvilFireMan/EvilFireManIdleAnim/Anim00%02d.png", "EvilFireMan/hitAnim.png",
      "GameplayTextures/QuestTextures/Enemies/evilFireManAnim.plist"},
-    {"Evil Desert Walker", 23, "EvilDesertMan/EvilDesertManIdleAnim/Anim00%02d.png", "EvilDesertMan/hitAnim.png",
-     "GameplayTextures/QuestTextures/Enemies/evilDesertManAnim.plist"},
-    {"Malicious Firefly", 15, "ZombieFirefly/ZombieFireflyIdleAnim/Anim00%02d.png", "ZombieFirefly/hitAnim.png",
-     "GameplayTextures/QuestTextures/Enemies/zombieFireFlyAnim.plist"},
+    {"Evil Desert Walker", 23, "EvilDesertMan/EvilDesertManIdleAnim/Anim00%02d.png",
+     "EvilDesertMan/hitAnim.png", "GameplayTextures/QuestTextures/Enemies/evilDesertManAnim.plist"},
+    {"Malicious Firefly", 15, "ZombieFirefly/ZombieFireflyIdleAnim/Anim00%02d.png",
+     "ZombieFirefly/hitAnim.png", "GameplayTextures/QuestTextures/Enemies/zombieFireFlyAnim.plist"},
     {"General Trubbul", 20, "BossIsland1/BossIdleAnim/Boss00%02d.png", "BossIsland1/BossHitAnim.png",
      "GameplayTextures/QuestTextures/Enemies/Boss/bossIsland_1.plist"},
     {"General Blokhed", 20, "BossIsland2/BossIdleAnim/Boss00%02d.png", "BossIsland2/BossHitAnim.png",
@@ -108,17 +108,19 @@ void Enemy::initAnimFramesAndActions(Enemies) {
     idleFrames_.clear();
     hitFrames_.clear();
     for (int i = 1; i <= idleFrameCount_; ++i) {
-        if (engine::SpriteFrame* f = cache->getSpriteFrameByName(engine::stringFormat(idleFormat_.c_str(), i)))
+        if (engine::SpriteFrame* f =
+                cache->getSpriteFrameByName(engine::stringFormat(idleFormat_.c_str(), i)))
             idleFrames_.push_back(f);
     }
     if (engine::SpriteFrame* f = cache->getSpriteFrameByName(hitFrame_)) hitFrames_.push_back(f);
 }
 
 void Enemy::initAnimations() {
-    idleAnimation_ = idleFrames_.empty() ? nullptr
-                                         : engine::Animation::createWithSpriteFrames(idleFrames_, kIdleFrameDelay);
-    hitAnimation_ = hitFrames_.empty() ? nullptr
-                                       : engine::Animation::createWithSpriteFrames(hitFrames_, kHitFrameDelay);
+    idleAnimation_ = idleFrames_.empty()
+                         ? nullptr
+                         : engine::Animation::createWithSpriteFrames(idleFrames_, kIdleFrameDelay);
+    hitAnimation_ =
+        hitFrames_.empty() ? nullptr : engine::Animation::createWithSpriteFrames(hitFrames_, kHitFrameDelay);
 }
 
 void Enemy::setIdleAnimation() {
@@ -129,9 +131,9 @@ void Enemy::setIdleAnimation() {
 
 void Enemy::setHitAnimation() {
     if (!hitAnimation_) return;
-    engine::Sequence* hit = engine::Sequence::create(engine::Animate::create(hitAnimation_.get()),
-                                                     engine::CallFunc::create([this] { setIdleAnimation(); }),
-                                                     nullptr);
+    engine::Sequence* hit =
+        engine::Sequence::create(engine::Animate::create(hitAnimation_.get()),
+                                 engine::CallFunc::create([this] { setIdleAnimation(); }), nullptr);
     stopAllActions();
     runAction(hit);
 }
@@ -177,7 +179,8 @@ void Enemy::hitEnemy(int damage) {
         dead_ = true;
     }
     if (display_ && display_->getLoadingBar()) {
-        const float percent = maxHP_ > 0.f ? static_cast<float>(static_cast<int>(currentHP_ / maxHP_ * 100.f)) : 0.f;
+        const float percent =
+            maxHP_ > 0.f ? static_cast<float>(static_cast<int>(currentHP_ / maxHP_ * 100.f)) : 0.f;
         display_->getLoadingBar()->setPercent(percent);
     }
     setHitAnimation();
@@ -188,13 +191,15 @@ void Enemy::showEnemyHPLossValue(int damage) {
     engine::Label* label = engine::Label::createWithBMFont(kDamageFont, engine::stringFormat("%d", damage));
     if (!label) return;
     const engine::Size& size = getContentSize();
-    label->setPosition(static_cast<float>(static_cast<int>(size.width * 0.5f - 15.f + static_cast<float>(r % 30))),
-                       static_cast<float>(static_cast<int>(size.height * 2.f / 3.f)));
+    label->setPosition(
+        static_cast<float>(static_cast<int>(size.width * 0.5f - 15.f + static_cast<float>(r % 30))),
+        static_cast<float>(static_cast<int>(size.height * 2.f / 3.f)));
     label->setScale(kDamageLabelScale);
     addChild(label);
     label->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::MoveBy::create(kDamageLabelSeconds, engine::Vec2(0.f, kDamageLabelRise)),
-                              engine::FadeOut::create(kDamageLabelSeconds), nullptr),
+        engine::Spawn::create(
+            engine::MoveBy::create(kDamageLabelSeconds, engine::Vec2(0.f, kDamageLabelRise)),
+            engine::FadeOut::create(kDamageLabelSeconds), nullptr),
         engine::CallFuncN::create([this](engine::Node* node) { removeHpLossLabel(node); }), nullptr));
 }
 

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "Quest/Enemies.h"
 #include "Quest/EnemyDataDisplay.h"
 #include "Quest/EnemyType.h"
-#include "Quest/Enemies.h"
 #include "engine/actions/Animation.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Vec2.h"

@@ -27,8 +27,8 @@ constexpr float kBannerStaySeconds = 2.f;
 constexpr float kHitPointFontSize = 30.f;
 const engine::Color4B kHitPointColour(192, 192, 192, 255);
 const engine::Vec2 kTimerGaugePosition(60.f, 570.f);
-constexpr float kArrowInset = 5.f;   // right of the gauge's middle
-constexpr float kArrowDrop = 50.f;   // below the gauge's top
+constexpr float kArrowInset = 5.f;  // right of the gauge's middle
+constexpr float kArrowDrop = 50.f;  // below the gauge's top
 }  // namespace
 
 EnemyDataDisplay* EnemyDataDisplay::create(const engine::Vec2& anchor) {
@@ -125,7 +125,8 @@ void EnemyDataDisplay::initTimerBar() {
         banner_->setPosition(-width, y);
         banner_->runAction(engine::Sequence::create(
             engine::Show::create(),
-            engine::EaseBounceIn::create(engine::MoveTo::create(kBannerMoveSeconds, engine::Vec2(kBannerMiddleX, y))),
+            engine::EaseBounceIn::create(
+                engine::MoveTo::create(kBannerMoveSeconds, engine::Vec2(kBannerMiddleX, y))),
             engine::DelayTime::create(kBannerStaySeconds),
             engine::EaseBounceOut::create(
                 engine::MoveTo::create(kBannerMoveSeconds, engine::Vec2(width + kDesignWidth, y))),

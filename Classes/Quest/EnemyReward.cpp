@@ -9,9 +9,12 @@
 
 namespace {
 constexpr const char* kPictures[kRewardTypeCount] = {
-    "GameplayTextures/QuestTextures/ItemDrops/coin.png",       "GameplayTextures/QuestTextures/ItemDrops/life.png",
-    "GameplayTextures/QuestTextures/ItemDrops/earthStone.png", "GameplayTextures/QuestTextures/ItemDrops/fireStone.png",
-    "GameplayTextures/QuestTextures/ItemDrops/waterStone.png", "GameplayTextures/QuestTextures/ItemDrops/windStone.png",
+    "GameplayTextures/QuestTextures/ItemDrops/coin.png",
+    "GameplayTextures/QuestTextures/ItemDrops/life.png",
+    "GameplayTextures/QuestTextures/ItemDrops/earthStone.png",
+    "GameplayTextures/QuestTextures/ItemDrops/fireStone.png",
+    "GameplayTextures/QuestTextures/ItemDrops/waterStone.png",
+    "GameplayTextures/QuestTextures/ItemDrops/windStone.png",
 };
 
 // `value` held so that it does not pass `target` moving from `start`.
@@ -55,8 +58,8 @@ void EnemyReward::registerTouches() {
     listener_->onTouchMoved = [](engine::Touch*) {};
     listener_->onTouchEnded = [this](engine::Touch* t) { touchEnded(t); };
     listener_->onTouchCancelled = [](engine::Touch*) {};
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(),
-                                                                                                 this);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener_.get(), this);
 }
 
 bool EnemyReward::touchBegan(engine::Touch* touch) {

@@ -58,9 +58,9 @@ EnemyRewardData readRecord(const Json::Value& entry, const std::string& at) {
     record.setSingleCoinValue(value);
     if (value <= 0) {
         if (P::member(entry, "singleCoinValue").isInt())
-            P::reportProblem(at + ".singleCoinValue",
-                             engine::stringFormat("%d is not a coin value; a defeat drops its coins as one piece",
-                                                  value));
+            P::reportProblem(
+                at + ".singleCoinValue",
+                engine::stringFormat("%d is not a coin value; a defeat drops its coins as one piece", value));
     } else {
         for (int r = 0; r < kPerformanceCount; ++r) {
             const int pieces = record.getCoinsForPerformance(r) / value;
@@ -94,7 +94,8 @@ void EnemyRewardsManager::initRewardsDataFromGameData(Json::Value section) {
         count = kQuestStageCount;
     }
     for (unsigned i = 0; i < count; ++i)
-        _enemyRewardDataVector.push_back(readRecord(section[i], engine::stringFormat("%s[%u]", kSectionName, i)));
+        _enemyRewardDataVector.push_back(
+            readRecord(section[i], engine::stringFormat("%s[%u]", kSectionName, i)));
     for (unsigned i = count; i < static_cast<unsigned>(kQuestStageCount); ++i) {
         P::reportProblem(kSectionName, engine::stringFormat("no record for world %u (stage %u); its general "
                                                             "drops one life only",

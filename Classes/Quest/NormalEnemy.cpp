@@ -1,7 +1,8 @@
 #include "Quest/NormalEnemy.h"
 
 NormalEnemy* NormalEnemy::createEnemy(Enemies id, const engine::Vec2& spawn) {
-    return engine::createAutoreleased<NormalEnemy>([id, &spawn](NormalEnemy* e) { return e->initEnemy(id, spawn); });
+    return engine::createAutoreleased<NormalEnemy>(
+        [id, &spawn](NormalEnemy* e) { return e->initEnemy(id, spawn); });
 }
 
 void NormalEnemy::initVariables(Enemies id) {

@@ -17,13 +17,16 @@ namespace {
 
 constexpr const char* kBodyIdleSingle = "IdleAnim/Anim00%02d.png";
 constexpr const char* kBodyIdleDouble = "IdleAnimDoubleHanded/Anim00%02d.png";
-constexpr const char* kWeaponIdle = "IdleWeapon/MainCharacterIdleWeapon%02d/MainCharacterIdleWeapon00%02d.png";
+constexpr const char* kWeaponIdle =
+    "IdleWeapon/MainCharacterIdleWeapon%02d/MainCharacterIdleWeapon00%02d.png";
 constexpr const char* kBodyPose = "ActionPoses/ActionPose_%d.png";
-constexpr const char* kWeaponPose = "ActionPoses/MainCharacterActionPose%02d/MainCharacterActionPoseWeapon%02d.png";
+constexpr const char* kWeaponPose =
+    "ActionPoses/MainCharacterActionPose%02d/MainCharacterActionPoseWeapon%02d.png";
 constexpr const char* kSwordPath = "ActionPoses/NormalSwordPath_%d/Anim00%02d.png";
 constexpr const char* kChangeSingle = "WeaponChangeFX/WeaponChangeFX00%02d.png";
 constexpr const char* kChangeDouble = "WeaponChangeFXDoubleHanded/WeaponChangeFX00%02d.png";
-constexpr const char* kFirstWeaponFrame = "IdleWeapon/MainCharacterIdleWeapon01/MainCharacterIdleWeapon0001.png";
+constexpr const char* kFirstWeaponFrame =
+    "IdleWeapon/MainCharacterIdleWeapon01/MainCharacterIdleWeapon0001.png";
 constexpr const char* kFirstBodyFrame = "IdleAnim/Anim0001.png";
 constexpr const char* kRestingChangeFrame = "WeaponChangeFX/WeaponChangeFX0010.png";
 
@@ -63,7 +66,8 @@ void runOnce(engine::Sprite* sprite, engine::Animation* animation) {
 }  // namespace
 
 QuestCharacterView* QuestCharacterView::create() {
-    return engine::createAutoreleased<QuestCharacterView>([](QuestCharacterView* v) { return v->initView(); });
+    return engine::createAutoreleased<QuestCharacterView>(
+        [](QuestCharacterView* v) { return v->initView(); });
 }
 
 bool QuestCharacterView::initView() {
@@ -97,9 +101,11 @@ bool QuestCharacterView::initView() {
 void QuestCharacterView::initAnimations() {
     const bool doubled = isDoubleHandedWeapon(currentWeapon_);
     bodyIdle_ = animationOf(numbered(doubled ? kBodyIdleDouble : kBodyIdleSingle, kIdleFrames), kFrameDelay);
-    weaponChange_ = animationOf(numbered(doubled ? kChangeDouble : kChangeSingle, kChangeFrames), kFrameDelay);
+    weaponChange_ =
+        animationOf(numbered(doubled ? kChangeDouble : kChangeSingle, kChangeFrames), kFrameDelay);
     for (int w = 0; w < kWeaponCount; ++w)
-        weaponIdle_[static_cast<size_t>(w)] = animationOf(numbered(kWeaponIdle, w + 1, kIdleFrames), kFrameDelay);
+        weaponIdle_[static_cast<size_t>(w)] =
+            animationOf(numbered(kWeaponIdle, w + 1, kIdleFrames), kFrameDelay);
     for (int s = 0; s < kSwingVariants; ++s) {
         const int pose = s + 1;
         bodyPose_[static_cast<size_t>(s)] = animationOf(
@@ -109,7 +115,8 @@ void QuestCharacterView::initAnimations() {
             animationOf(numbered(kSwordPath, doubled ? pose + 4 : pose, kPathFrames), kFrameDelay);
         for (int w = 0; w < kWeaponCount; ++w) {
             weaponPose_[static_cast<size_t>(s)][static_cast<size_t>(w)] = animationOf(
-                std::vector<std::string>(kPoseFrames, engine::stringFormat(kWeaponPose, pose, w + 1)), kFrameDelay);
+                std::vector<std::string>(kPoseFrames, engine::stringFormat(kWeaponPose, pose, w + 1)),
+                kFrameDelay);
         }
     }
 }
@@ -138,7 +145,8 @@ void QuestCharacterView::setCurrentWeapon(Weapons weapon) {
 void QuestCharacterView::setIdleAction(bool) {
     if (body_) {
         body_->stopAllActions();
-        if (bodyIdle_) body_->runAction(engine::RepeatForever::create(engine::Animate::create(bodyIdle_.get())));
+        if (bodyIdle_)
+            body_->runAction(engine::RepeatForever::create(engine::Animate::create(bodyIdle_.get())));
     }
     bodyIsIdle_ = true;
     playIdleHandAnimation();
@@ -166,7 +174,8 @@ void QuestCharacterView::setSwordSwingAction(bool) {
     if (body_ && bodyPose_[slot]) {
         body_->stopAllActions();
         body_->runAction(engine::Sequence::create(engine::Animate::create(bodyPose_[slot].get()),
-                                                  engine::CallFunc::create([this] { setIdleAction(); }), nullptr));
+                                                  engine::CallFunc::create([this] { setIdleAction(); }),
+                                                  nullptr));
         bodyIsIdle_ = false;
     }
     runOnce(weaponHand_, weaponPose_[slot][static_cast<size_t>(currentWeapon_)].get());

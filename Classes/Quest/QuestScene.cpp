@@ -80,7 +80,8 @@ engine::Animation* animationOf(const char* format, int first, int last, float de
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     std::vector<engine::SpriteFrame*> frames;
     for (int i = first; i <= last; ++i)
-        if (engine::SpriteFrame* f = cache->getSpriteFrameByName(engine::stringFormat(format, i))) frames.push_back(f);
+        if (engine::SpriteFrame* f = cache->getSpriteFrameByName(engine::stringFormat(format, i)))
+            frames.push_back(f);
     return frames.empty() ? nullptr : engine::Animation::createWithSpriteFrames(frames, delay);
 }
 
@@ -183,7 +184,8 @@ bool QuestScene::initWithStage(QuestStage stage) {
 
 void QuestScene::initStageBGColorAndAmbience() {
     colour_ = stageColour(stage_);
-    if (const char* music = stageMusic(stage_)) engine::AudioEngine::getInstance()->playBackgroundMusic(music, true);
+    if (const char* music = stageMusic(stage_))
+        engine::AudioEngine::getInstance()->playBackgroundMusic(music, true);
 }
 
 void QuestScene::initQuestWorld() {
@@ -217,8 +219,8 @@ void QuestScene::initQuestWorld() {
     const engine::Size ground = background_->getContentSize();
     const float skyHeight = visible.height - (background_->getPositionY() + ground.height);
     if (skyHeight > 0.f) {
-        if (engine::LayerGradient* sky = engine::LayerGradient::create(engine::Color4B(0, 0, 0, 255),
-                                                                       engine::Color4B(0, 0, 0, 0))) {
+        if (engine::LayerGradient* sky =
+                engine::LayerGradient::create(engine::Color4B(0, 0, 0, 255), engine::Color4B(0, 0, 0, 0))) {
             sky->setContentSize(engine::Size(kDesignWidth, skyHeight));
             sky->setOpacity(kGradientOpacity);
             sky->setPosition(0.f, ground.height);
@@ -242,8 +244,8 @@ void QuestScene::installTouchListener() {
     touchListener_->onTouchMoved = [](engine::Touch*) {};
     touchListener_->onTouchEnded = [](engine::Touch*) {};
     touchListener_->onTouchCancelled = [](engine::Touch*) {};
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_.get(),
-                                                                                                 this);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        touchListener_.get(), this);
 }
 
 void QuestScene::initCharacter() {
@@ -287,8 +289,8 @@ void QuestScene::initLabels() {
         engine::Color3B colour;
     };
     const Title titles[2] = {
-        {&dpsTitle_, &dpsValue_, "Damage/Sec", 25.f, engine::Vec2::ANCHOR_BOTTOM_LEFT, engine::Vec2::ANCHOR_TOP_LEFT,
-         210.f, engine::Color3B(0, 128, 255)},
+        {&dpsTitle_, &dpsValue_, "Damage/Sec", 25.f, engine::Vec2::ANCHOR_BOTTOM_LEFT,
+         engine::Vec2::ANCHOR_TOP_LEFT, 210.f, engine::Color3B(0, 128, 255)},
         {&strikeTitle_, &strikeValue_, "Strike Damage", 753.f, engine::Vec2::ANCHOR_BOTTOM_RIGHT,
          engine::Vec2::ANCHOR_TOP_RIGHT, 260.f, engine::Color3B(0, 255, 0)},
     };
@@ -366,7 +368,8 @@ void QuestScene::initHUD() {
 void QuestScene::initTutorialConditions() {
     TutorialManager* tutorials = TutorialManager::getInstance();
     const TutorialID ids[3] = {kTutorialQuestTap, kTutorialQuestGeneralClock, kTutorialQuestGenerals};
-    for (int i = 0; i < 3; ++i) tutorialShown_[static_cast<size_t>(i)] = tutorials->CheckIfTutorialHasBeenShown(ids[i]);
+    for (int i = 0; i < 3; ++i)
+        tutorialShown_[static_cast<size_t>(i)] = tutorials->CheckIfTutorialHasBeenShown(ids[i]);
 }
 
 engine::Sprite* QuestScene::getTapEffect(int i) const {
@@ -403,7 +406,8 @@ void QuestScene::showTapEffect(const engine::Vec2& at) {
 void QuestScene::calculateDPS(float dt) {
     _questElapsedSeconds += dt;
     if (_questElapsedSeconds > 0.1f) {
-        dps_ = static_cast<float>(_questTapCount) / _questElapsedSeconds * static_cast<float>(getPlayerWeaponDPS());
+        dps_ = static_cast<float>(_questTapCount) / _questElapsedSeconds *
+               static_cast<float>(getPlayerWeaponDPS());
         _questTapCount = 0;
         _questElapsedSeconds = 0.f;
     }
@@ -433,6 +437,7 @@ void QuestScene::hudCallbackFunction() {
     }
     // The strip moves on with the player; the menu takes it in.
     if (hud_) hud_->detachFrom(this);
-    engine::TransitionFade* fade = engine::TransitionFade::create(kExitFadeSeconds, menu, engine::Color3B::BLACK);
+    engine::TransitionFade* fade =
+        engine::TransitionFade::create(kExitFadeSeconds, menu, engine::Color3B::BLACK);
     engine::Director::getInstance()->replaceScene(fade ? static_cast<engine::Scene*>(fade) : menu);
 }

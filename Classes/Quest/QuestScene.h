@@ -47,7 +47,8 @@ class Touch;
 class QuestScene : public engine::Layer {
 public:
     static constexpr const char* kKillCountKeyFormat = "BossKilledStage_%d";
-    static constexpr const char* kBackgroundFormat = "GameplayTextures/QuestTextures/stageBGs/stage_%d/bg.jpg";
+    static constexpr const char* kBackgroundFormat =
+        "GameplayTextures/QuestTextures/stageBGs/stage_%d/bg.jpg";
     static constexpr const char* kFogFormat = "GameplayTextures/QuestTextures/stageBGs/stage_%d/fog.png";
     static constexpr const char* kStageUnlockedImage = "GameplayTextures/QuestTextures/StageUnlocked.png";
     static constexpr const char* kBlastAtlas = "GameplayTextures/QuestTextures/blastAnim.plist";
@@ -130,7 +131,8 @@ public:
     void applyYOffsetRatio();
 
     /// \brief A one-pixel texture of `colour` (opaque).
-    static engine::Texture2D* textureWithSizeAndColor(const engine::Rect& rect, const engine::Color3B& colour);
+    static engine::Texture2D* textureWithSizeAndColor(const engine::Rect& rect,
+                                                      const engine::Color3B& colour);
     /// \brief A sprite of that texture stretched to `rect`'s size.
     static engine::Sprite* rectangleSpriteWithSize(const engine::Rect& rect, const engine::Color3B& colour);
 

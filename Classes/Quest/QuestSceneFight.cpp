@@ -74,7 +74,8 @@ void QuestScene::initEnemy(EnemyType type) {
         next = enemies_->getBossForStage(stage_);
         if (!next) {
             // Without its general the stage goes on with its ordinary enemies.
-            ENGINE_LOG_ERROR("QuestScene: the general of stage %d could not be made", static_cast<int>(stage_));
+            ENGINE_LOG_ERROR("QuestScene: the general of stage %d could not be made",
+                             static_cast<int>(stage_));
             type = kEnemyTypeNormal;
         }
     }
@@ -203,12 +204,13 @@ void QuestScene::showWorldUnlockedText() {
     if (!unlockedBanner_) return;
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     unlockedBanner_->stopAllActions();
-    unlockedBanner_->setPosition(384.f, static_cast<float>(static_cast<int>(visible.height * 0.5f)) + kBannerLift);
+    unlockedBanner_->setPosition(384.f,
+                                 static_cast<float>(static_cast<int>(visible.height * 0.5f)) + kBannerLift);
     unlockedBanner_->setOpacity(0);
     unlockedBanner_->setVisible(true);
-    unlockedBanner_->runAction(engine::Sequence::create(engine::FadeIn::create(kBannerFadeSeconds),
-                                                        engine::DelayTime::create(kBannerStaySeconds),
-                                                        engine::FadeOut::create(kBannerFadeSeconds), nullptr));
+    unlockedBanner_->runAction(engine::Sequence::create(
+        engine::FadeIn::create(kBannerFadeSeconds), engine::DelayTime::create(kBannerStaySeconds),
+        engine::FadeOut::create(kBannerFadeSeconds), nullptr));
 }
 
 std::string QuestScene::getRoundInfoText() const {
@@ -229,11 +231,12 @@ void QuestScene::refreshRoundInfo() {
 
 void QuestScene::giveAwayRewards(const std::vector<EnemyReward*>& rewards) {
     bool coins = false;
-    const engine::Vec2 from = enemy_ ? engine::Vec2(enemy_->getPositionX(),
-                                                    (enemy_->getPositionY() + enemy_->getContentSize().height / 2.f) *
-                                                        yRatio_)
-                                     : engine::Vec2(384.f, 600.f);
-    const float ground = (background_ ? background_->getPositionY() : 0.f) + (hero_ ? hero_->getPositionY() : 0.f);
+    const engine::Vec2 from =
+        enemy_ ? engine::Vec2(enemy_->getPositionX(),
+                              (enemy_->getPositionY() + enemy_->getContentSize().height / 2.f) * yRatio_)
+               : engine::Vec2(384.f, 600.f);
+    const float ground =
+        (background_ ? background_->getPositionY() : 0.f) + (hero_ ? hero_->getPositionY() : 0.f);
     for (EnemyReward* reward : rewards) {
         if (!reward) continue;
         reward->setPosition(from);
@@ -284,7 +287,8 @@ void QuestScene::bossRewardsTouchCallBack(engine::Node* node) {
 std::vector<EnemyReward*> QuestScene::getRewardsWaiting() const {
     std::vector<EnemyReward*> out;
     for (engine::Node* child : getChildren())
-        if (auto* reward = dynamic_cast<EnemyReward*>(child); reward && !reward->isCollected()) out.push_back(reward);
+        if (auto* reward = dynamic_cast<EnemyReward*>(child); reward && !reward->isCollected())
+            out.push_back(reward);
     return out;
 }
 

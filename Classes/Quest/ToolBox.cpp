@@ -102,8 +102,8 @@ void ToolBox::registerTouches() {
     listener_->onTouchMoved = [](engine::Touch*) {};
     listener_->onTouchEnded = [this](engine::Touch* t) { touchEnded(t); };
     listener_->onTouchCancelled = [](engine::Touch*) {};
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(),
-                                                                                                 this);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener_.get(), this);
 }
 
 bool ToolBox::touchBegan(engine::Touch* touch) {
@@ -129,7 +129,8 @@ void ToolBox::touchEnded(engine::Touch* touch) {
             hit = weapon.get();
     }
     const engine::Vec2 moved = touchStart_ - end;
-    if (hit && lessThan(engine::Vec2(-kTapSlop, -kTapSlop), moved) && lessThan(moved, engine::Vec2(kTapSlop, kTapSlop))) {
+    if (hit && lessThan(engine::Vec2(-kTapSlop, -kTapSlop), moved) &&
+        lessThan(moved, engine::Vec2(kTapSlop, kTapSlop))) {
         selectWeapon(hit->getWeaponType());
         return;
     }
@@ -147,8 +148,9 @@ void ToolBox::touchEnded(engine::Touch* touch) {
 void ToolBox::moveTo(float y, bool opening) {
     stopActionByTag(kMoveTag);
     engine::MoveTo* move = engine::MoveTo::create(kTravelSeconds, engine::Vec2(getPositionX(), y));
-    engine::ActionInterval* eased = opening ? static_cast<engine::ActionInterval*>(engine::EaseSineIn::create(move))
-                                            : engine::EaseElasticOut::create(move, kClosePeriod);
+    engine::ActionInterval* eased =
+        opening ? static_cast<engine::ActionInterval*>(engine::EaseSineIn::create(move))
+                : engine::EaseElasticOut::create(move, kClosePeriod);
     engine::Action* action =
         engine::Sequence::create(eased, engine::CallFunc::create([this] { movementDone(); }), nullptr);
     if (!action) return;

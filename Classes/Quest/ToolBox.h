@@ -96,7 +96,7 @@ private:
     TrayState state_ = kTrayStateClosed;
     bool moving_ = false;
     std::array<engine::RefPtr<TrayWeapon>, kWeaponCount> weapons_;
-    engine::Sprite* tab_ = nullptr;             // children, kept alive by the tree
+    engine::Sprite* tab_ = nullptr;  // children, kept alive by the tree
     engine::ui::ScrollView* row_ = nullptr;
     float rowContentWidth_ = kWeaponGap;
     float shutY_ = 0.f;

@@ -9,7 +9,8 @@ class TrayWeapon : public engine::Sprite {
 public:
     static constexpr const char* kSelectionImage = "GameplayTextures/QuestTextures/selection.png";
     /// \brief Takes the star number (1 to 3).
-    static constexpr const char* kStarImageFormat = "GameplayTextures/QuestTextures/Weapons/weaponStar/%d.png";
+    static constexpr const char* kStarImageFormat =
+        "GameplayTextures/QuestTextures/Weapons/weaponStar/%d.png";
 
     /// \brief The tray picture of `weapon` (the dagger's for an id outside the catalogue) with `level`
     /// stars, not possessed, not selected. Null when the picture cannot be made.

@@ -22,7 +22,9 @@ using P = GameDataParser;
 
 std::mutex _wmMutex;
 WeaponManager* _wmInstance = nullptr;
-// Weapon N at position N once the section has been read; owned for the whole process.
+// Weapon N at position N once the section has been read; the weapons live for the whole process (the
+// storage owns them, the list is what callers are handed).
+std::vector<std::unique_ptr<Weapon>> _weaponStorage;
 std::vector<Weapon*> _weaponsVector;
 
 // The column order of "elementsToForge", which is not the order of the weapon's fields.
@@ -78,8 +80,8 @@ std::vector<int> readDamage(const Json::Value& array, const std::string& path) {
             if (v.isNull()) {
                 P::reportProblem(at, engine::stringFormat("missing; a strike deals %d", fallback));
             } else {
-                P::reportProblem(at, engine::stringFormat("not a damage of 1 or more; a strike deals %d",
-                                                          fallback));
+                P::reportProblem(
+                    at, engine::stringFormat("not a damage of 1 or more; a strike deals %d", fallback));
             }
         }
         damage.push_back(fallback);
@@ -98,14 +100,15 @@ void readCosts(Weapon& weapon, const Json::Value& rows, const std::string& path)
         const Json::Value& costs = P::element(rows, static_cast<unsigned>(row));
         if (!P::expectArray(costs, rowPath)) continue;
         for (int column = 0; column < Weapon::kMateriaKindCount; ++column) {
-            const int value = P::readNonNegativeInt(P::element(costs, static_cast<unsigned>(column)),
-                                                    engine::stringFormat("%s[%d]", rowPath.c_str(), column), 0);
+            const int value =
+                P::readNonNegativeInt(P::element(costs, static_cast<unsigned>(column)),
+                                      engine::stringFormat("%s[%d]", rowPath.c_str(), column), 0);
             storeCost(weapon, kColumns[column], value, row);
         }
         for (unsigned extra = Weapon::kMateriaKindCount; extra < costs.size(); ++extra) {
-            P::reportProblem(engine::stringFormat("%s[%u]", rowPath.c_str(), extra),
-                             std::string("names no Materia kind (the columns are ") + kColumnNames +
-                                 "); ignored");
+            P::reportProblem(
+                engine::stringFormat("%s[%u]", rowPath.c_str(), extra),
+                std::string("names no Materia kind (the columns are ") + kColumnNames + "); ignored");
         }
     }
     if (rows.size() > static_cast<unsigned>(Weapon::kCostRows)) {
@@ -120,8 +123,10 @@ Weapon* readWeapon(const Json::Value& entry, Weapons id, const std::string& at) 
     if (!weapon) return nullptr;
     weapon->setWeaponID(id);
     weapon->setWeaponName(P::readString(P::member(entry, "weaponName"), at + ".weaponName"));
-    weapon->setWeaponDescription(P::readString(P::member(entry, "weaponDescription"), at + ".weaponDescription"));
-    weapon->setWeaponUnlockLevel(P::readInt(P::member(entry, "weaponUnlockLevel"), at + ".weaponUnlockLevel", 1));
+    weapon->setWeaponDescription(
+        P::readString(P::member(entry, "weaponDescription"), at + ".weaponDescription"));
+    weapon->setWeaponUnlockLevel(
+        P::readInt(P::member(entry, "weaponUnlockLevel"), at + ".weaponUnlockLevel", 1));
     weapon->setWeaponUpgradeDPS(readDamage(P::member(entry, "weaponDPS"), at + ".weaponDPS"));
     readCosts(*weapon, P::member(entry, "elementsToForge"), at + ".elementsToForge");
     if (weapon->getWeaponName().empty()) {
@@ -163,7 +168,8 @@ int readLevel(const Json::Value& v, const std::string& name) {
     const double level = v.asDouble();
     if (level < 0 || level > Weapon::kMaxUpgradeLevel) {
         const int fixed = level < 0 ? 0 : Weapon::kMaxUpgradeLevel;
-        ENGINE_LOG_ERROR("WeaponManager: \"%s\" is stored at level %g; read as %d", name.c_str(), level, fixed);
+        ENGINE_LOG_ERROR("WeaponManager: \"%s\" is stored at level %g; read as %d", name.c_str(), level,
+                         fixed);
         return fixed;
     }
     return static_cast<int>(level);
@@ -277,8 +283,8 @@ void WeaponManager::initWeaponsDataFromGameData(Json::Value section) {
     if (P::expectArray(section, kSectionName)) {
         unsigned count = section.size();
         if (count > kMaxSectionEntries) {
-            P::reportProblem(kSectionName, engine::stringFormat("%u entries; only the first %u are read", count,
-                                                                kMaxSectionEntries));
+            P::reportProblem(kSectionName, engine::stringFormat("%u entries; only the first %u are read",
+                                                                count, kMaxSectionEntries));
             count = kMaxSectionEntries;
         }
         for (unsigned i = 0; i < count; ++i) {
@@ -288,8 +294,9 @@ void WeaponManager::initWeaponsDataFromGameData(Json::Value section) {
             const int id = P::readInt(P::member(entry, "weaponId"), at + ".weaponId", -1);
             if (!isWeaponId(id)) {
                 if (P::member(entry, "weaponId").isInt())
-                    P::reportProblem(at + ".weaponId", engine::stringFormat("%d is no weapon id (0 to %d); skipped",
-                                                                            id, kWeaponCount - 1));
+                    P::reportProblem(
+                        at + ".weaponId",
+                        engine::stringFormat("%d is no weapon id (0 to %d); skipped", id, kWeaponCount - 1));
                 continue;
             }
             if (slots[static_cast<size_t>(id)]) {
@@ -298,9 +305,10 @@ void WeaponManager::initWeaponsDataFromGameData(Json::Value section) {
                 continue;
             }
             if (static_cast<unsigned>(id) != i) {
-                P::reportProblem(at + ".weaponId", engine::stringFormat("weapon %d stands at position %u; the list "
-                                                                        "is out of order (read by its id)",
-                                                                        id, i));
+                P::reportProblem(at + ".weaponId",
+                                 engine::stringFormat("weapon %d stands at position %u; the list "
+                                                      "is out of order (read by its id)",
+                                                      id, i));
             }
             slots[static_cast<size_t>(id)] = readWeapon(entry, static_cast<Weapons>(id), at);
         }
@@ -325,12 +333,16 @@ void WeaponManager::initWeaponsDataFromGameData(Json::Value section) {
                 slot->setInCatalogue(false);
             }
         }
-        if (slot) _weaponsVector.push_back(slot);
+        if (slot) {
+            _weaponStorage.emplace_back(slot);
+            _weaponsVector.push_back(slot);
+        }
     }
     if (missing > 0) {
-        P::reportProblem(kSectionName, engine::stringFormat("%d of %d weapons missing (ids %s); they cannot be "
-                                                            "forged",
-                                                            missing, kWeaponCount, missingIds.c_str()));
+        P::reportProblem(kSectionName,
+                         engine::stringFormat("%d of %d weapons missing (ids %s); they cannot be "
+                                              "forged",
+                                              missing, kWeaponCount, missingIds.c_str()));
     }
 }
 
@@ -403,9 +415,10 @@ bool WeaponManager::readStoredText(const std::string& text, Json::Value& out) {
     }
     size_t damageAt = 0;
     const int read = salvageMembers(text, out, damageAt);
-    ENGINE_LOG_ERROR("WeaponManager: the stored weapons text (%zu bytes) is damaged at byte %zu; %d member%s "
-                     "before it kept",
-                     text.size(), damageAt, read, read == 1 ? "" : "s");
+    ENGINE_LOG_ERROR(
+        "WeaponManager: the stored weapons text (%zu bytes) is damaged at byte %zu; %d member%s "
+        "before it kept",
+        text.size(), damageAt, read, read == 1 ? "" : "s");
     return read > 0;
 }
 
@@ -422,8 +435,9 @@ void WeaponManager::loadWeaponDefaultJsonData() {
 
 void WeaponManager::loadWeaponUserData() {
     if (_weaponsVector.empty()) {
-        ENGINE_LOG_ERROR("WeaponManager: no weapons read from the tuning data; the player's weapons stay "
-                         "as stored");
+        ENGINE_LOG_ERROR(
+            "WeaponManager: no weapons read from the tuning data; the player's weapons stay "
+            "as stored");
         return;
     }
     UserData* user = UserData::getInstance();
@@ -474,9 +488,9 @@ std::string WeaponManager::saveWeaponsData() {
 // ---- tests -------------------------------------------------------------------------------------------
 
 void WeaponManager::clearCatalogueForTests() {
-    for (Weapon* weapon : _weaponsVector) delete weapon;
-    _weaponsVector.clear();
     destroyInstanceForTests();
+    _weaponsVector.clear();
+    _weaponStorage.clear();
 }
 
 void WeaponManager::destroyInstanceForTests() {

@@ -164,7 +164,8 @@ private:
         const bool general = enemy->getEnemyType() == kEnemyTypeBoss;
         if (general && generalSince_ < 0) {
             generalSince_ = frame;
-            bot.say(engine::stringFormat("autoplay: %s comes, %.0f s on its clock", enemy->getEnemyName().c_str(),
+            bot.say(engine::stringFormat("autoplay: %s comes, %.0f s on its clock",
+                                         enemy->getEnemyName().c_str(),
                                          static_cast<double>(enemy->getLifeTimeRemaining())));
         }
         if (!general && generalSince_ >= 0) {
@@ -183,7 +184,8 @@ private:
             bot.shoot("quest-general");
         }
         // Once the first enemy has fallen, the strongest weapon from the tray, once.
-        if (!switched_ && !general && strikes_ > 0 && enemy->getcurrentHP() >= static_cast<float>(enemy->getHP())) {
+        if (!switched_ && !general && strikes_ > 0 &&
+            enemy->getcurrentHP() >= static_cast<float>(enemy->getHP())) {
             switched_ = true;
             if (strongestOtherWeapon() >= 0) {
                 switching_ = true;
@@ -261,14 +263,15 @@ private:
 
     void leave(DesktopAutoplay& bot, QuestScene* quest) {
         const Tally after = tallyNow(stage_);
-        bot.say(engine::stringFormat("autoplay: quest won: kills %d on world %d (%d in all), stage progress %d -> %d, "
-                                     "coins %+d, lives %+d, stones %+d (earth %+d, fire %+d, water %+d, wind %+d)",
-                                     after.kills - before_.kills, stage_ + 1, after.kills, before_.progress,
-                                     after.progress, after.coins - before_.coins, after.lives - before_.lives,
-                                     (after.earth + after.fire + after.water + after.wind) -
-                                         (before_.earth + before_.fire + before_.water + before_.wind),
-                                     after.earth - before_.earth, after.fire - before_.fire,
-                                     after.water - before_.water, after.wind - before_.wind));
+        bot.say(engine::stringFormat(
+            "autoplay: quest won: kills %d on world %d (%d in all), stage progress %d -> %d, "
+            "coins %+d, lives %+d, stones %+d (earth %+d, fire %+d, water %+d, wind %+d)",
+            after.kills - before_.kills, stage_ + 1, after.kills, before_.progress, after.progress,
+            after.coins - before_.coins, after.lives - before_.lives,
+            (after.earth + after.fire + after.water + after.wind) -
+                (before_.earth + before_.fire + before_.water + before_.wind),
+            after.earth - before_.earth, after.fire - before_.fire, after.water - before_.water,
+            after.wind - before_.wind));
         phase_ = Phase::Done;
         engine::ui::Button* back = HUD::getInstance() ? HUD::getInstance()->getBackButton() : nullptr;
         if (!back || HUD::getInstance()->getParent() != quest || !Finger::shownInTree(back)) {
@@ -276,7 +279,8 @@ private:
             return;
         }
         bot.press(back);
-        bot.awaitScreen("menu", kMenuPatienceFrames, "the main menu did not come after the quest's back button");
+        bot.awaitScreen("menu", kMenuPatienceFrames,
+                        "the main menu did not come after the quest's back button");
     }
 
     engine::WeakPtr<QuestScene> quest_;

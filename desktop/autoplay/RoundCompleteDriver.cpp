@@ -114,8 +114,9 @@ public:
             retried_ = true;
             // A run bound for the quest goes home as soon as the Materia pays for two weapons (one to
             // switch to in the tray).
-            const bool questReady = DesktopQuestEntry::isEnabled() &&
-                                    DesktopQuestEntry::weaponsWithinReach() >= DesktopQuestEntry::kMostWeaponsForged;
+            const bool questReady =
+                DesktopQuestEntry::isEnabled() &&
+                DesktopQuestEntry::weaponsWithinReach() >= DesktopQuestEntry::kMostWeaponsForged;
             if (questReady || bot.getRoundNumber() >= bot.getSettings().rounds) {
                 // The last round: home to the main menu.
                 engine::Node* home = panel->findDescendantByName(kHomeButtonName);

@@ -50,7 +50,8 @@ protected:
     }
     int timeRunOutSounds() {
         int n = 0;
-        for (const std::string& e : app.audio().effectsPlayed()) n += e.find(Boss::kTimeRunOutSound) != std::string::npos;
+        for (const std::string& e : app.audio().effectsPlayed())
+            n += e.find(Boss::kTimeRunOutSound) != std::string::npos;
         return n;
     }
 
@@ -114,12 +115,13 @@ const std::string kSection = quest_test::enemySection();
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnemySectionProblems,
     ::testing::Values(
-        BrokenEnemies{"MissingHitPointsForAWorld", replacedIn(kSection, "[30,130,230,330,430,530,630]", "[30,130]"),
-                      "Enemy[2].enemyHp[2]", "no hit points for world 3"},
+        BrokenEnemies{"MissingHitPointsForAWorld",
+                      replacedIn(kSection, "[30,130,230,330,430,530,630]", "[30,130]"), "Enemy[2].enemyHp[2]",
+                      "no hit points for world 3"},
         BrokenEnemies{"ZeroHitPoints", replacedIn(kSection, "[30,130,", "[0,130,"), "Enemy[2].enemyHp[0]",
                       "read as 1"},
-        BrokenEnemies{"AGeneralMissing", replacedIn(kSection, "\"enemyId\": 13,", "\"enemyId\": 40,"), "Enemy",
-                      "world 3 has no general"},
+        BrokenEnemies{"AGeneralMissing", replacedIn(kSection, "\"enemyId\": 13,", "\"enemyId\": 40,"),
+                      "Enemy", "world 3 has no general"},
         BrokenEnemies{"AGeneralWithoutTime",
                       replacedIn(kSection, "\"enemyId\": 12, \"enemyName\": \"Gen12\", \"enemyTimer\": 30",
                                  "\"enemyId\": 12, \"enemyName\": \"Gen12\", \"enemyTimer\": 0"),
@@ -158,8 +160,8 @@ TEST_F(EnemiesTest, AStageDrawsOnlyFromItsPoolAndAnEnemyTheDataLacksNeverComes) 
     std::string section = replacedIn(quest_test::enemySection(), "\"enemyId\": 4,", "\"enemyId\": 44,");
     loadEnemies(section);
     engine::RefPtr<EnemiesManager> manager(EnemiesManager::create(kSpawn));
-    EXPECT_EQ(manager->getPoolForStage(0), (std::vector<Enemies>{kEnemyPottedPlantDemon, kEnemyDrummerFox,
-                                                                  kEnemyEvilFisherMan}));
+    EXPECT_EQ(manager->getPoolForStage(0),
+              (std::vector<Enemies>{kEnemyPottedPlantDemon, kEnemyDrummerFox, kEnemyEvilFisherMan}));
     EXPECT_EQ(manager->getArmyCountForStage(0), 3);
     srand48(5);
     for (int i = 0; i < 12; ++i) {
@@ -167,7 +169,8 @@ TEST_F(EnemiesTest, AStageDrawsOnlyFromItsPoolAndAnEnemyTheDataLacksNeverComes) 
         ASSERT_NE(enemy, nullptr);
         EXPECT_NE(enemy->getEnemyId(), kEnemyWingedPig);
         EXPECT_FLOAT_EQ(enemy->getScale(), 0.8f);
-        EXPECT_EQ(enemy->getHP(), EnemiesManager::getEnemyDataForEnemyId(enemy->getEnemyId()).getHitPointsForStage(0));
+        EXPECT_EQ(enemy->getHP(),
+                  EnemiesManager::getEnemyDataForEnemyId(enemy->getEnemyId()).getHitPointsForStage(0));
         EXPECT_EQ(enemy->getEnemyName(), "Foe" + std::to_string(enemy->getEnemyId()));
         EXPECT_EQ(enemy->getEnemyType(), kEnemyTypeNormal);
     }
@@ -207,13 +210,14 @@ TEST_P(EnemyHits, LowerTheHitPointsNeverBelowZero) {
     EXPECT_EQ(enemy->getHP(), GetParam().hp);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EnemyHits,
-                         ::testing::Values(HitCase{"PartOfTheWay", 1234, {34}, 1200.f, false, "1200.00", 97.f},
-                                           // Exactly to 0 defeats the enemy without the dead flag.
-                                           HitCase{"ExactlyToZero", 60, {30, 30}, 0.f, false, "0.00", 0.f},
-                                           // Beyond: held at 0, flagged, the overshoot shown for a moment.
-                                           HitCase{"Beyond", 60, {50, 15}, 0.f, true, "-5.00", 0.f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnemyHits,
+    ::testing::Values(HitCase{"PartOfTheWay", 1234, {34}, 1200.f, false, "1200.00", 97.f},
+                      // Exactly to 0 defeats the enemy without the dead flag.
+                      HitCase{"ExactlyToZero", 60, {30, 30}, 0.f, false, "0.00", 0.f},
+                      // Beyond: held at 0, flagged, the overshoot shown for a moment.
+                      HitCase{"Beyond", 60, {50, 15}, 0.f, true, "-5.00", 0.f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnemiesTest, AStrikeShowsItsDamageRisingAndThenGone) {
     loadEnemies();
@@ -321,14 +325,15 @@ TEST_F(EnemiesTest, TheTimerGaugeReadsBackWholePercentsTruncated) {
     engine::RefPtr<EnemyDataDisplay> display(EnemyDataDisplay::create(kSpawn));
     display->initHealthBar();
     display->initTimerBar();
-    for (auto [set, read] : std::vector<std::pair<float, int>>{{37.5f, 37}, {80.f, 80}, {75.f, 75}, {0.f, 0},
-                                                               {99.99f, 99}, {-4.5f, -4}}) {
+    for (auto [set, read] : std::vector<std::pair<float, int>>{
+             {37.5f, 37}, {80.f, 80}, {75.f, 75}, {0.f, 0}, {99.99f, 99}, {-4.5f, -4}}) {
         display->setTimerbarPercent(set);
         EXPECT_EQ(display->getTimerBarPercent(), read) << set;
     }
     // The arrow follows the share left up the gauge.
     display->setTimerbarPercent(50.f);
-    EXPECT_FLOAT_EQ(display->getTimerArrow()->getPositionY(), display->getTimerGauge()->getContentSize().height / 2.f);
+    EXPECT_FLOAT_EQ(display->getTimerArrow()->getPositionY(),
+                    display->getTimerGauge()->getContentSize().height / 2.f);
 }
 
 }  // namespace

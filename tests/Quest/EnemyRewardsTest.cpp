@@ -33,7 +33,8 @@ protected:
     static std::vector<std::string> describe(const std::vector<EnemyReward*>& rewards) {
         std::vector<std::string> out;
         for (EnemyReward* r : rewards)
-            out.push_back(std::to_string(static_cast<int>(r->getRewardType())) + ":" + std::to_string(r->getValue()));
+            out.push_back(std::to_string(static_cast<int>(r->getRewardType())) + ":" +
+                          std::to_string(r->getValue()));
         return out;
     }
     static std::map<int, int> countByKind(const std::vector<EnemyReward*>& rewards) {
@@ -58,7 +59,8 @@ class Rating : public EnemyRewardsTest, public ::testing::WithParamInterface<Rat
 
 TEST_P(Rating, IsTheFirstBracketTheTimeLeftIsAbove) {
     loadRewards();  // brackets 75, 50, 25, 0
-    EXPECT_EQ(EnemyRewardsManager::ratePerformance(kQuestStageWorld1, GetParam().percentLeft), GetParam().rating);
+    EXPECT_EQ(EnemyRewardsManager::ratePerformance(kQuestStageWorld1, GetParam().percentLeft),
+              GetParam().rating);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Rating,
@@ -75,8 +77,9 @@ TEST_F(EnemyRewardsTest, CoinsComeInPiecesOfTheSingleCoinValue) {
     loadRewards(quest_test::rewardSection("[300, 200, 100, 50]", "[75, 50, 25, 0]", 0, 25));
     EnemyRewardsManager manager;
     // 200 coins for a good defeat, in pieces of 25: eight, after the one life.
-    EXPECT_EQ(describe(manager.getEnemyRewards(kQuestStageWorld1, kPerformanceGood)),
-              (std::vector<std::string>{"1:1", "0:25", "0:25", "0:25", "0:25", "0:25", "0:25", "0:25", "0:25"}));
+    EXPECT_EQ(
+        describe(manager.getEnemyRewards(kQuestStageWorld1, kPerformanceGood)),
+        (std::vector<std::string>{"1:1", "0:25", "0:25", "0:25", "0:25", "0:25", "0:25", "0:25", "0:25"}));
 
     quest_test::clearQuestCatalogues();
     loadRewards(quest_test::rewardSection("[300, 200, 100, 50]", "[75, 50, 25, 0]", 0, 40));
@@ -93,7 +96,8 @@ TEST_F(EnemyRewardsTest, StonesOfBestDefeatsPileUpForTheWholeScene) {
     auto first = countByKind(manager.getEnemyRewards(kQuestStageWorld1, kPerformanceBest));
     EXPECT_EQ(first[kRewardLife], 1);
     EXPECT_EQ(first[kRewardCoins], 12);
-    EXPECT_EQ(first[kRewardEarthStone] + first[kRewardFireStone] + first[kRewardWaterStone] + first[kRewardWindStone],
+    EXPECT_EQ(first[kRewardEarthStone] + first[kRewardFireStone] + first[kRewardWaterStone] +
+                  first[kRewardWindStone],
               3);
     // A worst defeat later in the same scene drops those three again.
     auto second = countByKind(manager.getEnemyRewards(kQuestStageWorld1, kPerformanceWorst));
@@ -101,7 +105,8 @@ TEST_F(EnemyRewardsTest, StonesOfBestDefeatsPileUpForTheWholeScene) {
     for (int kind = kRewardEarthStone; kind <= kRewardWindStone; ++kind) EXPECT_EQ(second[kind], first[kind]);
     // Another best defeat: six.
     auto third = countByKind(manager.getEnemyRewards(kQuestStageWorld1, kPerformanceBest));
-    EXPECT_EQ(third[kRewardEarthStone] + third[kRewardFireStone] + third[kRewardWaterStone] + third[kRewardWindStone],
+    EXPECT_EQ(third[kRewardEarthStone] + third[kRewardFireStone] + third[kRewardWaterStone] +
+                  third[kRewardWindStone],
               6);
     EXPECT_EQ(third[kRewardLife], 1);
 }
@@ -114,7 +119,8 @@ TEST_F(EnemyRewardsTest, AStoneKindIsTheFourWayDrawOfTheRandomSequence) {
     srand48(3);
     EnemyRewardsManager manager;
     manager.initRandomCountOfMateriaBasedOnStage(kQuestStageWorld1);
-    const EnemyRewardsType kinds[4] = {kRewardEarthStone, kRewardFireStone, kRewardWaterStone, kRewardWindStone};
+    const EnemyRewardsType kinds[4] = {kRewardEarthStone, kRewardFireStone, kRewardWaterStone,
+                                       kRewardWindStone};
     for (int k = 0; k < 4; ++k) {
         int n = 0;
         for (int e : expected) n += e == k;
@@ -143,7 +149,8 @@ TEST_F(EnemyRewardsTest, AWorldWithoutARecordDropsItsLifeOnly) {
     EXPECT_TRUE(problems.at("BossRewards", "no record for world 7")) << problems.describe();
     EXPECT_EQ(EnemyRewardsManager::ratePerformance(kQuestStageWorld7, 100), kPerformanceWorst);
     EnemyRewardsManager manager;
-    EXPECT_EQ(describe(manager.getEnemyRewards(kQuestStageWorld7, kPerformanceWorst)), (std::vector<std::string>{"1:1"}));
+    EXPECT_EQ(describe(manager.getEnemyRewards(kQuestStageWorld7, kPerformanceWorst)),
+              (std::vector<std::string>{"1:1"}));
     EXPECT_EQ(describe(manager.getEnemyRewards(static_cast<QuestStage>(12), kPerformanceBest)),
               (std::vector<std::string>{"1:1"}));
 }

@@ -127,7 +127,9 @@ TEST_F(HeroAndTrayTest, SelectingBracketsOneWeaponAndReportsIt) {
     forge({0, 2});
     ToolBox* t = tray();
     struct Listener : engine::Ref {
-        void chosen(engine::Node* node) { got.push_back(static_cast<int>(dynamic_cast<TrayWeapon*>(node)->getWeaponType())); }
+        void chosen(engine::Node* node) {
+            got.push_back(static_cast<int>(dynamic_cast<TrayWeapon*>(node)->getWeaponType()));
+        }
         std::vector<int> got;
     };
     engine::RefPtr<Listener> listener(new Listener());
@@ -169,7 +171,8 @@ TEST_F(HeroAndTrayTest, ADoubleHandedWeaponSwapsTheBodysSetAndSparklesOnce) {
     QuestCharacterView* hero = QuestCharacterView::create();
     scene->addChild(hero);
     app.stepFrames(2);
-    EXPECT_TRUE(showsFrame(hero->getBody(), "IdleAnim/Anim0003.png") || showsFrame(hero->getBody(), "IdleAnim/Anim0002.png") ||
+    EXPECT_TRUE(showsFrame(hero->getBody(), "IdleAnim/Anim0003.png") ||
+                showsFrame(hero->getBody(), "IdleAnim/Anim0002.png") ||
                 showsFrame(hero->getBody(), "IdleAnim/Anim0001.png"));
     EXPECT_EQ(hero->getChangeEffect()->getNumberOfRunningActions(), 0u);
 
@@ -181,8 +184,10 @@ TEST_F(HeroAndTrayTest, ADoubleHandedWeaponSwapsTheBodysSetAndSparklesOnce) {
                 showsFrame(hero->getChangeEffect(), "WeaponChangeFXDoubleHanded/WeaponChangeFX0002.png"));
     EXPECT_TRUE(showsFrame(hero->getBody(), "IdleAnimDoubleHanded/Anim0001.png") ||
                 showsFrame(hero->getBody(), "IdleAnimDoubleHanded/Anim0002.png"));
-    EXPECT_TRUE(showsFrame(hero->getWeaponHand(), "IdleWeapon/MainCharacterIdleWeapon10/MainCharacterIdleWeapon0001.png") ||
-                showsFrame(hero->getWeaponHand(), "IdleWeapon/MainCharacterIdleWeapon10/MainCharacterIdleWeapon0002.png"));
+    EXPECT_TRUE(showsFrame(hero->getWeaponHand(),
+                           "IdleWeapon/MainCharacterIdleWeapon10/MainCharacterIdleWeapon0001.png") ||
+                showsFrame(hero->getWeaponHand(),
+                           "IdleWeapon/MainCharacterIdleWeapon10/MainCharacterIdleWeapon0002.png"));
     // The sparkle plays once and is over after its ten frames.
     app.stepSeconds(0.5);
     EXPECT_EQ(hero->getChangeEffect()->getNumberOfRunningActions(), 0u);

@@ -22,7 +22,8 @@ constexpr int kTapsPerSecond = 5;
 constexpr int kSlowTapsPerSecond = 3;
 
 std::string slurp(const std::string& name) {
-    std::ifstream in(fs::path(__FILE__).parent_path() / ".." / ".." / "assets" / "tuning" / name, std::ios::binary);
+    std::ifstream in(fs::path(__FILE__).parent_path() / ".." / ".." / "assets" / "tuning" / name,
+                     std::ios::binary);
     EXPECT_TRUE(in.good()) << name;
     std::stringstream s;
     s << in.rdbuf();
@@ -35,8 +36,9 @@ protected:
         quest_test::clearQuestCatalogues();
         quest_test::resetRecord();
         quest_test::Problems problems;
-        GameDataParser::dispatchGameData({slurp("0_InApp.json"), slurp("1_Enemy.json"), slurp("2_BossRewards.json"),
-                                          slurp("3_Weapon.json"), slurp("4_World.json"), slurp("5_PowerUps.json"),
+        GameDataParser::dispatchGameData({slurp("0_InApp.json"), slurp("1_Enemy.json"),
+                                          slurp("2_BossRewards.json"), slurp("3_Weapon.json"),
+                                          slurp("4_World.json"), slurp("5_PowerUps.json"),
                                           slurp("6_GameUtils.json")});
         EXPECT_TRUE(problems.empty()) << problems.describe();
     }
@@ -44,8 +46,12 @@ protected:
         quest_test::clearQuestCatalogues();
         quest_test::resetRecord();
     }
-    static Weapon* weapon(int id) { return WeaponManager::getInstance()->getWeaponWithID(static_cast<Weapons>(id)); }
-    static EnemyData enemy(int id) { return EnemiesManager::getEnemyDataForEnemyId(static_cast<Enemies>(id)); }
+    static Weapon* weapon(int id) {
+        return WeaponManager::getInstance()->getWeaponWithID(static_cast<Weapons>(id));
+    }
+    static EnemyData enemy(int id) {
+        return EnemiesManager::getEnemyDataForEnemyId(static_cast<Enemies>(id));
+    }
 
     engine::testing::TestApp app;
 };
@@ -66,15 +72,20 @@ TEST_F(QuestDefaultTuningTest, TheFirstWeaponTakesAFewRoundsOfCopper) {
 }
 
 TEST_F(QuestDefaultTuningTest, TheFirstGeneralFallsToTheNewDaggerInItsTime) {
-    const int strikes = (enemy(kEnemyGeneralTrubbul).getHitPointsForStage(0) + 4) / weapon(kWeaponDagger)->getWeaponDPS();
+    const int strikes =
+        (enemy(kEnemyGeneralTrubbul).getHitPointsForStage(0) + 4) / weapon(kWeaponDagger)->getWeaponDPS();
     const int seconds = enemy(kEnemyGeneralTrubbul).getEnemyLifeTime();
     EXPECT_LE(strikes, seconds * kSlowTapsPerSecond) << strikes << " strikes in " << seconds << " s";
     // At a player's pace the general falls with time to spare, which rates the defeat above the worst.
-    const float left = 100.f - 100.f * static_cast<float>(strikes) / static_cast<float>(kTapsPerSecond * seconds);
-    EXPECT_GT(left, static_cast<float>(EnemyRewardsManager::getRewardDataForStage(kQuestStageWorld1).getRatingBracket(2)));
+    const float left =
+        100.f - 100.f * static_cast<float>(strikes) / static_cast<float>(kTapsPerSecond * seconds);
+    EXPECT_GT(left, static_cast<float>(
+                        EnemyRewardsManager::getRewardDataForStage(kQuestStageWorld1).getRatingBracket(2)));
     // Its army: no ordinary enemy of the first world takes more than five seconds.
     for (Enemies id : EnemiesManager::getStagePool(0))
-        EXPECT_LE(enemy(id).getHitPointsForStage(0), 5 * kTapsPerSecond * weapon(kWeaponDagger)->getWeaponDPS()) << id;
+        EXPECT_LE(enemy(id).getHitPointsForStage(0),
+                  5 * kTapsPerSecond * weapon(kWeaponDagger)->getWeaponDPS())
+            << id;
 }
 
 TEST_F(QuestDefaultTuningTest, EnemiesGrowFromWorldToWorldAndEveryGeneralComesWithTime) {
@@ -87,7 +98,8 @@ TEST_F(QuestDefaultTuningTest, EnemiesGrowFromWorldToWorldAndEveryGeneralComesWi
             // A general outlasts any ordinary enemy of its world.
             const int stage = id - kFirstGeneralId;
             for (Enemies foe : EnemiesManager::getStagePool(stage))
-                EXPECT_GT(enemy(id).getHitPointsForStage(stage), enemy(foe).getHitPointsForStage(stage)) << id;
+                EXPECT_GT(enemy(id).getHitPointsForStage(stage), enemy(foe).getHitPointsForStage(stage))
+                    << id;
         }
     }
 }
@@ -100,7 +112,8 @@ TEST_F(QuestDefaultTuningTest, WeaponsGetStrongerAndEveryOneCostsSomething) {
         ASSERT_TRUE(w->isInCatalogue());
         const std::vector<int> damage = w->getWeaponUpgradeDPS();
         EXPECT_GT(damage.front(), previous) << id;
-        for (size_t level = 1; level < damage.size(); ++level) EXPECT_GT(damage[level], damage[level - 1]) << id;
+        for (size_t level = 1; level < damage.size(); ++level)
+            EXPECT_GT(damage[level], damage[level - 1]) << id;
         previous = damage.front();
         for (int row = 0; row < Weapon::kCostRows; ++row) {
             int total = 0;
@@ -119,7 +132,8 @@ TEST_F(QuestDefaultTuningTest, EveryWorldsGeneralPaysInWholeCoinsAndRatesInOrder
         ASSERT_GT(r.getSingleCoinValue(), 0);
         for (int rating = 0; rating < kPerformanceCount; ++rating) {
             EXPECT_EQ(r.getCoinsForPerformance(rating) % r.getSingleCoinValue(), 0) << stage;
-            EXPECT_LE(r.getCoinsForPerformance(rating) / r.getSingleCoinValue(), EnemyRewardsManager::kMaxCoinPieces);
+            EXPECT_LE(r.getCoinsForPerformance(rating) / r.getSingleCoinValue(),
+                      EnemyRewardsManager::kMaxCoinPieces);
             if (rating > 0) {
                 EXPECT_LT(r.getRatingBracket(rating), r.getRatingBracket(rating - 1)) << stage;
                 EXPECT_LT(r.getCoinsForPerformance(rating), r.getCoinsForPerformance(rating - 1)) << stage;

@@ -2,8 +2,6 @@
 // generals beaten and escaped, stage progress and the advance in place, rewards, the weapon tray and
 // the quest's tutorials.
 
-#include "Quest/QuestScene.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -21,6 +19,7 @@
 #include "Quest/Boss.h"
 #include "Quest/EnemyReward.h"
 #include "Quest/QuestCharacterView.h"
+#include "Quest/QuestScene.h"
 #include "Quest/QuestTestSupport.h"
 #include "Quest/ToolBox.h"
 #include "engine/scene/Director.h"
@@ -54,10 +53,11 @@ protected:
         HUD::destroyInstanceForTests();
         quest_test::clearQuestCatalogues();
         quest_test::resetRecord();
-        AnalyticsManager::getInstance()->setEventSink(
-            [this](eventType kind, const std::string&, const std::string&, const std::string& detail, int amount) {
-                events.push_back({kind, detail, amount});
-            });
+        AnalyticsManager::getInstance()->setEventSink([this](eventType kind, const std::string&,
+                                                             const std::string&, const std::string& detail,
+                                                             int amount) {
+            events.push_back({kind, detail, amount});
+        });
         for (TutorialID id : {kTutorialQuestTap, kTutorialQuestGeneralClock, kTutorialQuestGenerals})
             TutorialManager::getInstance()->setTutorialAsShown(id);
     }
@@ -77,7 +77,8 @@ protected:
         EnemiesManager::initDataFromGameData(quest_test::parse(quest_test::enemySection(army, timer, 1000)));
         EnemyRewardsManager::initRewardsDataFromGameData(quest_test::parse(quest_test::rewardSection()));
         WeaponManager::initWeaponsDataFromGameData(quest_test::parse(quest_test::weaponSection()));
-        WorldUtils::initWorldDataFromGameData(quest_test::parse(quest_test::worldSection(unlockKills, 40, secondWorldLevel)));
+        WorldUtils::initWorldDataFromGameData(
+            quest_test::parse(quest_test::worldSection(unlockKills, 40, secondWorldLevel)));
         UserData* user = UserData::getInstance();
         user->setWeaponsData(weapons);
         user->setWeaponEquipped(kWeaponDagger);
@@ -208,13 +209,15 @@ TEST_F(QuestSceneTest, ASixthStrikeWhileFiveEffectsRunDealsDamageWithoutAnEffect
     EXPECT_FLOAT_EQ(enemy->getcurrentHP(), 1000.f - 60.f);
     int running = 0;
     for (int i = 0; i < QuestScene::kTapEffects; ++i)
-        running += quest->getTapEffect(i)->isVisible() && quest->getTapEffect(i)->getNumberOfRunningActions() > 0;
+        running +=
+            quest->getTapEffect(i)->isVisible() && quest->getTapEffect(i)->getNumberOfRunningActions() > 0;
     EXPECT_EQ(running, 5);
     // The effects end within a tenth of a second; the next strike shows one again.
     app.stepFrames(10);
     strike();
     int again = 0;
-    for (int i = 0; i < QuestScene::kTapEffects; ++i) again += quest->getTapEffect(i)->getNumberOfRunningActions() > 0;
+    for (int i = 0; i < QuestScene::kTapEffects; ++i)
+        again += quest->getTapEffect(i)->getNumberOfRunningActions() > 0;
     EXPECT_EQ(again, 1);
 }
 
@@ -290,16 +293,17 @@ void PrintTo(const RepeatCase& c, std::ostream* os) {
 class RepeatFight : public ::testing::TestWithParam<RepeatCase> {};
 
 TEST_P(RepeatFight, RaisesTheGeneralsHitPointsOncePerEarlierDefeatUpToTheUnlockCountLessOne) {
-    EXPECT_EQ(QuestScene::repeatFightHitPoints(1000, GetParam().kills, GetParam().unlock, 40), GetParam().expected);
+    EXPECT_EQ(QuestScene::repeatFightHitPoints(1000, GetParam().kills, GetParam().unlock, 40),
+              GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RepeatFight,
-                         ::testing::Values(RepeatCase{5, 3, 1960}, RepeatCase{1, 3, 1400}, RepeatCase{0, 3, 1000},
-                                           RepeatCase{5, 1, 1000}, RepeatCase{2, 0, 1960},
-                                           RepeatCase{1000000000, 0, 2147483647}),
+                         ::testing::Values(RepeatCase{5, 3, 1960}, RepeatCase{1, 3, 1400},
+                                           RepeatCase{0, 3, 1000}, RepeatCase{5, 1, 1000},
+                                           RepeatCase{2, 0, 1960}, RepeatCase{1000000000, 0, 2147483647}),
                          [](const auto& info) {
-                             return std::to_string(info.param.kills) + "Defeats" + std::to_string(info.param.unlock) +
-                                    "ToUnlock";
+                             return std::to_string(info.param.kills) + "Defeats" +
+                                    std::to_string(info.param.unlock) + "ToUnlock";
                          });
 
 TEST_F(QuestSceneTest, AGeneralSpawnsStrongerForEachEarlierDefeat) {
@@ -331,7 +335,9 @@ TEST_F(QuestSceneTest, AQuickDefeatIsRatedBestAndDropsALifeCoinsAndStones) {
     for (EnemyReward* r : quest->getRewardsWaiting()) ++kinds[r->getRewardType()];
     EXPECT_EQ(kinds[kRewardLife], 1);
     EXPECT_EQ(kinds[kRewardCoins], 12);
-    EXPECT_EQ(kinds[kRewardEarthStone] + kinds[kRewardFireStone] + kinds[kRewardWaterStone] + kinds[kRewardWindStone], 3);
+    EXPECT_EQ(kinds[kRewardEarthStone] + kinds[kRewardFireStone] + kinds[kRewardWaterStone] +
+                  kinds[kRewardWindStone],
+              3);
     EXPECT_EQ(quest->getRoundInfoLabel()->getString(), "Boss Defeated : (1/3) times");
 }
 
@@ -362,12 +368,24 @@ TEST_F(QuestSceneTest, TouchedRewardsGoIntoTheRecordAtOnceAndAreSynced) {
     for (EnemyReward* r : waiting) {
         const int v = r->getValue();
         switch (r->getRewardType()) {
-            case kRewardCoins: coins += v; break;
-            case kRewardLife: lives += v; break;
-            case kRewardEarthStone: earth += v; break;
-            case kRewardFireStone: fire += v; break;
-            case kRewardWaterStone: water += v; break;
-            case kRewardWindStone: wind += v; break;
+            case kRewardCoins:
+                coins += v;
+                break;
+            case kRewardLife:
+                lives += v;
+                break;
+            case kRewardEarthStone:
+                earth += v;
+                break;
+            case kRewardFireStone:
+                fire += v;
+                break;
+            case kRewardWaterStone:
+                water += v;
+                break;
+            case kRewardWindStone:
+                wind += v;
+                break;
         }
     }
     events.clear();
@@ -425,13 +443,15 @@ TEST_F(QuestSceneTest, EnoughDefeatsOpenTheNextStageInPlaceAndItsTablesRateTheRe
     EXPECT_EQ(quest->getStageColour(), engine::Color3B(50, 167, 158));
     EXPECT_EQ(quest->getFog()->getPosition(), engine::Vec2(0.f, 240.f));
     // The new fog shows whole, though the first stage's was narrower.
-    EXPECT_FLOAT_EQ(quest->getFog()->getContentSize().width, quest->getFog()->getTexture()->getContentSize().width);
+    EXPECT_FLOAT_EQ(quest->getFog()->getContentSize().width,
+                    quest->getFog()->getTexture()->getContentSize().width);
     EXPECT_FLOAT_EQ(quest->getFog()->getContentSize().width, 768.f);
     EXPECT_TRUE(quest->getStageUnlockedBanner()->isVisible());
     // The hero stays; the next enemy is the new stage's.
     EXPECT_EQ(quest->getHero()->getPosition(), engine::Vec2(390.f, 300.f));
     EXPECT_EQ(quest->getCurrentEnemy()->getHP(),
-              EnemiesManager::getEnemyDataForEnemyId(quest->getCurrentEnemy()->getEnemyId()).getHitPointsForStage(1));
+              EnemiesManager::getEnemyDataForEnemyId(quest->getCurrentEnemy()->getEnemyId())
+                  .getHitPointsForStage(1));
     int coins = 0;
     for (EnemyReward* r : quest->getRewardsWaiting())
         if (r->getRewardType() == kRewardCoins) {
@@ -517,7 +537,8 @@ TEST_F(QuestSceneTest, ATapOnAWeaponInTheOpenTrayPutsItInHandButASwipeDoesNot) {
 TEST_F(QuestSceneTest, TheQuestsThreeTutorialsComeOnceEachAndTheGeneralsClockWaitsForItsOwn) {
     load(1, 30);
     for (int id : {kTutorialQuestTap, kTutorialQuestGeneralClock, kTutorialQuestGenerals})
-        engine::StoredSettings::getInstance()->removeKey(TutorialManager::shownKey(static_cast<TutorialID>(id)));
+        engine::StoredSettings::getInstance()->removeKey(
+            TutorialManager::shownKey(static_cast<TutorialID>(id)));
     UserData::getInstance()->setHintsStatus(false);  // the quest shows them all the same
     QuestScene* quest = open();
     Tutorial* tap = quest->getTutorialShowing();

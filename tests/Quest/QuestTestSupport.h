@@ -57,8 +57,9 @@ private:
 
 /// One "Enemy" element.
 inline std::string enemyEntry(int id, const std::string& name, int timer, int army, const std::string& hp) {
-    return "{\"enemyId\": " + std::to_string(id) + ", \"enemyName\": \"" + name + "\", \"enemyTimer\": " +
-           std::to_string(timer) + ", \"enemyArmyCount\": " + std::to_string(army) + ", \"enemyHp\": " + hp + "}";
+    return "{\"enemyId\": " + std::to_string(id) + ", \"enemyName\": \"" + name +
+           "\", \"enemyTimer\": " + std::to_string(timer) + ", \"enemyArmyCount\": " + std::to_string(army) +
+           ", \"enemyHp\": " + hp + "}";
 }
 
 /// A full "Enemy" array: ordinary enemy N has 10 × (N + 1) hit points on stage 0 (and 100 more per stage);
@@ -81,10 +82,11 @@ inline std::string enemySection(int army = 3, int timer = 30, int generalHp = 10
 
 /// One "BossRewards" record.
 inline std::string rewardRecord(const std::string& coins = "[300, 200, 100, 50]",
-                                const std::string& brackets = "[75, 50, 25, 0]", int stones = 3, int coinValue = 25) {
+                                const std::string& brackets = "[75, 50, 25, 0]", int stones = 3,
+                                int coinValue = 25) {
     return "{\"coins\": " + coins + ", \"ratingPercentages\": " + brackets +
-           ", \"rareMateriaCount\": " + std::to_string(stones) + ", \"singleCoinValue\": " +
-           std::to_string(coinValue) + "}";
+           ", \"rareMateriaCount\": " + std::to_string(stones) +
+           ", \"singleCoinValue\": " + std::to_string(coinValue) + "}";
 }
 
 /// `records` "BossRewards" records (seven: one per world), all alike.
@@ -98,7 +100,8 @@ inline std::string rewardSection(const std::string& coins = "[300, 200, 100, 50]
 }
 
 /// One "Weapon" element with the cost rows given as JSON.
-inline std::string weaponEntry(int id, const std::string& name, const std::string& dps, const std::string& rows) {
+inline std::string weaponEntry(int id, const std::string& name, const std::string& dps,
+                               const std::string& rows) {
     return "{\"weaponId\": " + std::to_string(id) + ", \"weaponName\": \"" + name +
            "\", \"weaponDescription\": \"d\", \"weaponUnlockLevel\": 1, \"weaponDPS\": " + dps +
            ", \"elementsToForge\": " + rows + "}";
@@ -114,7 +117,8 @@ inline std::string weaponSection() {
         const std::string dps = "[" + std::to_string(base) + "," + std::to_string(base + 1) + "," +
                                 std::to_string(base + 2) + "," + std::to_string(base + 3) + "]";
         std::string rows = "[[" + std::to_string(id) + ",0,0,0,0,0,0,0]";
-        for (int k = 1; k <= 3; ++k) rows += ",[0," + std::to_string(k) + ",0,0," + std::to_string(k) + ",0,0,0]";
+        for (int k = 1; k <= 3; ++k)
+            rows += ",[0," + std::to_string(k) + ",0,0," + std::to_string(k) + ",0,0,0]";
         rows += "]";
         out += weaponEntry(id, "W" + std::to_string(id), dps, rows);
     }
@@ -127,9 +131,10 @@ inline std::string worldSection(int unlockKills = 3, int repeatPercent = 40, int
     return R"({"worldUnlock": [1, )" + std::to_string(secondWorldLevel) +
            R"(, 1, 1, 1, 1, 1], "worldUnlockCoins": [0, 100, 100, 100, 100, 100, 100],
         "worldUnlockBossKills": [)" +
-           std::to_string(unlockKills) + "," + std::to_string(unlockKills) + "," + std::to_string(unlockKills) +
-           "," + std::to_string(unlockKills) + "," + std::to_string(unlockKills) + "," +
-           std::to_string(unlockKills) + "," + std::to_string(unlockKills) + R"(],
+           std::to_string(unlockKills) + "," + std::to_string(unlockKills) + "," +
+           std::to_string(unlockKills) + "," + std::to_string(unlockKills) + "," +
+           std::to_string(unlockKills) + "," + std::to_string(unlockKills) + "," +
+           std::to_string(unlockKills) + R"(],
         "bossRepeatXPIncPercent": [)" +
            std::to_string(repeatPercent) + "," + std::to_string(repeatPercent) + "," +
            std::to_string(repeatPercent) + "," + std::to_string(repeatPercent) + "," +

@@ -1,5 +1,3 @@
-#include "Weapons/WeaponManager.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -11,6 +9,7 @@
 #include "Player/UserData.h"
 #include "Player/UserDataFakeGameObject.h"
 #include "Quest/QuestTestSupport.h"
+#include "Weapons/WeaponManager.h"
 #include "engine/testing/TestApp.h"
 
 namespace {
@@ -31,10 +30,11 @@ protected:
     void SetUp() override {
         quest_test::clearQuestCatalogues();
         quest_test::resetRecord();
-        AnalyticsManager::getInstance()->setEventSink(
-            [this](eventType kind, const std::string&, const std::string&, const std::string& detail, int amount) {
-                events.push_back({kind, detail, amount});
-            });
+        AnalyticsManager::getInstance()->setEventSink([this](eventType kind, const std::string&,
+                                                             const std::string&, const std::string& detail,
+                                                             int amount) {
+            events.push_back({kind, detail, amount});
+        });
     }
     void TearDown() override {
         AnalyticsManager::getInstance()->setEventSink({});
@@ -97,7 +97,8 @@ void PrintTo(const BrokenSection& c, std::ostream* os) {
     *os << c.name;
 }
 
-class WeaponSectionProblems : public WeaponManagerTest, public ::testing::WithParamInterface<BrokenSection> {};
+class WeaponSectionProblems : public WeaponManagerTest,
+                              public ::testing::WithParamInterface<BrokenSection> {};
 
 TEST_P(WeaponSectionProblems, AreNamedByPathAndLeaveSeventeenSafeWeapons) {
     Problems problems;
@@ -122,7 +123,8 @@ std::string sixteenWeapons() {
 
 std::string swapped(int a, int b) {
     std::string s = quest_test::weaponSection();
-    const std::string ka = "\"weaponId\": " + std::to_string(a) + ",", kb = "\"weaponId\": " + std::to_string(b) + ",";
+    const std::string ka = "\"weaponId\": " + std::to_string(a) + ",",
+                      kb = "\"weaponId\": " + std::to_string(b) + ",";
     const size_t pa = s.find(ka), pb = s.find(kb);
     s.replace(pb, kb.size(), ka);
     s.replace(pa, ka.size(), kb);
@@ -148,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "a strike deals 30"},
         BrokenSection{"ShortDamageList", replaced("[30,31,32,33]", "[30,31]"), "Weapon[2].weaponDPS[2]",
                       "missing; a strike deals 31"},
-        BrokenSection{"DuplicateName", replaced("\"W5\"", "\"W4\""), "Weapon[5].weaponName", "cannot be forged"},
+        BrokenSection{"DuplicateName", replaced("\"W5\"", "\"W4\""), "Weapon[5].weaponName",
+                      "cannot be forged"},
         BrokenSection{"IdBeyondTheCatalogue", replaced("\"weaponId\": 16,", "\"weaponId\": 40,"),
                       "Weapon[16].weaponId", "no weapon id"},
         BrokenSection{"NotAnArray", "{\"weapons\": 1}", "Weapon", "expected an array"}),
@@ -238,7 +241,8 @@ TEST_F(WeaponManagerTest, TheStoredTextIsCompactSortedAndComplete) {
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(text.find('\n'), text.size() - 1);
-    EXPECT_EQ(text.rfind("{\"W0\":{\"isWeaponForged\":false,\"weaponUpgradedLevel\":0},\"W1\":", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("{\"W0\":{\"isWeaponForged\":false,\"weaponUpgradedLevel\":0},\"W1\":", 0), 0u)
+        << text;
     // Ascending key order: "W10" comes before "W2".
     EXPECT_LT(text.find("\"W10\""), text.find("\"W2\""));
     Json::Value object = quest_test::parse(text);
@@ -263,12 +267,14 @@ TEST_F(WeaponManagerTest, AStoredForgedWeaponLoadsItsLevelAndIsListedOnceHowever
 
 TEST_F(WeaponManagerTest, RenamingAWeaponDetachesItButItsStoredStateIsKept) {
     load();
-    UserData::getInstance()->setWeaponsData("{\"Old Name\":{\"isWeaponForged\":true,\"weaponUpgradedLevel\":3}}\n");
+    UserData::getInstance()->setWeaponsData(
+        "{\"Old Name\":{\"isWeaponForged\":true,\"weaponUpgradedLevel\":3}}\n");
     manager();
     EXPECT_TRUE(manager()->getForgedWeapons().empty());
     const std::string text = manager()->saveWeaponsData();
     // Back under its old name in the data, the weapon would find its state again.
-    EXPECT_NE(text.find("\"Old Name\":{\"isWeaponForged\":true,\"weaponUpgradedLevel\":3}"), std::string::npos)
+    EXPECT_NE(text.find("\"Old Name\":{\"isWeaponForged\":true,\"weaponUpgradedLevel\":3}"),
+              std::string::npos)
         << text;
 }
 
@@ -291,35 +297,40 @@ TEST_P(StoredWeaponsText, KeepsWhatCanBeReadAndLosesNothingOnTheNextSave) {
     UserData::getInstance()->setWeaponsData(GetParam().text);
     WeaponManager* m = manager();
     EXPECT_EQ(m->getForgedWeapons(), GetParam().forged);
-    for (int id = 0; id < 3; ++id) EXPECT_EQ(weapon(id)->getWeaponUpgradedLevel(), GetParam().levels[id]) << id;
+    for (int id = 0; id < 3; ++id)
+        EXPECT_EQ(weapon(id)->getWeaponUpgradedLevel(), GetParam().levels[id]) << id;
     // Saved and loaded again by a fresh manager, the same weapons are forged at the same levels.
     m->saveWeaponsData();
     WeaponManager::destroyInstanceForTests();
     for (int id = 0; id < 17; ++id) weapon(id)->setIsWeaponForged(false);
     EXPECT_EQ(manager()->getForgedWeapons(), GetParam().forged);
-    for (int id = 0; id < 3; ++id) EXPECT_EQ(weapon(id)->getWeaponUpgradedLevel(), GetParam().levels[id]) << id;
+    for (int id = 0; id < 3; ++id)
+        EXPECT_EQ(weapon(id)->getWeaponUpgradedLevel(), GetParam().levels[id]) << id;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredWeaponsText,
     ::testing::Values(
-        StoredCase{"CutShort",
-                   "{\"W0\":{\"isWeaponForged\":true,\"weaponUpgradedLevel\":2},\"W1\":{\"isWeaponForged\":true,"
-                   "\"weaponUpgradedLevel\":1},\"W2\":{\"isWea",
-                   {kWeaponDagger, kWeaponHammer},
-                   {2, 1, 0}},
+        StoredCase{
+            "CutShort",
+            "{\"W0\":{\"isWeaponForged\":true,\"weaponUpgradedLevel\":2},\"W1\":{\"isWeaponForged\":true,"
+            "\"weaponUpgradedLevel\":1},\"W2\":{\"isWea",
+            {kWeaponDagger, kWeaponHammer},
+            {2, 1, 0}},
         StoredCase{"GarbageInTheMiddle",
                    "{\"W2\":{\"isWeaponForged\":true,\"weaponUpgradedLevel\":3}, ### \"W0\":{}}",
                    {kWeaponTomahawk},
                    {0, 0, 3}},
         StoredCase{"NotJsonAtAll", "weapons!", {}, {0, 0, 0}},
-        StoredCase{"LevelsOutOfRange",
-                   "{\"W0\":{\"isWeaponForged\":true,\"weaponUpgradedLevel\":7},\"W1\":{\"isWeaponForged\":true,"
-                   "\"weaponUpgradedLevel\":-2},\"W2\":{\"isWeaponForged\":false,\"weaponUpgradedLevel\":2}}",
-                   {kWeaponDagger, kWeaponHammer},
-                   {3, 0, 0}},
+        StoredCase{
+            "LevelsOutOfRange",
+            "{\"W0\":{\"isWeaponForged\":true,\"weaponUpgradedLevel\":7},\"W1\":{\"isWeaponForged\":true,"
+            "\"weaponUpgradedLevel\":-2},\"W2\":{\"isWeaponForged\":false,\"weaponUpgradedLevel\":2}}",
+            {kWeaponDagger, kWeaponHammer},
+            {3, 0, 0}},
         StoredCase{"WrongTypes",
-                   "{\"W0\":{\"isWeaponForged\":1,\"weaponUpgradedLevel\":\"2\"},\"W1\":{\"isWeaponForged\":\"yes\"},"
+                   "{\"W0\":{\"isWeaponForged\":1,\"weaponUpgradedLevel\":\"2\"},\"W1\":{\"isWeaponForged\":"
+                   "\"yes\"},"
                    "\"W2\":[]}",
                    {kWeaponDagger},
                    {0, 0, 0}}),

@@ -99,7 +99,8 @@ QuestRun questAutoplay(const std::string& store, const std::string& tuning, cons
     result.rewards = bot.getCount("rewards collected");
     const auto& fields = host.parseManager().gameObjectFields();
     int32_t value = -1;
-    if (auto it = fields.find("CoinCount"); it != fields.end() && it->second.toInt(value)) result.coins = value;
+    if (auto it = fields.find("CoinCount"); it != fields.end() && it->second.toInt(value))
+        result.coins = value;
     if (auto it = fields.find("PlayerStageProgress"); it != fields.end() && it->second.toInt(value))
         result.progress = value;
     result.missing = app.missingResources();
@@ -116,7 +117,8 @@ bool startsWith(const std::string& s, const std::string& prefix) {
 }
 
 TEST(DesktopAutoplayQuestTest, FightsAGeneralCollectsItsRewardsAndSaysWhatWasWon) {
-    const std::string folder = (fs::temp_directory_path() / ("duvovo-quest-" + std::to_string(::getpid()))).string() + "/";
+    const std::string folder =
+        (fs::temp_directory_path() / ("duvovo-quest-" + std::to_string(::getpid()))).string() + "/";
     fs::create_directories(folder);
     QuestRun run = questAutoplay(folder + "record.sqlite", freeWeaponsTuning(folder), folder + "shots");
     ASSERT_TRUE(run.played) << run.failure;
@@ -133,7 +135,8 @@ TEST(DesktopAutoplayQuestTest, FightsAGeneralCollectsItsRewardsAndSaysWhatWasWon
     EXPECT_GT(run.rewards, 2);
 
     auto line = [&](const std::string& prefix) {
-        return std::find_if(run.lines.begin(), run.lines.end(), [&](const std::string& l) { return startsWith(l, prefix); });
+        return std::find_if(run.lines.begin(), run.lines.end(),
+                            [&](const std::string& l) { return startsWith(l, prefix); });
     };
     EXPECT_NE(line("autoplay: quest on world 1, Dagger in hand (forged: Dagger, Hammer)"), run.lines.end());
     EXPECT_NE(line("autoplay: takes the Hammer from the tray"), run.lines.end());

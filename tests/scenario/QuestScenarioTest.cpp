@@ -28,9 +28,10 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> shippedTuning() {
     std::vector<std::string> texts;
-    for (const char* name : {"0_InApp.json", "1_Enemy.json", "2_BossRewards.json", "3_Weapon.json", "4_World.json",
-                             "5_PowerUps.json", "6_GameUtils.json"}) {
-        std::ifstream in(fs::path(__FILE__).parent_path() / ".." / ".." / "assets" / "tuning" / name, std::ios::binary);
+    for (const char* name : {"0_InApp.json", "1_Enemy.json", "2_BossRewards.json", "3_Weapon.json",
+                             "4_World.json", "5_PowerUps.json", "6_GameUtils.json"}) {
+        std::ifstream in(fs::path(__FILE__).parent_path() / ".." / ".." / "assets" / "tuning" / name,
+                         std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         texts.push_back(s.str());
@@ -135,7 +136,8 @@ TEST(QuestScenarioTest, FromTheFirstEnemyToTheFirstGeneralsRewardsAndTheRecordSa
     EXPECT_EQ(cloud.get("CoinCount").asInt(), 40 + coins);
     EXPECT_EQ(cloud.get("LivesCount").asInt(), 9 + lives);
     EXPECT_EQ(cloud.get("WeaponEquipped").asInt(), kWeaponDagger);
-    EXPECT_NE(cloud.get("weaponsData").asString().find("\"Dagger\":{\"isWeaponForged\":true"), std::string::npos);
+    EXPECT_NE(cloud.get("weaponsData").asString().find("\"Dagger\":{\"isWeaponForged\":true"),
+              std::string::npos);
     EXPECT_TRUE(app.missingResources().empty()) << app.missingResources().front();
 
     HUD::destroyInstanceForTests();
