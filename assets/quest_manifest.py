@@ -134,19 +134,20 @@ def double_handed(weapon_id):
 
 def hero():
     frames = []
-    # Bodies: the hero from behind, a cloak with a hood; the double-handed stance wears a gold trim.
+    # Bodies: the hero from behind, a cloak with a hood; the double-handed stance wears a gold trim. The
+    # figure stands a little above the frame's foot, clear of the labels below the stage on small screens.
     single = {"width": HERO_W, "height": HERO_H, "shape": "roundrect", "radius": 30, "fill": "#2e5fa8",
-              "gradient": True, "inset": [50, 40, 50, 0], "outline": {"color": "#14305c", "width": 4},
+              "gradient": True, "inset": [50, 28, 50, 24], "outline": {"color": "#14305c", "width": 4},
               "label": "HERO"}
     double = dict(single, fill="#2a7f7a", outline={"color": "#e0b000", "width": 5})
-    frames += idle_loop("IdleAnim/Anim00%02d.png", 29, single, dict(single, inset=[50, 44, 50, 0]))
-    frames += idle_loop("IdleAnimDoubleHanded/Anim00%02d.png", 29, double, dict(double, inset=[50, 44, 50, 0]))
+    frames += idle_loop("IdleAnim/Anim00%02d.png", 29, single, dict(single, inset=[50, 32, 50, 24]))
+    frames += idle_loop("IdleAnimDoubleHanded/Anim00%02d.png", 29, double, dict(double, inset=[50, 32, 50, 24]))
     for pose in range(1, 9):
         # Leaning into the strike, left or right by pose.
         lean = [30, 50, 70, 50] if pose % 2 else [70, 50, 30, 50]
         body = single if pose <= 4 else double
         frames.append(dict(body, name="ActionPoses/ActionPose_%d.png" % pose,
-                           inset=[lean[0], 48, lean[2], 0], fill=shade(body["fill"], -0.2)))
+                           inset=[lean[0], 36, lean[2], 24], fill=shade(body["fill"], -0.2)))
     for w in range(1, 18):
         wid = w - 1
         colour = WEAPON_COLOURS[wid]

@@ -22,7 +22,9 @@ using P = GameDataParser;
 
 std::mutex _wmMutex;
 WeaponManager* _wmInstance = nullptr;
-// Weapon N at position N once the section has been read; owned for the whole process.
+// Weapon N at position N once the section has been read; the weapons live for the whole process (the
+// storage owns them, the list is what callers are handed).
+std::vector<std::unique_ptr<Weapon>> _weaponStorage;
 std::vector<Weapon*> _weaponsVector;
 
 // The column order of "elementsToForge", which is not the order of the weapon's fields.
@@ -331,7 +333,10 @@ void WeaponManager::initWeaponsDataFromGameData(Json::Value section) {
                 slot->setInCatalogue(false);
             }
         }
-        if (slot) _weaponsVector.push_back(slot);
+        if (slot) {
+            _weaponStorage.emplace_back(slot);
+            _weaponsVector.push_back(slot);
+        }
     }
     if (missing > 0) {
         P::reportProblem(kSectionName,
@@ -483,9 +488,9 @@ std::string WeaponManager::saveWeaponsData() {
 // ---- tests -------------------------------------------------------------------------------------------
 
 void WeaponManager::clearCatalogueForTests() {
-    for (Weapon* weapon : _weaponsVector) delete weapon;
-    _weaponsVector.clear();
     destroyInstanceForTests();
+    _weaponsVector.clear();
+    _weaponStorage.clear();
 }
 
 void WeaponManager::destroyInstanceForTests() {

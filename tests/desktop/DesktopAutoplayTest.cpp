@@ -27,6 +27,7 @@
 #include "desktop/DesktopTestSupport.h"
 #include "desktop/RawQuery.h"
 #include "desktop/autoplay/RoundDriver.h"
+#include "desktop/autoplay/Tour.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/TestApp.h"
 
@@ -99,6 +100,7 @@ struct RunSetup {
     bool seeded = true;
     long seed = 7;
     int rounds = 2;
+    bool tour = false;
 };
 
 // One run of the program: a fresh process's worth of engine, the host over `store`, the bot.
@@ -112,8 +114,10 @@ RunResult autoplay(const RunSetup& setup) {
     DesktopOptions options;
     options.setTuningDir(setup.tuning);
     options.setStorePath(setup.store);
+    if (setup.tour) autoplay::prepareTourOptions(options, setup.store);
     DesktopHost host(options);
     host.install();
+    if (setup.tour) autoplay::seedTourPlayer(host.parseManager(), app.clock().read().seconds);
 
     AppDelegate delegate;
     if (!delegate.applicationDidFinishLaunching()) {
@@ -125,6 +129,7 @@ RunResult autoplay(const RunSetup& setup) {
     settings.seed = setup.seed;
     settings.rounds = setup.rounds;
     settings.shotsDir = setup.shots;
+    settings.tour = setup.tour;
     // A few game minutes is far more than two short rounds need.
     settings.maxFrames = 60 * 60 * 4;
     DesktopAutoplay bot(settings, host, [&](const std::string& path) { return app.screenshot(path); });
@@ -400,6 +405,39 @@ TEST_F(DesktopAutoplayTest, TheLifeSpentOnPlayAgainIsStoredBeforeTheNextRoundEnd
     EXPECT_LT(livesAtQuit, UserData::kMaxRegenLives - 1);
     EXPECT_EQ(desktop_test::rawQuery(store, "SELECT value FROM object_fields WHERE key = 'LivesCount'"),
               std::to_string(livesAtQuit));
+}
+
+TEST_F(DesktopAutoplayTest, TheTourSeesEveryScreenInThePlayersOrder) {
+    RunSetup setup{path("tour.sqlite"), tuning_, path("shots"), true, 3, autoplay::kTourRounds, true};
+    RunResult run = autoplay(setup);
+    ASSERT_TRUE(run.played) << run.failure;
+    EXPECT_TRUE(hasLine(run.lines, "autoplay: the tour saw every screen"));
+    // Each of the tour's screens, in its order, the first time it was photographed.
+    std::vector<std::string> seen;
+    for (const std::string& full : run.shots) {
+        std::string name = full.substr(full.rfind('/') + 4);
+        name.resize(name.size() - 4);
+        if (std::find(seen.begin(), seen.end(), name) == seen.end()) seen.push_back(name);
+    }
+    std::vector<std::string> required;
+    for (const std::string& name : seen)
+        if (std::count(autoplay::tourScreens().begin(), autoplay::tourScreens().end(), name))
+            required.push_back(name);
+    EXPECT_EQ(required, autoplay::tourScreens());
+    // Two lives, two rounds, then the offer: bought coins, bought no lives.
+    EXPECT_EQ(run.lives, 0);
+    EXPECT_TRUE(hasLine(run.lines, "autoplay: buying the coins offer"));
+    EXPECT_TRUE(run.missing.empty()) << run.missing.front();
+}
+
+TEST_F(DesktopAutoplayTest, ATourThatMissesAScreenFailsNamingIt) {
+    // One round only: a life is left when the tour touches the island for the offer of lives, so the
+    // coin shop never comes.
+    RunSetup setup{path("tour.sqlite"), tuning_, path("shots"), true, 3, 1, true};
+    RunResult run = autoplay(setup);
+    EXPECT_FALSE(run.played);
+    EXPECT_EQ(run.failure,
+              "the tour could not reach: coin-sale-lives, coin-sale-coins, popup-purchase-success");
 }
 
 TEST(DesktopAutoplayHintTest, TheBotTouchesTheClumpTheBoardsHintMarks) {
