@@ -1,5 +1,6 @@
 #include "desktop/DesktopAutoplay.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -8,6 +9,7 @@
 #include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopValue.h"
 #include "desktop/autoplay/Driver.h"
+#include "desktop/autoplay/Tour.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -101,6 +103,7 @@ void DesktopAutoplay::say(const std::string& line) {
 }
 
 void DesktopAutoplay::shoot(const std::string& screen) {
+    screensShown_.push_back(screen);
     if (settings_.shotsDir.empty() || !shooter_) return;
     const std::string name = engine::stringFormat("%02d-%s.png", ++shotNumber_, screen.c_str());
     const std::string path = settings_.shotsDir + name;
@@ -125,8 +128,24 @@ void DesktopAutoplay::fail(const std::string& why) {
     finish();
 }
 
+bool DesktopAutoplay::hasShot(const std::string& screen) const {
+    return std::find(screensShown_.begin(), screensShown_.end(), screen) != screensShown_.end();
+}
+
 void DesktopAutoplay::finish() {
     if (finished_) return;
+    if (settings_.tour && !failed_) {
+        std::string missing;
+        for (const std::string& screen : autoplay::tourScreens())
+            if (!hasShot(screen)) missing += (missing.empty() ? "" : ", ") + screen;
+        if (!missing.empty()) {
+            failed_ = true;
+            failure_ = "the tour could not reach: " + missing;
+            say("autoplay: stopped: " + failure_);
+        } else {
+            say("autoplay: the tour saw every screen");
+        }
+    }
     finished_ = true;
     awaited_.reset();
     // Let go of anything still held, so the game does not keep a finger on the screen.

@@ -57,6 +57,10 @@ public:
         int64_t maxFrames = 60 * 60 * 15;
         /// \brief Receives every line of the report as it is made (the program prints them).
         std::function<void(const std::string&)> print;
+        /// \brief The tour: every screen and popup once, in the player's order (the drivers take the
+        /// detours a player would); the run fails naming every screen of `autoplay::tourScreens()` it
+        /// has no picture of.
+        bool tour = false;
     };
 
     /// \brief Writes the frame on screen now as a PNG at the path given; false when it could not.
@@ -101,6 +105,9 @@ public:
     // ---- the drivers' side ---------------------------------------------------------------------
 
     const Settings& getSettings() const { return settings_; }
+    bool isTour() const { return settings_.tour; }
+    /// \brief True once the screen `screen` has been photographed (or would have been, with no folder).
+    bool hasShot(const std::string& screen) const;
     DesktopHost& getHost() const { return host_; }
 
     /// \brief The finger: a tap now, a drag over `frames` frames, a press in the middle of a widget.
@@ -161,4 +168,5 @@ private:
     std::vector<int> roundScores_;
     int roundNumber_ = 0;
     std::map<std::string, int> counts_;
+    std::vector<std::string> screensShown_;
 };

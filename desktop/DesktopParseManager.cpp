@@ -205,6 +205,7 @@ HostValue DesktopParseManager::initGameObject(const Args& args) {
             status = kObjectLoaded;
         } else if (id == 0 && (id = store_.createGameObject(userId_, className)) != 0) {
             status = kObjectCreated;
+            loaded = newObjectFields_;
             ENGINE_LOG_INFO("desktop host: new %s game object for player %s", className.c_str(),
                             userId_.c_str());
         } else {
@@ -216,6 +217,8 @@ HostValue DesktopParseManager::initGameObject(const Args& args) {
             className_ = className;
             fields_ = std::move(loaded);
             dirty_.clear();
+            if (status == kObjectCreated)
+                for (const auto& [key, value] : fields_) dirty_.insert(key);
         }
     }
     DesktopDelivery::postNative(kInitObjectNative, {HostValue(status)},

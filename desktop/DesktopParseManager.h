@@ -77,6 +77,11 @@ public:
     const std::string& gameObjectClass() const { return className_; }
     /// \brief The working copy of the game object, saved or not.
     const std::map<std::string, DesktopValue>& gameObjectFields() const { return fields_; }
+    /// \brief Members a game object made from now on starts with (unsaved, as if the game had written
+    /// them): the tour's player, say, who is down to a few lives.
+    void setNewObjectFields(std::map<std::string, DesktopValue> fields) {
+        newObjectFields_ = std::move(fields);
+    }
     /// \brief Members changed since the last save.
     const std::set<std::string>& unsavedKeys() const { return dirty_; }
     /// \brief The game object as lines "key = value" in key order, texts quoted, members never saved
@@ -136,5 +141,6 @@ private:
     int64_t objectId_ = 0;
     std::string className_ = kDefaultGameObjectClass;
     std::map<std::string, DesktopValue> fields_;
+    std::map<std::string, DesktopValue> newObjectFields_;
     std::set<std::string> dirty_;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,10 +16,12 @@
 #include "DesktopFrameClock.h"
 #include "DesktopHost.h"
 #include "DesktopOptions.h"
+#include "DesktopParseManager.h"
 #include "DesktopQuestEntry.h"
 #include "Online/FacebookHelper.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/MiscAdapter.h"
+#include "autoplay/Tour.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Clock.h"
@@ -49,6 +52,7 @@ struct Options {
     bool direct = false;  // run a demo scene directly instead of the game's start-up
     DemoScene::Kind scene = DemoScene::Kind::Sprites;
     bool autoplay = false;
+    bool tour = false;    // the autoplay visits every screen once, as a fresh player
     bool window = false;  // autoplay in a window
     bool seeded = false;
     long seed = 0;
@@ -62,7 +66,7 @@ struct Options {
 void usage() {
     std::printf(
         "usage: duvovo [--headless] [--frames N] [--screenshot FILE.png] [--frame WxH] [--res DIR]\n"
-        "       duvovo --autoplay [--seed N] [--shots DIR] [--rounds N] [--window]\n"
+        "       duvovo --autoplay [--tour] [--seed N] [--shots DIR] [--rounds N] [--window]\n"
         "  --headless      render offscreen, no window (needs no display)\n"
         "  --frames N      stop after N frames (headless default 600; autoplay: give up after N)\n"
         "  --screenshot F  write the last frame as PNG\n"
@@ -83,6 +87,8 @@ void usage() {
         "  --shots DIR     the autoplay's screenshot folder (default: a new one in the data folder's\n"
         "                  autoplay/)\n"
         "  --rounds N      rounds the autoplay plays (default 2)\n"
+        "  --tour          the autoplay visits every screen and popup once, in the player's order, as a\n"
+        "                  fresh player of its own with two lives; exits 1 naming any it missed\n"
         "  --window        show the autoplay in a window\n"
         "%s",
         DesktopOptions::usage().c_str());
@@ -157,6 +163,8 @@ bool parse(const std::vector<std::string>& args, Options& o) {
             o.world = static_cast<int>(n);
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--tour") {
+            o.tour = true;
         } else if (a == "--window") {
             o.window = true;
         } else if (a == "--seed") {
@@ -193,6 +201,10 @@ bool parse(const std::vector<std::string>& args, Options& o) {
             usage();
             return false;
         }
+    }
+    if (o.tour && !o.autoplay) {
+        std::fprintf(stderr, "duvovo: --tour goes with --autoplay\n");
+        return false;
     }
     if (o.world != 0 && !o.quest) {
         std::fprintf(stderr, "duvovo: --world goes with --scene quest\n");
@@ -249,6 +261,19 @@ int main(int argc, char** argv) {
     if (!parse(args, options)) return 2;
 
     engine::FileUtils::getInstance()->addSearchPath(options.resDir);
+    // The tour plays a fresh player in a data folder of its own, so the player's record and stored
+    // settings are left alone and the welcome shows. Its first tuning request fails (the retry popup).
+    std::string tourData;
+    if (options.tour) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "duvovo-tour-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "duvovo: no folder for the tour's player\n");
+            return 1;
+        }
+        tourData = pattern + "/";
+        engine::FileUtils::getInstance()->setWritablePath(tourData);
+        autoplay::prepareTourOptions(hostOptions, tourData + "tour.sqlite");
+    }
     DesktopHost host(hostOptions);
     if (!host.install()) std::fprintf(stderr, "duvovo: the desktop host could not start; playing offline\n");
     // Profile pictures: the local players' from the host, a real root's from the network. The service
@@ -269,6 +294,8 @@ int main(int argc, char** argv) {
     const bool frameTime = options.headless || options.autoplay;
     DesktopFrameClock clock(options.seeded ? kSeededClockStart : engine::RealClock().read().seconds);
     if (frameTime) engine::Clock::install(&clock);
+    // The tour's player has two lives left and their clock has just started: none comes back.
+    if (options.tour) autoplay::seedTourPlayer(host.parseManager(), engine::Clock::now().seconds);
 
     engine::View* view = nullptr;
     if (options.autoplay && !options.window) {
@@ -370,6 +397,8 @@ int main(int argc, char** argv) {
         settings.seeded = options.seeded;
         settings.seed = options.seed;
         settings.rounds = options.rounds;
+        settings.tour = options.tour;
+        if (options.tour) settings.rounds = autoplay::kTourRounds;
         if (options.frames >= 0) settings.maxFrames = options.frames;
         settings.shotsDir =
             options.shots.empty()

@@ -8,10 +8,13 @@
 #include "Menus/MenuScene.h"
 #include "Online/AnalyticsManager.h"
 #include "Player/UserData.h"
+#include "Quest/QuestScene.h"
 #include "RewardsAndPacks/IAPHelper.h"
 #include "Shell/CustomActivityIndicator.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
@@ -209,7 +212,14 @@ void CoinSaleScene::goQuesting() {
     if (static_cast<int>(user->getWeaponEquipped()) < 0) return;
     const int world = MenuScene::getQuestWorld();
     if (world < 0) return;
-    // Then: mark the quest played, save the record to the cloud and fade into
-    // QuestScene::createScene(world) through cyan, once the quest scene lands.
-    ENGINE_LOG_INFO("CoinSaleScene: the quest (world %d) is not there yet", world + 1);
+    engine::Scene* quest = QuestScene::createScene(static_cast<QuestStage>(world));
+    if (!quest) {
+        ENGINE_LOG_ERROR("CoinSaleScene: the quest (world %d) could not be built", world + 1);
+        return;
+    }
+    user->setIsQuestPlayed(true);
+    user->writeDataToParseUserGameObject(true);
+    engine::TransitionFade* fade =
+        engine::TransitionFade::create(kQuestFadeSeconds, quest, engine::Color3B(0, 255, 255));
+    engine::Director::getInstance()->replaceScene(fade ? static_cast<engine::Scene*>(fade) : quest);
 }

@@ -23,6 +23,8 @@
 #include "PrimaryRound/HUD.h"
 #include "Quest/QuestScene.h"
 #include "RewardsAndPacks/ChartboostAdapter.h"
+#include "Weapons/Weapon.h"
+#include "Weapons/WeaponManager.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/FadeTo.h"
@@ -451,11 +453,12 @@ void MenuScene::checkShowTutorial(TutorialID id) {
         case kTutorialNeedWeapon:
             condition = true;
             break;
-        case kTutorialCraftWeapon:
-            // Shown once the first weapon of the catalogue (WeaponManager::getWeaponsVector()[0]) reports
-            // enough Materia to forge; until the weapon catalogue lands it stays pending.
-            condition = false;
+        case kTutorialCraftWeapon: {
+            // Once the Materia pays for the catalogue's first weapon.
+            const std::vector<Weapon*> weapons = WeaponManager::getInstance()->getWeaponsVector();
+            condition = !weapons.empty() && weapons.front() && weapons.front()->isMateriaAvailableToUpgrade();
             break;
+        }
         case kTutorialDaggerReady:
             condition = static_cast<int>(user->getWeaponEquipped()) >= 0;
             break;

@@ -61,6 +61,7 @@ public:
             bot.shoot(name());
             bot.say(engine::stringFormat("autoplay: on the main menu (visit %d)", visits_));
         }
+        if (bot.isTour() && visits_ == 1 && tourPanel(bot, *menu)) return true;
         if (DesktopQuestEntry::isEnabled() && bot.getCount("quests played") > 0) {
             acted_ = true;
             bot.say("autoplay: back from the quest; the run ends on the main menu");
@@ -94,6 +95,13 @@ public:
                 return true;
             }
         } else if (bot.getRoundNumber() >= bot.getSettings().rounds) {
+            // With no life left the tour touches the first island for the offer of lives, once.
+            if (bot.isTour() && !offerAsked_) {
+                offerAsked_ = true;
+                if (engine::ui::Button* island = menu->getIslandButton(0)) bot.press(island);
+                quietSince_ = -1;
+                return true;
+            }
             acted_ = true;
             bot.say("autoplay: every round played; the run ends on the main menu");
             bot.finish();
@@ -121,6 +129,32 @@ public:
     }
 
 private:
+    // The tour raises the leaderboard panel, photographs it and lowers it again. True while at it.
+    bool tourPanel(DesktopAutoplay& bot, MenuScene& menu) {
+        engine::ui::Button* tab = menu.getLeaderboardButton();
+        if (!tab || panelDone_) return false;
+        const int64_t frame = bot.getFrames();
+        if (panelAt_ < 0) {
+            bot.press(tab);
+            panelAt_ = frame;
+        } else if (!panelShot_ && frame - panelAt_ >= kPanelFrames) {
+            panelShot_ = true;
+            bot.shoot("leaderboard");
+            bot.press(tab);
+            panelAt_ = frame;
+        } else if (panelShot_ && frame - panelAt_ >= kPanelFrames) {
+            panelDone_ = true;
+            quietSince_ = -1;
+        }
+        return true;
+    }
+
+    // Frames the panel takes to rise (0.8 s) and a moment more.
+    static constexpr int kPanelFrames = 70;
+    int64_t panelAt_ = -1;
+    bool panelShot_ = false;
+    bool panelDone_ = false;
+    bool offerAsked_ = false;
     engine::WeakPtr<MenuScene> menu_;
     int visits_ = 0;
     bool shot_ = false;

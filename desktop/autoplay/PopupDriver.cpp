@@ -10,6 +10,7 @@
 #include "Menus/CratePurchaseSuccessPopup.h"
 #include "Menus/ModalPopup.h"
 #include "desktop/DesktopAutoplay.h"
+#include "desktop/DesktopHost.h"
 #include "desktop/autoplay/Driver.h"
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
@@ -87,9 +88,20 @@ private:
                 bot.fail("the game could not load: the connection stayed lost");
                 return nullptr;
             }
+            if (bot.isTour()) tourHost(bot, common->getKind());
             return common->getOkButton();
         }
         if (auto* sale = dynamic_cast<CoinSaleScene*>(popup)) {
+            // The tour goes shopping once: lives it cannot afford, then the coins offer that opens.
+            if (bot.isTour() && !sale->isLivesMode()) {
+                bot.say("autoplay: buying the coins offer");
+                return sale->getBuyButton();
+            }
+            if (bot.isTour() && !triedLives_) {
+                triedLives_ = true;
+                bot.say("autoplay: trying to buy lives");
+                return sale->getBuyButton();
+            }
             bot.say("autoplay: the coin shop's offer came; the bot buys nothing and closes it");
             return sale->getCloseButton();
         }
@@ -97,6 +109,20 @@ private:
         return nullptr;
     }
 
+    // The tour's host: the first tuning request fails, the retry asks for an update, then all is well.
+    static void tourHost(DesktopAutoplay& bot, int kind) {
+        DesktopOptions& options = bot.getHost().options();
+        if (kind == CommonPopup::kConnectionLost) {
+            DesktopOptions::Plan plan = options.plan(DesktopOptions::Service::GameData);
+            plan.outcome = DesktopOptions::Outcome::Success;
+            options.setPlan(DesktopOptions::Service::GameData, plan);
+            options.setForceUpdate(true);
+        } else if (kind == CommonPopup::kNewUpdate) {
+            options.setForceUpdate(false);
+        }
+    }
+
+    bool triedLives_ = false;
     engine::WeakPtr<ModalPopup> seen_;
     int64_t seenAt_ = -1;
     bool pressed_ = false;

@@ -34,6 +34,8 @@ public:
         if (tutorial->isDismissing() || !tutorial->getOkButton()) return true;
         // The box slides in first; a player reads it before pressing OK.
         if (!bot.isTouching() && bot.getFrames() - seenAt_ >= kReadFrames) {
+            // The tour photographs the first lesson it is given.
+            if (bot.isTour() && !bot.hasShot(name())) bot.shoot(name());
             bot.press(tutorial->getOkButton());
             bot.count("tutorials dismissed");
             // Should the press miss, it is tried again after another moment.

@@ -26,6 +26,7 @@
 #include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopTestSupport.h"
 #include "desktop/autoplay/RoundDriver.h"
+#include "desktop/autoplay/Tour.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/TestApp.h"
 
@@ -98,6 +99,7 @@ struct RunSetup {
     bool seeded = true;
     long seed = 7;
     int rounds = 2;
+    bool tour = false;
 };
 
 // One run of the program: a fresh process's worth of engine, the host over `store`, the bot.
@@ -111,8 +113,10 @@ RunResult autoplay(const RunSetup& setup) {
     DesktopOptions options;
     options.setTuningDir(setup.tuning);
     options.setStorePath(setup.store);
+    if (setup.tour) autoplay::prepareTourOptions(options, setup.store);
     DesktopHost host(options);
     host.install();
+    if (setup.tour) autoplay::seedTourPlayer(host.parseManager(), app.clock().read().seconds);
 
     AppDelegate delegate;
     if (!delegate.applicationDidFinishLaunching()) {
@@ -124,6 +128,7 @@ RunResult autoplay(const RunSetup& setup) {
     settings.seed = setup.seed;
     settings.rounds = setup.rounds;
     settings.shotsDir = setup.shots;
+    settings.tour = setup.tour;
     // A few game minutes is far more than two short rounds need.
     settings.maxFrames = 60 * 60 * 4;
     DesktopAutoplay bot(settings, host, [&](const std::string& path) { return app.screenshot(path); });
@@ -199,11 +204,13 @@ TEST_F(DesktopAutoplayTest, PlaysTwoRoundsSpendingALifeAndBooksBothScores) {
     // The second round is a returning player's: the power-up screen comes first. The two rounds take
     // the new player to level 2, whose screen comes before the second panel. After the last round the
     // panel goes home.
-    const std::vector<std::string> names = {
-        "01-splash.png",          "02-loading.png",          "03-popup-welcome.png", "04-menu.png",
-        "05-round-1.png",         "06-pause.png",            "07-complete-1.png",    "08-complete-global.png",
-        "09-complete-friends.png", "10-powerup-purchase.png", "11-round-2.png",       "12-levelup.png",
-        "13-complete-2.png",      "14-menu.png"};
+    const std::vector<std::string> names = {"01-splash.png",           "02-loading.png",
+                                            "03-popup-welcome.png",    "04-menu.png",
+                                            "05-round-1.png",          "06-pause.png",
+                                            "07-complete-1.png",       "08-complete-global.png",
+                                            "09-complete-friends.png", "10-powerup-purchase.png",
+                                            "11-round-2.png",          "12-levelup.png",
+                                            "13-complete-2.png",       "14-menu.png"};
     std::vector<std::string> shot;
     for (const std::string& full : run.shots) shot.push_back(full.substr(full.rfind('/') + 1));
     ASSERT_EQ(shot, names);
@@ -359,6 +366,39 @@ TEST_F(DesktopAutoplayTest, BuysTheCheapestPowerUpItCanAffordOnEveryOtherVisitOf
     // The extra time bought was taken from the tray in that round.
     EXPECT_EQ(second.extraTimeTaps, 1);
     EXPECT_TRUE(hasLine(second.lines, "  NumTimerPowerUps = 0"));
+}
+
+TEST_F(DesktopAutoplayTest, TheTourSeesEveryScreenInThePlayersOrder) {
+    RunSetup setup{path("tour.sqlite"), tuning_, path("shots"), true, 3, autoplay::kTourRounds, true};
+    RunResult run = autoplay(setup);
+    ASSERT_TRUE(run.played) << run.failure;
+    EXPECT_TRUE(hasLine(run.lines, "autoplay: the tour saw every screen"));
+    // Each of the tour's screens, in its order, the first time it was photographed.
+    std::vector<std::string> seen;
+    for (const std::string& full : run.shots) {
+        std::string name = full.substr(full.rfind('/') + 4);
+        name.resize(name.size() - 4);
+        if (std::find(seen.begin(), seen.end(), name) == seen.end()) seen.push_back(name);
+    }
+    std::vector<std::string> required;
+    for (const std::string& name : seen)
+        if (std::count(autoplay::tourScreens().begin(), autoplay::tourScreens().end(), name))
+            required.push_back(name);
+    EXPECT_EQ(required, autoplay::tourScreens());
+    // Two lives, two rounds, then the offer: bought coins, bought no lives.
+    EXPECT_EQ(run.lives, 0);
+    EXPECT_TRUE(hasLine(run.lines, "autoplay: buying the coins offer"));
+    EXPECT_TRUE(run.missing.empty()) << run.missing.front();
+}
+
+TEST_F(DesktopAutoplayTest, ATourThatMissesAScreenFailsNamingIt) {
+    // One round only: a life is left when the tour touches the island for the offer of lives, so the
+    // coin shop never comes.
+    RunSetup setup{path("tour.sqlite"), tuning_, path("shots"), true, 3, 1, true};
+    RunResult run = autoplay(setup);
+    EXPECT_FALSE(run.played);
+    EXPECT_EQ(run.failure,
+              "the tour could not reach: coin-sale-lives, coin-sale-coins, popup-purchase-success");
 }
 
 TEST(DesktopAutoplayHintTest, TheBotTouchesTheClumpTheBoardsHintMarks) {

@@ -60,6 +60,9 @@ protected:
         WeaponManager::clearCatalogueForTests();
         IAPHelper::getInstance()->clearForTests(false);
         GameUtils::resetForTests();
+        // The settings switches are the device's, not the record's: a fresh device's.
+        UserData::getInstance()->setIsQuestPlayed(false);
+        UserData::getInstance()->setHintsStatus(true);
         // A round of a few seconds.
         backend_.setTuning(4, "World", "primaryRoundTime", 5);
     }

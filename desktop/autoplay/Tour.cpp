@@ -1,0 +1,54 @@
+// What the tour must see. Its way: the first tuning request fails (the connection-lost popup, RETRY),
+// the next one asks for an update (the update popup), the loading screen, the welcome and the story
+// on the menu, the leaderboard panel raised, a round with the pause and its lesson, its completion,
+// the power-up screen and a second round that takes the new player up a level; back on the menu with
+// no life left, the first island's offer of lives, the coins offer stacked on it, a coin purchase.
+// The tour plays a fresh player of its own who starts with two lives.
+
+#include "desktop/autoplay/Tour.h"
+
+#include "desktop/DesktopOptions.h"
+#include "desktop/DesktopParseManager.h"
+#include "desktop/DesktopValue.h"
+
+namespace autoplay {
+
+const std::vector<std::string>& tourScreens() {
+    static const std::vector<std::string> kScreens = {
+        "splash",
+        "popup-connection-lost",
+        "popup-new-update",
+        "loading",
+        "popup-welcome",
+        "tutorial",
+        "menu",
+        "leaderboard",
+        "round-1",
+        "pause",
+        "complete-1",
+        "powerup-purchase",
+        "round-2",
+        "levelup",
+        "complete-2",
+        "coin-sale-lives",
+        "coin-sale-coins",
+        "popup-purchase-success",
+    };
+    return kScreens;
+}
+
+void prepareTourOptions(DesktopOptions& options, const std::string& store) {
+    options.setStorePath(store);
+    options.setOffline(false);
+    options.setForceUpdate(false);
+    DesktopOptions::Plan data = options.plan(DesktopOptions::Service::GameData);
+    data.outcome = DesktopOptions::Outcome::Failure;
+    options.setPlan(DesktopOptions::Service::GameData, data);
+}
+
+void seedTourPlayer(DesktopParseManager& backend, int64_t now) {
+    backend.setNewObjectFields({{"LivesCount", DesktopValue::ofInt(2)},
+                                {"RegenInitTime", DesktopValue::ofString(std::to_string(now))}});
+}
+
+}  // namespace autoplay
