@@ -271,11 +271,13 @@ def quest_scene():
          "fill": "#ff703060", "soft": True},
     ], "note": "The burst an enemy arrives in: small, star, fading ring."})
     tap = ["TapFX/TapFXAnim00%02d.png" % i for i in range(1, 9)]
+    # The spark fades out by frame 7, the one a finished effect rests on: nothing stays where a finger was.
     e.append({"kind": "sheet", "name": Q + "TapFX/tapFX.plist", "frames": [
         {"name": tap[0], "aliases": tap[1:4], "width": 60, "height": 60, "shape": "star", "fill": "#ffffffe0",
          "soft": True},
-        {"name": tap[4], "aliases": tap[5:], "width": 60, "height": 60, "shape": "star", "fill": "#ffe14d80",
+        {"name": tap[4], "aliases": [tap[5]], "width": 60, "height": 60, "shape": "star", "fill": "#ffe14d80",
          "soft": True},
+        {"name": tap[6], "aliases": [tap[7]], "width": 60, "height": 60, "shape": "none"},
     ], "note": "The spark where a finger strikes."})
     e += [
         {"kind": "bmfont", "name": "Fonts/vecna/vecna_100_white_GOL.fnt", "face": "serif-bold", "size": 100,

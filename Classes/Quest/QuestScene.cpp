@@ -14,6 +14,8 @@
 #include "Quest/ToolBox.h"
 #include "Weapons/WeaponManager.h"
 #include "engine/actions/Animate.h"
+#include "engine/actions/Hide.h"
+#include "engine/actions/Sequence.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
@@ -393,7 +395,9 @@ void QuestScene::showTapEffect(const engine::Vec2& at) {
         engine::Animation* animation = tapAnimations_[static_cast<size_t>(i)].get();
         if (!sprite || !animation || sprite->getNumberOfRunningActions() != 0) continue;
         sprite->setVisible(true);
-        sprite->runAction(engine::Animate::create(animation));
+        // Hidden again when it ends: nothing stays where a finger was.
+        sprite->runAction(
+            engine::Sequence::create(engine::Animate::create(animation), engine::Hide::create(), nullptr));
         sprite->setPosition(convertToNodeSpace(at));
         sprite->setRotation(static_cast<float>(lrand48() % 360));
         sprite->setFlippedX(lrand48() % 2 == 0);

@@ -62,7 +62,7 @@ public:
             bot.say(engine::stringFormat("autoplay: on the main menu (visit %d)", visits_));
         }
         if (bot.isTour() && visits_ == 1 && tourPanel(bot, *menu)) return true;
-        if (DesktopQuestEntry::isEnabled() && bot.getCount("quests played") > 0) {
+        if ((DesktopQuestEntry::isEnabled() || bot.isTour()) && bot.getCount("quests played") > 0) {
             acted_ = true;
             bot.say("autoplay: back from the quest; the run ends on the main menu");
             bot.finish();
@@ -73,23 +73,8 @@ public:
             // tray), or for one when the rounds are played; rounds on the first island until then.
             const int reach = DesktopQuestEntry::weaponsWithinReach();
             const bool roundsDone = bot.getRoundNumber() >= bot.getSettings().rounds;
-            if (reach >= DesktopQuestEntry::kMostWeaponsForged || (reach >= 1 && roundsDone)) {
-                std::string why;
-                // What the workshop's forge button will do (WeaponWorkshopScene), until the workshop exists.
-                if (!DesktopQuestEntry::readyWeapon(&why)) {
-                    bot.fail(why);
-                    return true;
-                }
-                engine::ui::Button* quest = menu->getQuestButton();
-                if (!quest || !Finger::shownInTree(quest)) {
-                    bot.fail("the main menu shows no quest button");
-                    return true;
-                }
-                acted_ = true;
-                bot.press(quest);
-                bot.awaitScreen("quest", kRoundPatienceFrames, "no quest came after the quest button");
-                return true;
-            }
+            if (reach >= DesktopQuestEntry::kMostWeaponsForged || (reach >= 1 && roundsDone))
+                return toQuest(bot, *menu);
             if (roundsDone) {
                 bot.fail("every round played and the Materia pays for no weapon to fight the quest with");
                 return true;
@@ -102,6 +87,8 @@ public:
                 quietSince_ = -1;
                 return true;
             }
+            // The tour's last leg: the quest, which costs no life.
+            if (bot.isTour() && DesktopQuestEntry::weaponsWithinReach() >= 1) return toQuest(bot, *menu);
             acted_ = true;
             bot.say("autoplay: every round played; the run ends on the main menu");
             bot.finish();
@@ -129,6 +116,25 @@ public:
     }
 
 private:
+    // Takes the quest button, with a weapon readied first.
+    bool toQuest(DesktopAutoplay& bot, MenuScene& menu) {
+        std::string why;
+        // What the workshop's forge button will do (WeaponWorkshopScene), until the workshop exists.
+        if (!DesktopQuestEntry::readyWeapon(&why)) {
+            bot.fail(why);
+            return true;
+        }
+        engine::ui::Button* quest = menu.getQuestButton();
+        if (!quest || !Finger::shownInTree(quest)) {
+            bot.fail("the main menu shows no quest button");
+            return true;
+        }
+        acted_ = true;
+        bot.press(quest);
+        bot.awaitScreen("quest", kRoundPatienceFrames, "no quest came after the quest button");
+        return true;
+    }
+
     // The tour raises the leaderboard panel, photographs it and lowers it again. True while at it.
     bool tourPanel(DesktopAutoplay& bot, MenuScene& menu) {
         engine::ui::Button* tab = menu.getLeaderboardButton();

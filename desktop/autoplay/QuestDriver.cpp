@@ -33,8 +33,10 @@ constexpr int kStrikeFrames = 12;
 constexpr int kGeneralStrikeFrames = 8;
 // Before the general's picture the strikes pause a moment, so no damage figure crosses its countdown.
 constexpr int kGeneralPauseFrom = 10;
-// Strikes before the fight's picture: the damage figures are rising by then.
+// Strikes before the fight's picture: the damage figures are rising by then. A strike's spark lasts
+// five frames.
 constexpr int kStrikesBeforeShot = 6;
+constexpr int kSparkFrames = 6;
 // The general's picture once its banner has reached the middle.
 constexpr int kGeneralShotFrames = 45;
 // The rewards' picture half way through their flight, bouncing; they are touched once they have landed.
@@ -193,16 +195,18 @@ private:
             }
             bot.say("autoplay: one weapon forged; nothing to switch to in the tray");
         }
+        // The fight's picture a moment after a strike, its spark gone and the damage rising.
+        if (!shotFight_ && !general && strikes_ >= kStrikesBeforeShot &&
+            frame - lastStrike_ == kSparkFrames) {
+            shotFight_ = true;
+            bot.shoot(name());
+        }
         if (general && !shotGeneral_ && frame - generalSince_ >= kGeneralPauseFrom) return;
         if (frame - lastStrike_ < (general ? kGeneralStrikeFrames : kStrikeFrames)) return;
         lastStrike_ = frame;
         bot.tap(Finger::middleOf(enemy));
         ++strikes_;
         bot.count("quest strikes");
-        if (!shotFight_ && strikes_ >= kStrikesBeforeShot && !general) {
-            shotFight_ = true;
-            bot.shoot(name());
-        }
     }
 
     bool switchWeapon(DesktopAutoplay& bot, QuestScene* quest) {

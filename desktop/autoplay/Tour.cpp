@@ -2,8 +2,9 @@
 // the next one asks for an update (the update popup), the loading screen, the welcome and the story
 // on the menu, the leaderboard panel raised, a round with the pause and its lesson, its completion,
 // the power-up screen and a second round that takes the new player up a level; back on the menu with
-// no life left, the first island's offer of lives, the coins offer stacked on it, a coin purchase.
-// The tour plays a fresh player of its own who starts with two lives.
+// no life left, the first island's offer of lives, the coins offer stacked on it, a coin purchase; then
+// the quest, on the first two weapons the player's copper pays for.
+// The tour plays a fresh player of its own who starts with two lives and five copper.
 
 #include "desktop/autoplay/Tour.h"
 
@@ -33,6 +34,9 @@ const std::vector<std::string>& tourScreens() {
         "coin-sale-lives",
         "coin-sale-coins",
         "popup-purchase-success",
+        "quest",
+        "quest-general",
+        "quest-rewards",
     };
     return kScreens;
 }
@@ -48,7 +52,9 @@ void prepareTourOptions(DesktopOptions& options, const std::string& store) {
 
 void seedTourPlayer(DesktopParseManager& backend, int64_t now) {
     backend.setNewObjectFields({{"LivesCount", DesktopValue::ofInt(2)},
-                                {"RegenInitTime", DesktopValue::ofString(std::to_string(now))}});
+                                {"RegenInitTime", DesktopValue::ofString(std::to_string(now))},
+                                // The first two weapons' copper: the tour ends in the quest.
+                                {"NumCopperMateria", DesktopValue::ofInt(5)}});
 }
 
 }  // namespace autoplay

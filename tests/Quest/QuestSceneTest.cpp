@@ -212,8 +212,9 @@ TEST_F(QuestSceneTest, ASixthStrikeWhileFiveEffectsRunDealsDamageWithoutAnEffect
         running +=
             quest->getTapEffect(i)->isVisible() && quest->getTapEffect(i)->getNumberOfRunningActions() > 0;
     EXPECT_EQ(running, 5);
-    // The effects end within a tenth of a second; the next strike shows one again.
+    // The effects end within a tenth of a second, and leave nothing behind; the next strike shows one.
     app.stepFrames(10);
+    for (int i = 0; i < QuestScene::kTapEffects; ++i) EXPECT_FALSE(quest->getTapEffect(i)->isVisible()) << i;
     strike();
     int again = 0;
     for (int i = 0; i < QuestScene::kTapEffects; ++i)

@@ -424,8 +424,9 @@ TEST_F(DesktopAutoplayTest, TheTourSeesEveryScreenInThePlayersOrder) {
         if (std::count(autoplay::tourScreens().begin(), autoplay::tourScreens().end(), name))
             required.push_back(name);
     EXPECT_EQ(required, autoplay::tourScreens());
-    // Two lives, two rounds, then the offer: bought coins, bought no lives.
-    EXPECT_EQ(run.lives, 0);
+    // Two lives, two rounds, then the offer: bought coins, bought no lives. The quest's two generals
+    // each drop one.
+    EXPECT_EQ(run.lives, 2);
     EXPECT_TRUE(hasLine(run.lines, "autoplay: buying the coins offer"));
     EXPECT_TRUE(run.missing.empty()) << run.missing.front();
 }
