@@ -301,12 +301,7 @@ TEST_F(LevelupSceneTest, WithoutALevelGainedThePanelComesStraightIn) {
 
 class LevelupSceneLookTest : public LevelupSceneTest, public ::testing::WithParamInterface<engine::Size> {
 protected:
-    static TestAppOptions frameOf(engine::Size frame) {
-        TestAppOptions options;
-        options.frame = frame;
-        return options;
-    }
-    LevelupSceneLookTest() : LevelupSceneTest(frameOf(GetParam())) {}
+    LevelupSceneLookTest() : LevelupSceneTest(test_support::optionsForFrame(GetParam())) {}
 };
 
 TEST_P(LevelupSceneLookTest, TheScreenFitsTheFrameAndDraws) {
