@@ -432,9 +432,11 @@ TEST_F(QuestSceneTest, EnoughDefeatsOpenTheNextStageInPlaceAndItsTablesRateTheRe
     load(1, 30, 1);
     // The second world's rewards differ: a thousand coins, in pieces of 50, and no stones.
     EnemyRewardsManager::clearCatalogueForTests();
-    std::string rewards = "[" + quest_test::rewardRecord() + "," +
-                          quest_test::rewardRecord("[1000, 1000, 1000, 1000]", "[75, 50, 25, 0]", 0, 50);
-    for (int i = 2; i < 7; ++i) rewards += "," + quest_test::rewardRecord();
+    std::string rewards = "[";
+    rewards.append(quest_test::rewardRecord())
+        .append(",")
+        .append(quest_test::rewardRecord("[1000, 1000, 1000, 1000]", "[75, 50, 25, 0]", 0, 50));
+    for (int i = 2; i < 7; ++i) rewards.append(",").append(quest_test::rewardRecord());
     EnemyRewardsManager::initRewardsDataFromGameData(quest_test::parse(rewards + "]"));
 
     QuestScene* quest = open();
