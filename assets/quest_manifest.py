@@ -99,7 +99,8 @@ def enemies():
         entries.append({"kind": "sheet", "name": Q + "Enemies/" + atlas, "frames": frames,
                         "note": "An ordinary enemy: its idle loop (two drawings) and its hit frame."})
     for stage, (name, fill, trim) in enumerate(GENERALS, start=1):
-        body = {"width": 380, "height": 460, "shape": "octagon", "fill": fill, "gradient": True,
+        # Wider and taller than any ordinary enemy, yet below the countdown over its head on a tall screen.
+        body = {"width": 380, "height": 350, "shape": "octagon", "fill": fill, "gradient": True,
                 "outline": {"color": trim, "width": 14}, "label": "GENERAL\n" + name + "\n \n \n "}
         breathe = dict(body, fill=shade(fill, 0.15))
         fmt = "BossIsland%d/BossIdleAnim/Boss00%%02d.png" % stage

@@ -48,28 +48,26 @@ struct FloorSprites {
     static constexpr int kStepCount = 6;
     static constexpr float kCycle = 2.f;
 
-    std::vector<float> time, stepStart, x, y, fromX, fromY, fromScale, fromOpacity, scale, rotation, opacity,
-        width, height;
-    std::vector<int> step;
+    // One plain record a sprite, in one array: parallel arrays 4 KiB apart would fight over the same
+    // cache sets and make the floor slower than the least work is.
+    struct Sprite {
+        float time = 0.f, stepStart = 0.f;
+        float x = 0.f, y = 0.f, fromX = 0.f, fromY = 0.f;
+        float scale = 1.f, fromScale = 1.f, rotation = 0.f;
+        float opacity = 255.f, fromOpacity = 255.f;
+        float width = 1.f, height = 1.f;  // a one-pixel texture, as the engine's sprites below
+        int step = 0;
+    };
+    std::vector<Sprite> sprites;
     std::vector<engine::DrawCommand> list;
     int dummyTexture = 0;
 
-    FloorSprites() {
-        for (auto* v : {&time, &stepStart, &x, &y, &fromX, &fromY, &fromScale, &fromOpacity, &scale,
-                        &rotation, &opacity, &width, &height})
-            v->resize(kSprites);
-        step.resize(kSprites);
+    FloorSprites() : sprites(kSprites), list(kSprites) {
         for (int i = 0; i < kSprites; ++i) {
-            time[i] = stepStart[i] = 0.f;
-            step[i] = 0;
-            x[i] = fromX[i] = static_cast<float>(i % 40) * 19.f;
-            y[i] = fromY[i] = static_cast<float>(i / 40) * 45.f;
-            scale[i] = fromScale[i] = 1.f;
-            rotation[i] = 0.f;
-            opacity[i] = fromOpacity[i] = 255.f;
-            width[i] = height[i] = 1.f;  // a one-pixel texture, as the engine's sprites below
+            Sprite& s = sprites[static_cast<size_t>(i)];
+            s.x = s.fromX = static_cast<float>(i % 40) * 19.f;
+            s.y = s.fromY = static_cast<float>(i / 40) * 45.f;
         }
-        list.resize(kSprites);
     }
 
     // Kept out of line so that a profile can count one frame of it.
@@ -77,49 +75,50 @@ struct FloorSprites {
         using namespace engine;
         const auto* texture = reinterpret_cast<const Texture2D*>(&dummyTexture);  // never dereferenced
         for (int i = 0; i < kSprites; ++i) {
-            float t = time[i] + dt;
+            Sprite& s = sprites[static_cast<size_t>(i)];
+            float t = s.time + dt;
             // Into the next step (and round again after the last) once this one's time is over.
-            while (t - stepStart[i] >= kSteps[step[i]].seconds) {
-                stepStart[i] += kSteps[step[i]].seconds;
-                if (++step[i] == kStepCount) {
-                    step[i] = 0;
+            while (t - s.stepStart >= kSteps[s.step].seconds) {
+                s.stepStart += kSteps[s.step].seconds;
+                if (++s.step == kStepCount) {
+                    s.step = 0;
                     t -= kCycle;
-                    stepStart[i] = 0.f;
+                    s.stepStart = 0.f;
                 }
-                fromX[i] = x[i];
-                fromY[i] = y[i];
-                fromScale[i] = scale[i];
-                fromOpacity[i] = opacity[i];
+                s.fromX = s.x;
+                s.fromY = s.y;
+                s.fromScale = s.scale;
+                s.fromOpacity = s.opacity;
             }
-            time[i] = t;
-            const Step& st = kSteps[step[i]];
-            const float k = (t - stepStart[i]) / st.seconds;
+            s.time = t;
+            const Step& st = kSteps[s.step];
+            const float k = (t - s.stepStart) / st.seconds;
             switch (st.kind) {
                 case Move:
-                    x[i] = fromX[i] + 10.f * st.amount * k;
-                    y[i] = fromY[i] + 5.f * st.amount * k;
+                    s.x = s.fromX + 10.f * st.amount * k;
+                    s.y = s.fromY + 5.f * st.amount * k;
                     break;
                 case Scale:
-                    scale[i] = fromScale[i] + (st.amount - fromScale[i]) * k;
+                    s.scale = s.fromScale + (st.amount - s.fromScale) * k;
                     break;
                 case Fade:
-                    opacity[i] = fromOpacity[i] + (st.amount - fromOpacity[i]) * k;
+                    s.opacity = s.fromOpacity + (st.amount - s.fromOpacity) * k;
                     break;
             }
             // Translate to the position, rotate, scale, move the anchor (the middle) to the origin.
             float cs = 1.f, sn = 0.f;
-            if (rotation[i] != 0.f) {
-                cs = std::cos(rotation[i]);
-                sn = std::sin(rotation[i]);
+            if (s.rotation != 0.f) {
+                cs = std::cos(s.rotation);
+                sn = std::sin(s.rotation);
             }
-            const float w = width[i], h = height[i];
+            const float w = s.width, h = s.height;
             AffineTransform m;
-            m.a = cs * scale[i];
-            m.b = sn * scale[i];
-            m.c = -sn * scale[i];
-            m.d = cs * scale[i];
-            m.tx = x[i] - (m.a * w * 0.5f + m.c * h * 0.5f);
-            m.ty = y[i] - (m.b * w * 0.5f + m.d * h * 0.5f);
+            m.a = cs * s.scale;
+            m.b = sn * s.scale;
+            m.c = -sn * s.scale;
+            m.d = cs * s.scale;
+            m.tx = s.x - (m.a * w * 0.5f + m.c * h * 0.5f);
+            m.ty = s.y - (m.b * w * 0.5f + m.d * h * 0.5f);
             DrawCommand& cmd = list[static_cast<size_t>(i)];
             cmd.texture = texture;
             cmd.corners[0] = m.apply({0.f, 0.f});
@@ -130,7 +129,7 @@ struct FloorSprites {
             cmd.uv[1] = {1.f, 1.f};
             cmd.uv[2] = {0.f, 0.f};
             cmd.uv[3] = {1.f, 0.f};
-            const Color4B color(255, 255, 255, static_cast<uint8_t>(opacity[i] + 0.5f));
+            const Color4B color(255, 255, 255, static_cast<uint8_t>(s.opacity + 0.5f));
             for (Color4B& c : cmd.colors) c = color;
             cmd.additive = false;
         }

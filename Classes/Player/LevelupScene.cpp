@@ -117,6 +117,9 @@ void LevelupScene::collect() {
     if (collectButton_) collectButton_->setTouchEnabled(false);
     UserData* user = UserData::getInstance();
     user->setCoinCount(user->getCoinCount() + reward_);
+    // A level pays once: its coins go to the cloud record now, not whenever something is saved next (the
+    // round's results were saved before this screen came).
+    user->writeDataToParseUserGameObject(true);
     CoinCollect* coins = CoinCollect::create();
     if (!coins) {
         dismissPopup();

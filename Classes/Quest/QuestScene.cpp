@@ -3,6 +3,7 @@
 
 #include "Quest/QuestScene.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Menus/MenuScene.h"
@@ -173,6 +174,8 @@ bool QuestScene::initWithStage(QuestStage stage) {
     initLabels();
     initToolBox();
     applyYOffsetRatio();
+    for (auto& [node, y] : labelBlock_) y = node->getPositionY();
+    keepLabelsOffTheStage();
     initTapFX();
     initHUD();
     initTutorialConditions();
@@ -304,12 +307,14 @@ void QuestScene::initLabels() {
             (*t.title)->setScale(0.4f);
             addChild(*t.title);
             yScaled_.push_back(*t.title);
+            labelBlock_.emplace_back(*t.title, 0.f);
         }
         if (engine::Sprite* bar = rectangleSpriteWithSize(engine::Rect(0, 0, t.underline, 5.f), t.colour)) {
             bar->setAnchorPoint(t.anchor);
             bar->setPosition(t.x, y + 210.f - 15.f);
             addChild(bar);
             yScaled_.push_back(bar);
+            labelBlock_.emplace_back(bar, 0.f);
         }
         *t.value = engine::Label::createWithBMFont(kValueFont, "0");
         if (*t.value) {
@@ -318,6 +323,7 @@ void QuestScene::initLabels() {
             (*t.value)->setScale(0.6f);
             addChild(*t.value);
             yScaled_.push_back(*t.value);
+            labelBlock_.emplace_back(*t.value, 0.f);
         }
     }
     unlockedBanner_ = engine::Sprite::create(kStageUnlockedImage);
@@ -337,6 +343,36 @@ void QuestScene::initToolBox() {
 
 void QuestScene::applyYOffsetRatio() {
     for (engine::Node* node : yScaled_) node->setPositionY(node->getPositionY() * yRatio_);
+}
+
+float QuestScene::labelsTop() const {
+    float top = 0.f;
+    for (const engine::Label* title : {dpsTitle_, strikeTitle_}) {
+        if (!title) continue;
+        const float above =
+            title->getContentSize().height * title->getScaleY() * (1.f - title->getAnchorPoint().y);
+        top = std::max(top, title->getPositionY() + above);
+    }
+    return top;
+}
+
+void QuestScene::keepLabelsOffTheStage() {
+    // The labels climb with the screen's height faster than the stage does: on the tallest screens (640
+    // wide) and the stages whose enemy stands lower they would reach its feet. There they come down as
+    // far as needed, and no further.
+    for (const auto& [node, y] : labelBlock_) node->setPositionY(y);
+    if (!background_) return;
+    const float feet = background_->getPositionY() + enemyPositionForStage(stage_).y;
+    const float lower = labelsTop() - feet;
+    if (lower <= 0.f) return;
+    for (const auto& [node, y] : labelBlock_) node->setPositionY(y - lower);
+}
+
+float QuestScene::getRewardLandingY() const {
+    const float ground =
+        (background_ ? background_->getPositionY() : 0.f) + (hero_ ? hero_->getPositionY() : 0.f);
+    // A reward resting on a title would hide it: those reach above the ground on the tallest screens.
+    return std::max(ground, labelsTop() + kLabelClearance);
 }
 
 void QuestScene::initTapFX() {

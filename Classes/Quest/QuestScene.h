@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Objectives/Tutorial.h"
@@ -70,6 +71,8 @@ public:
     static constexpr int kRewardZ = 30;
     static constexpr int kTapZ = 40;
     static constexpr int kTutorialZ = 100;
+    /// \brief Points between the labels under the stage and the rewards resting above them.
+    static constexpr float kLabelClearance = 4.f;
 
     /// \brief A scene holding the quest on `stage`; null when the set-up fails.
     static engine::Scene* createScene(QuestStage stage);
@@ -129,6 +132,9 @@ public:
     void hudCallbackFunction();
     /// \brief Scales the y of every node laid out for the 1024-point height.
     void applyYOffsetRatio();
+    /// \brief Where the rewards come to rest: the hero's ground line, or just above the labels under the
+    /// stage where those reach higher (the tallest screens, the lower stages 6 and 7).
+    float getRewardLandingY() const;
 
     /// \brief A one-pixel texture of `colour` (opaque).
     static engine::Texture2D* textureWithSizeAndColor(const engine::Rect& rect,
@@ -158,6 +164,8 @@ public:
     engine::Sprite* getStageColourRect() const { return colourRect_; }
     engine::Sprite* getStageUnlockedBanner() const { return unlockedBanner_; }
     engine::Label* getRoundInfoLabel() const { return roundInfo_; }
+    engine::Label* getDPSTitleLabel() const { return dpsTitle_; }
+    engine::Label* getStrikeDamageTitleLabel() const { return strikeTitle_; }
     engine::Label* getDPSValueLabel() const { return dpsValue_; }
     engine::Label* getStrikeDamageLabel() const { return strikeValue_; }
     engine::Sprite* getTapEffect(int i) const;
@@ -189,6 +197,8 @@ private:
     void generalDefeated();
     void refreshRoundInfo();
     void clearCurrentEnemy();
+    void keepLabelsOffTheStage();
+    float labelsTop() const;
 
     QuestStage stage_ = kQuestStageWorld1;
     engine::RefPtr<Enemy> enemy_;
@@ -215,6 +225,8 @@ private:
     float yRatio_ = 1.f;
     int yBase_ = kYBase;
     std::vector<engine::Node*> yScaled_;
+    // The titles, their bars and the values under the stage, with the y the offset ratio gave them.
+    std::vector<std::pair<engine::Node*, float>> labelBlock_;
     float dps_ = 0.f;
     std::array<bool, 3> tutorialShown_{};  // 14, 15, 16
     std::array<engine::WeakPtr<Tutorial>, 3> tutorialOverlay_;

@@ -196,6 +196,8 @@ void QuestScene::updateQuestStageOnLevelUp() {
     showPicture(fog_, engine::stringFormat(kFogFormat, stage_ + 1));
     if (fog_) fog_->setPosition(getFogPositionForStage(stage_));
     if (colourRect_) colourRect_->setTexture(textureWithSizeAndColor(engine::Rect(), colour_));
+    // The new stage's enemy may stand lower.
+    keepLabelsOffTheStage();
     showWorldUnlockedText();
     refreshRoundInfo();
 }
@@ -235,12 +237,11 @@ void QuestScene::giveAwayRewards(const std::vector<EnemyReward*>& rewards) {
         enemy_ ? engine::Vec2(enemy_->getPositionX(),
                               (enemy_->getPositionY() + enemy_->getContentSize().height / 2.f) * yRatio_)
                : engine::Vec2(384.f, 600.f);
-    const float ground =
-        (background_ ? background_->getPositionY() : 0.f) + (hero_ ? hero_->getPositionY() : 0.f);
+    const float landing = getRewardLandingY();
     for (EnemyReward* reward : rewards) {
         if (!reward) continue;
         reward->setPosition(from);
-        reward->setLandingPosition(engine::Vec2(static_cast<float>(lrand48() % 700 + 35), ground));
+        reward->setLandingPosition(engine::Vec2(static_cast<float>(lrand48() % 700 + 35), landing));
         reward->setTouchCallbackFunc(this, callfuncN_selector(QuestScene::bossRewardsTouchCallBack));
         addChild(reward, kRewardZ);
         coins = coins || reward->getRewardType() == kRewardCoins;

@@ -97,9 +97,11 @@ void IAPHelper::initInAppDataFromGameDataJsonValue(const Json::Value& inApp) {
             }
             auto [first, added] = seen.emplace(pack.getPackID(), path);
             if (!added) {
-                P::reportProblem(path + ".ProductIdentifier", "\"" + engine::logSafe(pack.getPackID()) +
-                                                                  "\" is already the id of " + first->second +
-                                                                  "; the pack is left out");
+                // Appended, not prepended to a temporary: g++ 12 at -O3 warns of an overlap otherwise.
+                std::string problem = "\"";
+                problem += engine::logSafe(pack.getPackID());
+                problem += "\" is already the id of " + first->second + "; the pack is left out";
+                P::reportProblem(path + ".ProductIdentifier", problem);
                 continue;
             }
             // Ids of packs read by an earlier delivery count too.

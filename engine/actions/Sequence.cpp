@@ -94,6 +94,15 @@ void Sequence::update(float t) {
     if (current_ >= 0 && at < entries_[current_].end &&
         (current_ == 0 || !(at < entries_[current_ - 1].end))) {
         target = current_;
+        // The running entry holds the time on most frames: straight to it.
+        const Entry& entry = entries_[current_];
+        const float d = entry.action->getDuration();
+        if (running_ && d > 0.f) {
+            entry.action->update(t == 1.f && current_ == n - 1
+                                     ? 1.f
+                                     : static_cast<float>((time - (entry.end - d)) * entry.perSecond));
+            return;
+        }
     } else {
         for (int i = 0; i < n; ++i) {
             if (at < entries_[i].end) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <ostream>
+
 #include "engine/core/Vec2.h"
 
 namespace engine {
@@ -19,5 +21,10 @@ struct Size {
 };
 
 inline constexpr Size Size::ZERO{0.f, 0.f};
+
+/// \brief "768x1136": how a size reads in logs and test output.
+inline std::ostream& operator<<(std::ostream& out, const Size& size) {
+    return out << size.width << "x" << size.height;
+}
 
 }  // namespace engine

@@ -28,7 +28,11 @@ public:
     void clear() { size_ = 0; }
     /// \brief Appends a command slot and returns it for filling.
     DrawCommand& add() {
-        if (size_ == commands_.size()) commands_.emplace_back();
+        // Against a kept count: the vector's own size() divides by the command's size every call.
+        if (size_ == made_) {
+            commands_.emplace_back();
+            made_ = commands_.size();
+        }
         return commands_[size_++];
     }
     size_t size() const { return size_; }
@@ -40,6 +44,7 @@ public:
 
 private:
     std::vector<DrawCommand> commands_;
+    size_t made_ = 0;  // commands_.size()
     size_t size_ = 0;
 };
 

@@ -261,27 +261,24 @@ void Node::setRotation(float degrees) {
     markTransformDirty();
 }
 
-const AffineTransform& Node::getNodeToParentTransform() const {
-    if (transformDirty_) {
-        // Translate to position, rotate clockwise, scale, then move the anchor to the origin.
-        float cs = 1.f, sn = 0.f;
-        if (rotation_ != 0.f) {
-            const float rad = -rotation_ * kDegToRad;
-            cs = std::cos(rad);
-            sn = std::sin(rad);
-        }
-        Vec2 ap = ignoreAnchor_ ? Vec2::ZERO : getAnchorPointInPoints();
-        AffineTransform t;
-        t.a = cs * scaleX_;
-        t.b = sn * scaleX_;
-        t.c = -sn * scaleY_;
-        t.d = cs * scaleY_;
-        t.tx = position_.x - (t.a * ap.x + t.c * ap.y);
-        t.ty = position_.y - (t.b * ap.x + t.d * ap.y);
-        transform_ = t;
-        transformDirty_ = false;
+void Node::updateNodeToParentTransform() const {
+    // Translate to position, rotate clockwise, scale, then move the anchor to the origin.
+    float cs = 1.f, sn = 0.f;
+    if (rotation_ != 0.f) {
+        const float rad = -rotation_ * kDegToRad;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
     }
-    return transform_;
+    Vec2 ap = ignoreAnchor_ ? Vec2::ZERO : getAnchorPointInPoints();
+    AffineTransform t;
+    t.a = cs * scaleX_;
+    t.b = sn * scaleX_;
+    t.c = -sn * scaleY_;
+    t.d = cs * scaleY_;
+    t.tx = position_.x - (t.a * ap.x + t.c * ap.y);
+    t.ty = position_.y - (t.b * ap.x + t.d * ap.y);
+    transform_ = t;
+    transformDirty_ = false;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {

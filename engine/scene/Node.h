@@ -126,7 +126,10 @@ public:
     virtual void setRotation(float degrees);
 
     /// \brief Transform from this node's space to its parent's.
-    const AffineTransform& getNodeToParentTransform() const;
+    const AffineTransform& getNodeToParentTransform() const {
+        if (transformDirty_) updateNodeToParentTransform();
+        return transform_;
+    }
     /// \brief Transform from this node's space to world (scene) space.
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;
@@ -230,6 +233,8 @@ protected:
     /// \brief Recomputes displayed opacity/colour for this subtree from the parent's values.
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);
+    // Works out `transform_` from position, rotation, scale and anchor.
+    void updateNodeToParentTransform() const;
     void markTransformDirty() {
         transformDirty_ = true;
         worldDirty_ = true;

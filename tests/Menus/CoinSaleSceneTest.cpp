@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,9 @@ struct NeedCase {
     const char* price;
 };
 
+// Printed by name, in test listings and failures.
+void PrintTo(const NeedCase& c, std::ostream* out) { *out << c.name; }
+
 class CoinSaleNeedTest : public CoinSaleSceneTest, public ::testing::WithParamInterface<NeedCase> {};
 
 TEST_P(CoinSaleNeedTest, OffersTheFirstPackWhoseCoinsExceedTheNeedElseTheFifth) {
@@ -272,6 +276,9 @@ struct CrateCase {
     const char* image;
     bool header;
 };
+
+// Printed by name, in test listings and failures.
+void PrintTo(const CrateCase& c, std::ostream* out) { *out << c.name; }
 
 class CratePurchaseSuccessTest : public CoinSaleSceneTest, public ::testing::WithParamInterface<CrateCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "Menus/CommonPopup.h"
@@ -31,6 +32,9 @@ struct KindCase {
     const char* action;
     bool closeButton;
 };
+
+// Printed by name, in test listings and failures.
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
 
 class CommonPopupTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,9 @@ struct IslandCase {
     const char* expect;  // "round", "offer", "popup", "new-world"
 };
 
+// Printed by name, in test listings and failures.
+void PrintTo(const IslandCase& c, std::ostream* out) { *out << c.name; }
+
 class MenuSceneIslandTest : public MenuSceneTest, public ::testing::WithParamInterface<IslandCase> {};
 
 TEST_P(MenuSceneIslandTest, AnIslandPlaysForALifeOffersLivesOrOpensTheRightUnlockScreen) {
@@ -325,6 +329,9 @@ struct QuestWorldCase {
     int level;
     int expected;
 };
+
+// Printed by name, in test listings and failures.
+void PrintTo(const QuestWorldCase& c, std::ostream* out) { *out << c.name; }
 
 class MenuSceneQuestWorldTest : public MenuSceneTest, public ::testing::WithParamInterface<QuestWorldCase> {};
 

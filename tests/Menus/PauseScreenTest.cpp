@@ -432,12 +432,7 @@ TEST_F(PauseScreenTest, TheFacebookRewardIsPaidOnlyWhenTheLinkSucceedsAndReaches
 
 class PauseScreenLookTest : public PauseScreenTest, public ::testing::WithParamInterface<engine::Size> {
 protected:
-    static TestAppOptions frameOf(engine::Size frame) {
-        TestAppOptions options;
-        options.frame = frame;
-        return options;
-    }
-    PauseScreenLookTest() : PauseScreenTest(frameOf(GetParam())) {}
+    PauseScreenLookTest() : PauseScreenTest(test_support::optionsForFrame(GetParam())) {}
 };
 
 TEST_P(PauseScreenLookTest, ThePanelFitsTheFrameAndDraws) {

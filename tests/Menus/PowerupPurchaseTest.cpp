@@ -479,12 +479,7 @@ TEST_F(PowerupPurchaseTest, TheVideosMeteorsShowOnTheScreenAndALateRewardReaches
 class PowerupPurchaseLookTest : public PowerupPurchaseTest,
                                 public ::testing::WithParamInterface<engine::Size> {
 protected:
-    static TestAppOptions frameOf(engine::Size frame) {
-        TestAppOptions options;
-        options.frame = frame;
-        return options;
-    }
-    PowerupPurchaseLookTest() : PowerupPurchaseTest(frameOf(GetParam())) {}
+    PowerupPurchaseLookTest() : PowerupPurchaseTest(test_support::optionsForFrame(GetParam())) {}
 };
 
 TEST_P(PowerupPurchaseLookTest, BothPagesFitTheFrameAndDraw) {

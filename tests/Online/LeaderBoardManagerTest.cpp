@@ -230,8 +230,8 @@ TEST_F(LeaderBoardManagerTest, RowsSharingAPlayerAskForThePictureAndAHugeAnswerI
 
     Answer huge{{}, HostValue("last")};
     for (int i = 0; i < 1000; ++i)
-        huge.rows.push_back(
-            {"P" + std::to_string(i), std::to_string(5000 - i), i == 999 ? "last" : "x" + std::to_string(i)});
+        huge.rows.push_back({std::string("P").append(std::to_string(i)), std::to_string(5000 - i),
+                             i == 999 ? "last" : std::string("x").append(std::to_string(i))});
     send(kGlobalNative, huge);
     EXPECT_EQ(boards()->getFBGlobalLBElementsVector().size(), ParseAdapterJni::kMaxBoardRows);
     // The player beyond the rows shown still gets the rank and the row.

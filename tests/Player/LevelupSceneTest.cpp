@@ -196,9 +196,14 @@ TEST_F(LevelupSceneTest, CollectPaysOnceFliesTenCoinsThenClosesThroughTheCallbac
     screen->closeBtnCallback(listener.get(), callfunc_selector(Listener::onClosed));
     engine::WeakPtr<LevelupScene> alive(screen);
 
+    cloud.host().clearCalls();
     app.tap(centreOf(screen->getCollectButton()));
     EXPECT_EQ(user->getCoinCount(), 40 + 50);
     EXPECT_TRUE(screen->isCollected());
+    // Into the cloud record and saved at once: a player who quits on the results keeps the coins.
+    ASSERT_TRUE(cloud.has("CoinCount"));
+    EXPECT_EQ(cloud.get("CoinCount").asInt(), 90);
+    EXPECT_EQ(cloud.host().callCount("saveGameObjectEventually"), 1u);
     EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 1u);
     EXPECT_EQ(effectCount(CoinCollect::kCoinSound), 10u);
     ASSERT_EQ(childrenOfType<CoinCollect>(screen).size(), 1u);
@@ -206,6 +211,7 @@ TEST_F(LevelupSceneTest, CollectPaysOnceFliesTenCoinsThenClosesThroughTheCallbac
     // A second tap while the coins fly pays nothing and starts no second flight.
     app.tap(centreOf(screen->getCollectButton()));
     EXPECT_EQ(user->getCoinCount(), 90);
+    EXPECT_EQ(cloud.host().callCount("saveGameObjectEventually"), 1u);
     EXPECT_EQ(childrenOfType<CoinCollect>(screen).size(), 1u);
 
     // The screen stays up for the whole flight.
@@ -301,12 +307,7 @@ TEST_F(LevelupSceneTest, WithoutALevelGainedThePanelComesStraightIn) {
 
 class LevelupSceneLookTest : public LevelupSceneTest, public ::testing::WithParamInterface<engine::Size> {
 protected:
-    static TestAppOptions frameOf(engine::Size frame) {
-        TestAppOptions options;
-        options.frame = frame;
-        return options;
-    }
-    LevelupSceneLookTest() : LevelupSceneTest(frameOf(GetParam())) {}
+    LevelupSceneLookTest() : LevelupSceneTest(test_support::optionsForFrame(GetParam())) {}
 };
 
 TEST_P(LevelupSceneLookTest, TheScreenFitsTheFrameAndDraws) {

@@ -41,12 +41,15 @@
 #include "engine/ui/Button.h"
 #include "support/CaseName.h"
 #include "support/LogCapture.h"
+#include "support/ScreenLook.h"
 
 namespace {
 
 using engine::testing::RecordingAudio;
 using engine::testing::TestApp;
 using engine::testing::TestAppOptions;
+using test_support::overlap;
+using test_support::screenBox;
 
 constexpr int kRoundSeconds = 30;
 // Level 1 to 2 takes 100 experience, 2 to 3 takes 1000.
@@ -732,33 +735,6 @@ protected:
         return options;
     }
     GameplaySceneLayoutTest() : GameplaySceneTest(frameOf(GetParam())) {}
-
-    // What a node and everything shown under it cover on the screen.
-    static engine::Rect screenBox(const engine::Node* node) {
-        engine::Rect box;
-        bool any = false;
-        std::vector<const engine::Node*> todo = {node};
-        while (!todo.empty()) {
-            const engine::Node* n = todo.back();
-            todo.pop_back();
-            if (!n->isVisible()) continue;
-            const engine::Size& size = n->getContentSize();
-            if (size.width > 0 && size.height > 0) {
-                const engine::Rect r =
-                    n->getNodeToWorldTransform().applyToRect(engine::Rect(engine::Vec2::ZERO, size));
-                box = any ? box.unionWithRect(r) : r;
-                any = true;
-            }
-            for (const engine::Node* child : n->getChildren()) todo.push_back(child);
-        }
-        return box;
-    }
-    // Sharing more than a hair of area.
-    static bool overlap(const engine::Rect& a, const engine::Rect& b) {
-        const float x = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
-        const float y = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
-        return x > 0.5f && y > 0.5f;
-    }
 };
 
 TEST_P(GameplaySceneLayoutTest, NothingOnTheRoundScreenCoversAnythingElse) {

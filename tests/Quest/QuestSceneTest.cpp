@@ -31,6 +31,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 #include "support/LogCapture.h"
+#include "support/ScreenLook.h"
 
 namespace {
 
@@ -47,7 +48,9 @@ struct Event {
 
 class QuestSceneTest : public ::testing::Test {
 protected:
-    QuestSceneTest() : cloud(app) { cloud.host().addMethod("saveUserGameObject", "()V"); }
+    explicit QuestSceneTest(engine::testing::TestAppOptions options = {}) : app(options), cloud(app) {
+        cloud.host().addMethod("saveUserGameObject", "()V");
+    }
 
     void SetUp() override {
         HUD::destroyInstanceForTests();
@@ -429,9 +432,11 @@ TEST_F(QuestSceneTest, EnoughDefeatsOpenTheNextStageInPlaceAndItsTablesRateTheRe
     load(1, 30, 1);
     // The second world's rewards differ: a thousand coins, in pieces of 50, and no stones.
     EnemyRewardsManager::clearCatalogueForTests();
-    std::string rewards = "[" + quest_test::rewardRecord() + "," +
-                          quest_test::rewardRecord("[1000, 1000, 1000, 1000]", "[75, 50, 25, 0]", 0, 50);
-    for (int i = 2; i < 7; ++i) rewards += "," + quest_test::rewardRecord();
+    std::string rewards = "[";
+    rewards.append(quest_test::rewardRecord())
+        .append(",")
+        .append(quest_test::rewardRecord("[1000, 1000, 1000, 1000]", "[75, 50, 25, 0]", 0, 50));
+    for (int i = 2; i < 7; ++i) rewards.append(",").append(quest_test::rewardRecord());
     EnemyRewardsManager::initRewardsDataFromGameData(quest_test::parse(rewards + "]"));
 
     QuestScene* quest = open();
@@ -620,5 +625,101 @@ TEST_F(QuestSceneTest, LeavingTheQuestSavesTheRecord) {
     app.stepFrames(3);
     EXPECT_EQ(saves(), before + 1);
 }
+
+// ---- what it looks like ---------------------------------------------------------------------------
+
+struct QuestLookCase {
+    const char* name;
+    engine::Size frame;
+    QuestStage stage;
+};
+
+void PrintTo(const QuestLookCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QuestSceneLookTest : public QuestSceneTest, public ::testing::WithParamInterface<QuestLookCase> {
+protected:
+    QuestSceneLookTest() : QuestSceneTest(test_support::optionsForFrame(GetParam().frame)) {}
+
+    struct Piece {
+        std::string name;
+        engine::Rect box;
+    };
+    // What stays on the screen through the fight: the HUD, the shut tray's top, the labels under the stage.
+    std::vector<Piece> fixedPieces(QuestScene* quest) const {
+        const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+        const float hud = static_cast<float>(HUD::getInstance()->getHUDHeight());
+        engine::Rect tray = test_support::screenBox(quest->getToolBox());
+        tray.size.height += tray.origin.y;  // only the part above the screen's foot shows
+        tray.origin.y = 0.f;
+        return {{"HUD", engine::Rect(0, visible.height - hud, visible.width, hud)},
+                {"tray", tray},
+                {"Damage/Sec", test_support::screenBox(quest->getDPSTitleLabel())},
+                {"Strike Damage", test_support::screenBox(quest->getStrikeDamageTitleLabel())},
+                {"damage per second", test_support::screenBox(quest->getDPSValueLabel())},
+                {"strike damage", test_support::screenBox(quest->getStrikeDamageLabel())},
+                {"round info", test_support::screenBox(quest->getRoundInfoLabel())}};
+    }
+    static void expectApart(const std::vector<Piece>& pieces) {
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_GT(pieces[i].box.size.width, 0.f) << pieces[i].name;
+            for (size_t j = i + 1; j < pieces.size(); ++j)
+                EXPECT_FALSE(test_support::overlap(pieces[i].box, pieces[j].box))
+                    << pieces[i].name << " and " << pieces[j].name;
+        }
+    }
+};
+
+TEST_P(QuestSceneLookTest, NothingCoversAnythingElseFromTheFightToTheRewardsOnTheGround) {
+    load(1, 30);
+    // A stage below the progress: its general's defeat moves nothing on.
+    UserData::getInstance()->setPlayerStageProgress(kQuestStageWorld7);
+    QuestScene* quest = open(GetParam().stage);
+    ASSERT_NE(quest, nullptr);
+
+    // The fight: the enemy and its health bar clear of the labels.
+    std::vector<Piece> fight = fixedPieces(quest);
+    EnemyDataDisplay* display = quest->getCurrentEnemy()->getMetaDisplayLayer();
+    fight.push_back({"enemy", test_support::screenBox(quest->getCurrentEnemy())});
+    fight.push_back({"health bar", test_support::screenBox(display->getHealthFrame())});
+    expectApart(fight);
+
+    // The general, once its banner has crossed: its countdown and name above it, clear of it.
+    beat(quest);
+    auto* general = dynamic_cast<Boss*>(quest->getCurrentEnemy());
+    ASSERT_NE(general, nullptr);
+    app.stepSeconds(3.2);
+    display = general->getMetaDisplayLayer();
+    std::vector<Piece> boss = fixedPieces(quest);
+    boss.push_back({"general", test_support::screenBox(general)});
+    boss.push_back({"health bar", test_support::screenBox(display->getHealthFrame())});
+    boss.push_back({"countdown", test_support::screenBox(display->getCountdownLabel())});
+    boss.push_back({"name", test_support::screenBox(display->getNameLabel())});
+    expectApart(boss);
+
+    // Its rewards on the ground: none of them lies on a label.
+    beat(quest);
+    app.stepSeconds(1.2);
+    const std::vector<EnemyReward*> rewards = quest->getRewardsWaiting();
+    ASSERT_FALSE(rewards.empty());
+    const std::vector<Piece> fixed = fixedPieces(quest);
+    for (EnemyReward* reward : rewards) {
+        ASSERT_TRUE(reward->hasLanded());
+        const engine::Rect box = test_support::screenBox(reward);
+        for (const Piece& piece : fixed)
+            EXPECT_FALSE(test_support::overlap(box, piece.box))
+                << "a reward at x " << box.getMidX() << " and " << piece.name;
+    }
+    test_support::expectScreenshot(app, std::string("quest_rewards_") + GetParam().name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, QuestSceneLookTest,
+    ::testing::Values(QuestLookCase{"TallWorld1", test_support::kTallFrame, kQuestStageWorld1},
+                      QuestLookCase{"SmallWorld1", test_support::kSmallFrame, kQuestStageWorld1},
+                      QuestLookCase{"TallWorld6", test_support::kTallFrame, kQuestStageWorld6},
+                      QuestLookCase{"SmallWorld6", test_support::kSmallFrame, kQuestStageWorld6}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

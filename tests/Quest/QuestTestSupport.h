@@ -114,13 +114,15 @@ inline std::string weaponSection() {
     for (int id = 0; id < 17; ++id) {
         if (id) out += ",";
         const int base = 10 * (id + 1);
-        const std::string dps = "[" + std::to_string(base) + "," + std::to_string(base + 1) + "," +
-                                std::to_string(base + 2) + "," + std::to_string(base + 3) + "]";
-        std::string rows = "[[" + std::to_string(id) + ",0,0,0,0,0,0,0]";
+        std::string dps = "[";
+        for (int k = 0; k < 4; ++k) dps.append(k ? "," : "").append(std::to_string(base + k));
+        dps += "]";
+        std::string rows = "[[";
+        rows.append(std::to_string(id)).append(",0,0,0,0,0,0,0]");
         for (int k = 1; k <= 3; ++k)
             rows += ",[0," + std::to_string(k) + ",0,0," + std::to_string(k) + ",0,0,0]";
         rows += "]";
-        out += weaponEntry(id, "W" + std::to_string(id), dps, rows);
+        out += weaponEntry(id, std::string("W").append(std::to_string(id)), dps, rows);
     }
     return out + "]";
 }

@@ -347,7 +347,8 @@ TEST_F(IAPHelperTest, PurchasesDeliveredBeforeTheRecordWaitForItThenAreGrantedOn
 
 TEST_F(IAPHelperTest, TheGrantedListKeepsOnlyTheLatestPurchases) {
     for (int i = 0; i < 40; ++i)
-        answer("onPurchaseSucceeded", {HostValue("duvovo.coins.pouch"), HostValue("t" + std::to_string(i))});
+        answer("onPurchaseSucceeded",
+               {HostValue("duvovo.coins.pouch"), HostValue(std::string("t").append(std::to_string(i)))});
     EXPECT_EQ(user->getCoinCount(), 100 + 40 * 1000);
     const std::string& list = strings[IAPHelper::kGrantedPurchasesKey];
     EXPECT_EQ(static_cast<size_t>(std::count(list.begin(), list.end(), ' ')) + 1,

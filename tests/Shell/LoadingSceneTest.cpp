@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "Menus/CommonPopup.h"
@@ -308,6 +309,9 @@ struct ScreenCase {
     engine::Size frame;
     float logoY;
 };
+
+// Printed by name, in test listings and failures.
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
 
 class LoadingSceneScreenTest : public LoadingSceneTest, public ::testing::WithParamInterface<ScreenCase> {
 protected:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct Way {
     bool connected;
     size_t friendsRows;
 };
+
+// Printed by name, in test listings and failures.
+void PrintTo(const Way& c, std::ostream* out) { *out << c.name; }
 
 // "me" plays the round; ann is on Facebook, bo is not.
 const Way kWays[] = {

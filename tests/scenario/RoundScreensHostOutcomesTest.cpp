@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "Menus/MenuScene.h"
@@ -52,6 +53,9 @@ struct HostCase {
     bool answered;  // the host answers at all
     bool paid;      // and the answer pays
 };
+
+// Printed by name, in test listings and failures.
+void PrintTo(const HostCase& c, std::ostream* out) { *out << c.name; }
 
 std::string caseName(const ::testing::TestParamInfo<HostCase>& info) {
     return info.param.name;

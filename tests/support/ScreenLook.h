@@ -1,13 +1,18 @@
 #pragma once
-// What the tests of a laid-over screen share: where a finger presses a node, whether a panel lies
-// wholly on the screen, the frames a screen is looked at on, and where its screenshot goes.
+// What the tests of a laid-over screen share: where a finger presses a node, what a node covers on the
+// screen, whether a panel lies wholly on it, the frames a screen is looked at on, and where its
+// screenshot goes.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "engine/core/AffineTransform.h"
+#include "engine/core/Rect.h"
 #include "engine/core/Size.h"
 #include "engine/core/Vec2.h"
 #include "engine/scene/Director.h"
@@ -20,6 +25,34 @@ namespace test_support {
 inline engine::Vec2 centreOf(const engine::Node* node) {
     const engine::Size& size = node->getContentSize();
     return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+}
+
+/// What a node and everything shown under it cover on the screen, in design points.
+inline engine::Rect screenBox(const engine::Node* node) {
+    engine::Rect box;
+    bool any = false;
+    std::vector<const engine::Node*> todo = {node};
+    while (!todo.empty()) {
+        const engine::Node* n = todo.back();
+        todo.pop_back();
+        if (!n->isVisible()) continue;
+        const engine::Size& size = n->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            const engine::Rect r =
+                n->getNodeToWorldTransform().applyToRect(engine::Rect(engine::Vec2::ZERO, size));
+            box = any ? box.unionWithRect(r) : r;
+            any = true;
+        }
+        for (const engine::Node* child : n->getChildren()) todo.push_back(child);
+    }
+    return box;
+}
+
+/// True when two boxes share more than a hair of area.
+inline bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    const float x = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+    const float y = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+    return x > 0.5f && y > 0.5f;
 }
 
 /// Expects the whole of `node`'s content to lie inside the visible area.
@@ -38,6 +71,13 @@ inline void expectOnScreen(const engine::Node* node) {
 inline const engine::Size kTallFrame{768.f, 1136.f};
 inline const engine::Size kSmallFrame{640.f, 1136.f};
 inline const engine::Size kWideFrame{768.f, 1024.f};
+
+/// A harness drawing on `frame`.
+inline engine::testing::TestAppOptions optionsForFrame(const engine::Size& frame) {
+    engine::testing::TestAppOptions options;
+    options.frame = frame;
+    return options;
+}
 
 /// "Tall", "Small" or "Wide", for a parametrized test's name and its screenshot's.
 inline std::string frameName(const engine::Size& frame) {
