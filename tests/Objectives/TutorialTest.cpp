@@ -374,14 +374,7 @@ engine::Rect onScreen(const engine::Node* node, const engine::Rect& local) {
 
 class TutorialLookTest : public ::testing::TestWithParam<engine::Size> {
 protected:
-    static engine::testing::TestAppOptions frameOf(engine::Size frame) {
-        engine::testing::TestAppOptions options;
-        options.frame = frame;
-        return options;
-    }
-    TutorialLookTest() : app(frameOf(GetParam())) {}
-
-    TestApp app;
+    TestApp app{test_support::optionsForFrame(GetParam())};
 };
 
 TEST_P(TutorialLookTest, NoTextRunsUnderTheOkButtonAndAllOfItStaysInTheBox) {
