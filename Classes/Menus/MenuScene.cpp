@@ -13,6 +13,7 @@
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
 #include "Online/AnalyticsManager.h"
+#include "Online/FBConnectButton.h"
 #include "Online/FBLeaderBoardItem.h"
 #include "Online/FacebookHelper.h"
 #include "Online/LeaderBoardManager.h"
@@ -64,9 +65,6 @@ constexpr const char* kIslandFrames = "MenuScene/island%d/Island00%02d.png";
 constexpr const char* kLockImage = "MainScene/lock.png";
 constexpr const char* kTitleFont = "Fonts/world_header_devinne_swash.fnt";
 constexpr const char* kArrowFrame = "Tutorials/Arrow.png";
-constexpr const char* kConnectImage = "RoundComplete/fbConnectBtn.png";
-constexpr const char* kConnectFont = "Fonts/vecna/Vecna.ttf";
-constexpr const char* kCoinIcon = "Common/coins.png";
 
 constexpr float kDesignHeight = 1136.f;
 constexpr float kRaysTurn = 15.f;
@@ -671,9 +669,6 @@ void MenuScene::fillTab(engine::ui::ScrollView* list, bool facebook) {
         facebook ? boards->getFBFriendsLBElementsVector() : boards->getFBGlobalLBElementsVector();
     const LeaderBoardManager::Rows& own =
         facebook ? boards->getPlayerFBFriendsLBElementsVector() : boards->getPlayerFBGlobalLBElementsVector();
-    // Held through the moves: the lists being emptied may be all that holds them.
-    std::vector<engine::RefPtr<engine::Node>> keep(rows.begin(), rows.end());
-
     bool playerRowPlaced = false;
     engine::WeakPtr<engine::Sprite>& backingRef = facebook ? fbPlayerBacking_ : globalPlayerBacking_;
     if (engine::Sprite* old = backingRef.get()) {
@@ -684,7 +679,7 @@ void MenuScene::fillTab(engine::ui::ScrollView* list, bool facebook) {
         backingRef.reset();
     }
     if (!own.empty() && own.front() && leaderboardBottom_) {
-        if (engine::Sprite* backing = engine::Sprite::create(kConnectImage)) {
+        if (engine::Sprite* backing = engine::Sprite::create(FBConnectButton::kImage)) {
             // Just above the tabs, where the connect button stands for a player not on Facebook.
             backing->setAnchorPoint(engine::Vec2(0.5f, 0.f));
             backing->setPosition(leaderboardBottom_->getContentSize().width / 2, tabsTop() + kConnectGap);
@@ -700,20 +695,7 @@ void MenuScene::fillTab(engine::ui::ScrollView* list, bool facebook) {
         }
     }
 
-    const float rowCount = static_cast<float>(rows.size()) + (playerRowPlaced ? 1.f : 0.f);
-    float innerHeight = rowCount * kRowHeight;
-    const engine::Size view = list->getContentSize();
-    if (view.height > innerHeight && innerHeight > 0.f) innerHeight = view.height;
-    list->removeAllChildren();
-    list->setInnerContainerSize(engine::Size(view.width, innerHeight));
-    for (size_t k = 0; k < rows.size(); ++k) {
-        FBLeaderBoardItem* row = rows[k].get();
-        if (!row) continue;
-        row->setAnchorPoint(engine::Vec2(0.5f, 1.f));
-        row->setPosition(view.width / 2, innerHeight - kRowHeight * static_cast<float>(k));
-        if (row->getParent()) row->removeFromParentAndCleanup(false);
-        list->addChild(row);
-    }
+    FBLeaderBoardItem::layOutRows(list, rows, playerRowPlaced ? 1 : 0);
     showTabBacking();
 }
 
@@ -744,32 +726,9 @@ void MenuScene::initGlobalLeaderboard() {
 
 void MenuScene::createFBConnectBtn() {
     if (!leaderboardBottom_ || connectButton_.get()) return;
-    engine::ui::Button* button = engine::ui::Button::create(kConnectImage, kConnectImage, kConnectImage);
+    engine::ui::Button* button = FBConnectButton::create(this, toucheventselector(MenuScene::touchEvent));
     if (!button) return;
-    button->setName(kConnectButtonName);
-    button->setAnchorPoint(engine::Vec2(0.5f, 0.f));
     button->setPosition(leaderboardBottom_->getContentSize().width / 2, tabsTop() + kConnectGap);
-    button->addTouchEventListener(this, toucheventselector(MenuScene::touchEvent));
-
-    const engine::Size size = button->getContentSize();
-    if (engine::ui::Text* title = engine::ui::Text::create("CONNECT TO FACEBOOK!", kConnectFont, 36)) {
-        title->setAnchorPoint(engine::Vec2(0.5f, 1.f));
-        title->setPosition(size.width / 2, size.height - 8.f);
-        button->addChild(title);
-    }
-    const std::string earn =
-        engine::stringFormat("Earn %d", FacebookHelper::getInstance()->getFBLoginCoinReward());
-    if (engine::ui::Text* reward = engine::ui::Text::create(earn, kConnectFont, 32)) {
-        reward->setAnchorPoint(engine::Vec2(0.5f, 0.f));
-        reward->setPosition(size.width / 2, 8.f);
-        button->addChild(reward);
-        if (engine::Sprite* coin = engine::Sprite::create(kCoinIcon)) {
-            const engine::Size text = reward->getContentSize();
-            coin->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-            coin->setPosition(size.width / 2 + text.width / 2 + 8.f, 8.f + text.height / 2);
-            button->addChild(coin);
-        }
-    }
     leaderboardBottom_->addChild(button, 4);
     connectButton_ = button;
 }
@@ -857,17 +816,9 @@ void MenuScene::leaveFor(engine::Scene* scene) {
 }
 
 void MenuScene::removeAllDependencies() {
-    LeaderBoardManager* boards = LeaderBoardManager::getInstance();
-    // Another screen may have registered since; its registration stays.
-    if (boards->getRegisteredScreen() == this) boards->removeCallbackPointers();
+    LeaderBoardManager::getInstance()->releaseScreen(this);
     for (engine::ui::ScrollView* list : {fbScrollView_, globalScrollView_}) {
         if (list) list->removeAllChildren();
-    }
-    // The player's own rows go back to the store, free for the next screen.
-    for (LeaderBoardManager::Rows* own :
-         {&boards->getPlayerFBFriendsLBElementsVector(), &boards->getPlayerFBGlobalLBElementsVector()}) {
-        if (!own->empty() && own->front() && own->front()->getParent())
-            own->front()->removeFromParentAndCleanup(false);
     }
     connectButton_.reset();
     fbPlayerBacking_.reset();

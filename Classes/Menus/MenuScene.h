@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Objectives/TutorialID.h"
+#include "Online/FBConnectButton.h"
 #include "engine/core/Color.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
@@ -46,17 +47,16 @@ public:
     static constexpr int kOfferedLives = 5;
     static constexpr int kOfferedLivesPrice = 3000;
     /// \brief Names of the nodes the menu adds, for tests and the autoplay.
-    static constexpr const char* kConnectButtonName = "fbConnectButton";
+    static constexpr const char* kConnectButtonName = FBConnectButton::kName;
     static constexpr const char* kArrowName = "tutorialArrow";
     static constexpr const char* kWorldTitleName = "worldTitle";
     static constexpr const char* kLockIconName = "lockIcon";
     /// \brief Seconds of the fade through cyan into the next scene, and of the rays' tint.
     static constexpr float kTransitionSeconds = 0.5f;
     static constexpr float kTintSeconds = 0.5f;
-    /// \brief The leaderboard panel: how far below the top it stops when raised, the slide, a row.
+    /// \brief The leaderboard panel: how far below the top it stops when raised, and the slide.
     static constexpr float kLeaderboardTopGap = 180.f;
     static constexpr float kLeaderboardSlideSeconds = 0.8f;
-    static constexpr float kRowHeight = 80.f;
 
     /// \brief A scene holding a new menu.
     static engine::Scene* createScene();

@@ -13,6 +13,7 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/text/Label.h"
 #include "engine/text/Utf8.h"
+#include "engine/ui/ScrollView.h"
 
 namespace {
 
@@ -121,6 +122,39 @@ void FBLeaderBoardItem::fitName() {
         if (nameLabel_->getContentSize().width <= room) return;
     }
     nameLabel_->setString("\u2026");
+}
+
+// ---- in a list ------------------------------------------------------------------------------------
+
+void FBLeaderBoardItem::layOutRows(engine::ui::ScrollView* list, const std::vector<engine::Node*>& rows,
+                                   int rowsBeside) {
+    if (!list) return;
+    // The rows may be held only by the list being emptied: kept alive through the move.
+    std::vector<engine::RefPtr<engine::Node>> keep(rows.begin(), rows.end());
+    list->removeAllChildren();
+    const engine::Size view = list->getContentSize();
+    float innerHeight =
+        kRowStep * static_cast<float>(rows.size() + static_cast<size_t>(std::max(rowsBeside, 0)));
+    if (innerHeight > 0.f && innerHeight < view.height) innerHeight = view.height;
+    list->setInnerContainerSize(engine::Size(view.width, innerHeight));
+    for (size_t k = 0; k < rows.size(); ++k) {
+        engine::Node* row = rows[k];
+        if (!row) continue;
+        row->setAnchorPoint(engine::Vec2(0.5f, 1.f));
+        row->setPosition(view.width / 2, innerHeight - kRowStep * static_cast<float>(k));
+        if (row->getParent()) row->removeFromParentAndCleanup(false);
+        list->addChild(row);
+    }
+}
+
+void FBLeaderBoardItem::layOutRows(engine::ui::ScrollView* list,
+                                   const std::vector<engine::RefPtr<FBLeaderBoardItem>>& rows,
+                                   int rowsBeside) {
+    std::vector<engine::Node*> nodes;
+    nodes.reserve(rows.size());
+    for (const engine::RefPtr<FBLeaderBoardItem>& row : rows)
+        if (row) nodes.push_back(row.get());
+    layOutRows(list, nodes, rowsBeside);
 }
 
 // ---- figures --------------------------------------------------------------------------------------

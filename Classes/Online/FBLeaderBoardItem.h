@@ -16,6 +16,10 @@ class Label;
 class Texture2D;
 }  // namespace engine
 
+namespace engine::ui {
+class ScrollView;
+}
+
 /// \brief One leaderboard row: rank, profile picture, name and score on the background of its tab.
 ///
 /// The picture starts as the default one and is replaced by the player's Facebook profile picture,
@@ -56,6 +60,16 @@ public:
 
     /// \brief The background image of a tab's rows.
     static const char* backgroundForTab(LeaderBoardTabType tab);
+    /// \brief Points from one row's top to the next one's in a list.
+    static constexpr float kRowStep = 80.f;
+    /// \brief Lays `rows` out in `list`, top first, a `kRowStep` apart, each anchored at its top centre
+    /// and moved from wherever it was. The inner container holds `rows` and `rowsBeside` more (rows the
+    /// screen shows outside the list, the player's own) and is at least as tall as the list when that
+    /// makes it taller than nothing.
+    static void layOutRows(engine::ui::ScrollView* list, const std::vector<engine::Node*>& rows,
+                           int rowsBeside = 0);
+    static void layOutRows(engine::ui::ScrollView* list,
+                           const std::vector<engine::RefPtr<FBLeaderBoardItem>>& rows, int rowsBeside = 0);
     /// \brief Inserts "," every three digits from the right: 999 stays, 1000 becomes 1,000.
     static std::string addCommas(const std::string& text);
     /// \brief True for 1 to `kMaxIdLength` ASCII letters and digits: an id safe in a file name.

@@ -32,6 +32,15 @@ void LeaderBoardManager::removeCallbackPointers() {
     globalLoaded_ = nullptr;
 }
 
+void LeaderBoardManager::releaseScreen(engine::Ref* screen) {
+    // Another screen may have registered since; its registration stays.
+    if (screen && screen_.get() == screen) removeCallbackPointers();
+    for (Rows* own : {&playerFriendsRow_, &playerGlobalRow_}) {
+        if (!own->empty() && own->front() && own->front()->getParent())
+            own->front()->removeFromParentAndCleanup(false);
+    }
+}
+
 void LeaderBoardManager::getFBFriendsLB() {
     if (!screen_.get()) return;
     ParseHelper::getInstance()->getFBFriendsScoreSorted(

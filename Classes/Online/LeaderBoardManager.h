@@ -35,6 +35,9 @@ public:
                              engine::SEL_CallFunc globalLoaded);
     /// \brief Forgets the screen and both selectors.
     void removeCallbackPointers();
+    /// \brief A screen that showed the boards lets go of them before it goes: its registration, when it
+    /// is still the registered one, and the player's own rows it placed, free again for the next screen.
+    void releaseScreen(engine::Ref* screen);
     /// \brief The registered screen while it lives; null otherwise.
     engine::Ref* getRegisteredScreen() const { return screen_.get(); }
 

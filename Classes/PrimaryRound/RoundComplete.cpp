@@ -54,9 +54,6 @@ constexpr const char* kRoundCompleteSound = "SFX/roundComplete.wav";
 constexpr const char* kCoinSound = "SFX/coinSFX.wav";
 constexpr const char* kBlackBG = "Common/blackBG.png";
 constexpr const char* kLifeImage = "RoundComplete/Life.png";
-constexpr const char* kConnectImage = "RoundComplete/fbConnectBtn.png";
-constexpr const char* kCoinIcon = "Common/coins.png";
-constexpr const char* kConnectFont = "Fonts/vecna/Vecna.ttf";
 
 constexpr float kTimeUpFrameSeconds = 0.04f;
 constexpr float kTimeUpHoldSeconds = 2.f;
@@ -71,15 +68,6 @@ constexpr int kOfferedLivesPrice = 3000;
 constexpr uint8_t kShadeOpacity = 200;
 // Over the banner and the tutorials.
 constexpr int kLevelUpZ = 20;
-
-// The rows of a board as the lists lay them out.
-std::vector<engine::Node*> rowsOf(const LeaderBoardManager::Rows& rows) {
-    std::vector<engine::Node*> nodes;
-    nodes.reserve(rows.size());
-    for (const engine::RefPtr<FBLeaderBoardItem>& row : rows)
-        if (row) nodes.push_back(row.get());
-    return nodes;
-}
 
 void setLabel(engine::ui::TextBMFont* label, long value) {
     if (label) label->setString(GlobalUtils::getFormatedNumberText(value));
@@ -491,39 +479,18 @@ void RoundComplete::showGlobalLeaderboard() {
     if (globalTabButton_) globalTabButton_->setBright(true);
 }
 
-void RoundComplete::fillLeaderboardList(engine::ui::ScrollView* list,
-                                        const std::vector<engine::Node*>& rows) {
-    if (!list) return;
-    // The rows may be held only by the list being emptied; keep them alive through the move.
-    std::vector<engine::RefPtr<engine::Node>> keep(rows.begin(), rows.end());
-    list->removeAllChildren();
-
-    const engine::Size view = list->getContentSize();
-    float innerHeight = kRowHeight * static_cast<float>(rows.size());
-    if (!rows.empty() && innerHeight < view.height) innerHeight = view.height;
-    list->setInnerContainerSize(engine::Size(view.width, innerHeight));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        engine::Node* row = rows[i];
-        if (!row) continue;
-        row->setAnchorPoint(engine::Vec2(0.5f, 1.f));
-        row->setPosition(view.width / 2, innerHeight - kRowHeight * static_cast<float>(i));
-        if (row->getParent()) row->removeFromParentAndCleanup(false);
-        list->addChild(row);
-    }
-}
-
 void RoundComplete::initFBLeaderboard() {
     if (!isConnectedToFacebook()) {
         createFBConnectBtn();
         return;
     }
-    fillLeaderboardList(friendsList_,
-                        rowsOf(LeaderBoardManager::getInstance()->getFBFriendsLBElementsVector()));
+    FBLeaderBoardItem::layOutRows(friendsList_,
+                                  LeaderBoardManager::getInstance()->getFBFriendsLBElementsVector());
 }
 
 void RoundComplete::initGlobalLeaderboard() {
-    fillLeaderboardList(globalList_,
-                        rowsOf(LeaderBoardManager::getInstance()->getFBGlobalLBElementsVector()));
+    FBLeaderBoardItem::layOutRows(globalList_,
+                                  LeaderBoardManager::getInstance()->getFBGlobalLBElementsVector());
 }
 
 void RoundComplete::fbLeaderboardLoaded() {
@@ -537,35 +504,9 @@ void RoundComplete::globalLeaderboardLoaded() {
 
 void RoundComplete::createFBConnectBtn() {
     if (!popupBG_ || connectButton_) return;
-    engine::ui::Button* button = engine::ui::Button::create(kConnectImage, kConnectImage, kConnectImage);
+    engine::ui::Button* button = FBConnectButton::create(this, toucheventselector(RoundComplete::touchEvent));
     if (!button) return;
-    button->setTitleText("");
-    button->setTitleFontName(kConnectFont);
-    button->setTitleFontSize(32);
-    button->setName(kConnectButtonName);
-    button->setAnchorPoint(engine::Vec2(0.5f, 0.f));
     button->setPosition(popupBG_->getContentSize().width / 2, 10.f);
-    button->addTouchEventListener(this, toucheventselector(RoundComplete::touchEvent));
-
-    const engine::Size size = button->getContentSize();
-    if (engine::ui::Text* title = engine::ui::Text::create("CONNECT TO FACEBOOK!", kConnectFont, 36)) {
-        title->setAnchorPoint(engine::Vec2(0.5f, 1.f));
-        title->setPosition(size.width / 2, size.height - 8.f);
-        button->addChild(title);
-    }
-    char earn[48];
-    std::snprintf(earn, sizeof earn, "Earn %d", FacebookHelper::getInstance()->getFBLoginCoinReward());
-    if (engine::ui::Text* reward = engine::ui::Text::create(earn, kConnectFont, 32)) {
-        reward->setAnchorPoint(engine::Vec2(0.5f, 0.f));
-        reward->setPosition(size.width / 2, 8.f);
-        button->addChild(reward);
-        if (engine::Sprite* coin = engine::Sprite::create(kCoinIcon)) {
-            coin->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-            const engine::Size text = reward->getContentSize();
-            coin->setPosition(size.width / 2 + text.width / 2 + 8.f, 8.f + text.height / 2);
-            button->addChild(coin);
-        }
-    }
     popupBG_->addChild(button, 4);
     connectButton_ = button;
 }
@@ -573,16 +514,9 @@ void RoundComplete::createFBConnectBtn() {
 // ---- leaving ------------------------------------------------------------------------------------------
 
 void RoundComplete::removeAllDependencies() {
-    LeaderBoardManager* boards = LeaderBoardManager::getInstance();
-    // Another screen may have registered since; its registration stays.
-    if (boards->getRegisteredScreen() == this) boards->removeCallbackPointers();
+    LeaderBoardManager::getInstance()->releaseScreen(this);
     for (engine::ui::ScrollView* list : {friendsList_, globalList_}) {
         if (list) list->removeAllChildren();
-    }
-    for (LeaderBoardManager::Rows* own :
-         {&boards->getPlayerFBFriendsLBElementsVector(), &boards->getPlayerFBGlobalLBElementsVector()}) {
-        if (!own->empty() && own->front() && own->front()->getParent())
-            own->front()->removeFromParentAndCleanup(false);
     }
     connectButton_ = nullptr;
 }

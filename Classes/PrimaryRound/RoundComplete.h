@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Online/FBConnectButton.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Widget.h"
@@ -37,11 +38,9 @@ public:
     /// \brief Name of the time's-up sprite while it plays.
     static constexpr const char* kTimeUpSpriteName = "timesUpAnim";
     /// \brief Name of the connect button (built only for players not connected to Facebook).
-    static constexpr const char* kConnectButtonName = "fbConnectButton";
+    static constexpr const char* kConnectButtonName = FBConnectButton::kName;
     /// \brief Seconds between two steps of the score counting.
     static constexpr float kCountStepSeconds = 0.05f;
-    /// \brief Height of one leaderboard row in the lists.
-    static constexpr float kRowHeight = 80.f;
 
     /// \brief A layer, initialised (backgrounds, panel, buttons, lists).
     static RoundComplete* create();
@@ -91,8 +90,6 @@ public:
     void setButtonStatus();
     /// \brief The "CONNECT TO FACEBOOK!" button at the bottom of the panel.
     void createFBConnectBtn();
-    /// \brief Lays `rows` out in `list`, 80 points apart from the top, replacing what it held.
-    static void fillLeaderboardList(engine::ui::ScrollView* list, const std::vector<engine::Node*>& rows);
 
     // ---- layout and leaving ------------------------------------------------------------------
 

@@ -133,6 +133,14 @@ void TestApp::stepFrames(int n) {
     }
 }
 
+bool TestApp::stepUntil(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+        if (done()) return true;
+        stepFrames(1);
+    }
+    return done();
+}
+
 void TestApp::stepSeconds(double seconds) { stepFrames(static_cast<int>(std::llround(seconds * 60.0))); }
 
 void TestApp::advanceWallClock(double seconds) {

@@ -2,6 +2,7 @@
 // The headless application that game and engine tests drive frame by frame.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ public:
     void runScene(Scene* scene);
     /// \brief Steps `n` frames of 1/60 s; the wall clock moves with them.
     void stepFrames(int n);
+    /// \brief Steps one frame at a time until `done()` holds, at most `limit` frames; whether it came
+    /// to hold.
+    bool stepUntil(const std::function<bool()>& done, int limit);
     /// \brief Steps whole frames covering `seconds`.
     void stepSeconds(double seconds);
     /// \brief Moves the wall clock alone (no frame runs).

@@ -28,6 +28,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "support/AnalyticsEvents.h"
 #include "support/ScriptedBackend.h"
 #include "support/TouchFloor.h"
 
@@ -45,12 +46,6 @@ const char* const kSmallPacks = R"({"InApp": {"iap_store": [
     {"ProductIdentifier": "coins.65", "PackName": "Lots", "Description": "", "PackPrice": 4.99, "rewardJSON": {"coins": 65}},
     {"ProductIdentifier": "coins.140", "PackName": "Heaps", "Description": "", "PackPrice": 9.99, "rewardJSON": {"coins": 140}}],
   "coin_store": []}})";
-
-struct Tracked {
-    eventType kind;
-    std::string detail;
-    int amount;
-};
 
 class CoinSaleSceneTest : public ::testing::Test {
 protected:
@@ -70,11 +65,6 @@ protected:
         user->setCoinCount(0);
         user->setLivesCount(0);
         user->setWeaponEquipped(static_cast<Weapons>(-1));
-        AnalyticsManager::getInstance()->setEventSink([this](eventType kind, const std::string&,
-                                                             const std::string&, const std::string& detail,
-                                                             int amount) {
-            events_.push_back({kind, detail, amount});
-        });
         scene_ = engine::Scene::create();
         floor_ = test_support::TouchFloor::create();
         scene_->addChild(floor_);
@@ -82,7 +72,6 @@ protected:
         app_.stepFrames(1);
     }
     void TearDown() override {
-        AnalyticsManager::getInstance()->setEventSink({});
         BillingPlugin::setListener(nullptr);
         IAPHelper::getInstance()->clearForTests(true);
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
@@ -136,7 +125,7 @@ protected:
     engine::testing::TestHost* billing_ = nullptr;
     engine::RefPtr<engine::Scene> scene_;
     test_support::TouchFloor* floor_ = nullptr;
-    std::vector<Tracked> events_;
+    test_support::AnalyticsEvents events_;
 };
 
 struct NeedCase {
@@ -147,7 +136,9 @@ struct NeedCase {
 };
 
 // Printed by name, in test listings and failures.
-void PrintTo(const NeedCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NeedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CoinSaleNeedTest : public CoinSaleSceneTest, public ::testing::WithParamInterface<NeedCase> {};
 
@@ -278,7 +269,9 @@ struct CrateCase {
 };
 
 // Printed by name, in test listings and failures.
-void PrintTo(const CrateCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CrateCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CratePurchaseSuccessTest : public CoinSaleSceneTest, public ::testing::WithParamInterface<CrateCase> {};
 

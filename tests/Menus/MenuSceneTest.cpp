@@ -41,6 +41,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+#include "support/AnalyticsEvents.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedBackend.h"
 
@@ -48,12 +49,6 @@ namespace {
 
 using engine::testing::TestApp;
 using test_support::ScriptedBackend;
-
-struct Tracked {
-    eventType kind;
-    std::string detail;
-    int amount;
-};
 
 // Every open world of the cases below is bought, so the level and the progress open only the first.
 void setRecord(int lives, const std::string& purchased, int weapon, bool hints) {
@@ -89,14 +84,8 @@ protected:
         GameUtils::resetForTests();
         backend_.deliverTuning();
         setRecord(UserData::kMaxRegenLives, "", -1, true);
-        AnalyticsManager::getInstance()->setEventSink([this](eventType kind, const std::string&,
-                                                             const std::string&, const std::string& detail,
-                                                             int amount) {
-            events_.push_back({kind, detail, amount});
-        });
     }
     void TearDown() override {
-        AnalyticsManager::getInstance()->setEventSink({});
         LeaderBoardManager::getInstance()->clearForTests();
         IAPHelper::getInstance()->clearForTests(true);
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
@@ -145,7 +134,7 @@ protected:
     TestApp app_;
     ScriptedBackend backend_;
     engine::RefPtr<MenuScene> menu_;
-    std::vector<Tracked> events_;
+    test_support::AnalyticsEvents events_;
 };
 
 TEST_F(MenuSceneTest, TheFirstVisitWelcomesWithAHundredCoinsAndLaterVisitsDoNot) {
@@ -258,7 +247,9 @@ struct IslandCase {
 };
 
 // Printed by name, in test listings and failures.
-void PrintTo(const IslandCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const IslandCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MenuSceneIslandTest : public MenuSceneTest, public ::testing::WithParamInterface<IslandCase> {};
 
@@ -331,7 +322,9 @@ struct QuestWorldCase {
 };
 
 // Printed by name, in test listings and failures.
-void PrintTo(const QuestWorldCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const QuestWorldCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MenuSceneQuestWorldTest : public MenuSceneTest, public ::testing::WithParamInterface<QuestWorldCase> {};
 

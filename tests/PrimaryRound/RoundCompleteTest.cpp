@@ -11,6 +11,7 @@
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
 #include "Online/AnalyticsManager.h"
+#include "Online/FBLeaderBoardItem.h"
 #include "Online/FacebookHelper.h"
 #include "Online/LeaderBoardManager.h"
 #include "Online/ParseAdapter.h"
@@ -754,7 +755,7 @@ TEST_F(RoundCompleteTest, ListRowsAreLaidOutEightyPointsApartFromTheTop) {
         // A row still held by a former list moves over.
         if (!rows.empty()) formerParent->addChild(rows.front());
 
-        RoundComplete::fillLeaderboardList(list, rows);
+        FBLeaderBoardItem::layOutRows(list, rows);
         EXPECT_EQ(list->getInnerContainer()->getChildrenCount(), static_cast<size_t>(c.rows));
         EXPECT_FLOAT_EQ(list->getInnerContainerSize().height, c.innerHeight);
         EXPECT_EQ(formerParent->getChildrenCount(), 0u);
@@ -768,7 +769,7 @@ TEST_F(RoundCompleteTest, ListRowsAreLaidOutEightyPointsApartFromTheTop) {
         }
     }
     // Leaving lets go of every row.
-    RoundComplete::fillLeaderboardList(list, {engine::Sprite::create("RoundComplete/Life.png")});
+    FBLeaderBoardItem::layOutRows(list, {engine::Sprite::create("RoundComplete/Life.png")});
     layer->removeAllDependencies();
     EXPECT_EQ(list->getInnerContainer()->getChildrenCount(), 0u);
     EXPECT_EQ(layer->getConnectButton(), nullptr);

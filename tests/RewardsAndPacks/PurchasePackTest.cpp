@@ -8,25 +8,16 @@
 
 #include "Online/AnalyticsManager.h"
 #include "Player/UserData.h"
+#include "Player/UserDataFakeGameObject.h"
 #include "RewardsAndPacks/PurchasePack.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/TestApp.h"
-#include "engine/testing/TestHost.h"
 #include "engine/text/Label.h"
+#include "support/AnalyticsEvents.h"
 
 namespace {
 
 using engine::testing::TestApp;
-using engine::testing::TestHost;
-
-struct Tracked {
-    eventType kind;
-    std::string detail;
-    int amount;
-    bool operator==(const Tracked& o) const {
-        return kind == o.kind && detail == o.detail && amount == o.amount;
-    }
-};
 
 int stones(const PurchasePack& p) {
     return p.getEarthStoneReward() + p.getWaterStoneReward() + p.getWindStoneReward() +
@@ -36,18 +27,6 @@ int stones(const PurchasePack& p) {
 class PurchasePackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        parse = &app.host("ParseManager");
-        for (auto [m, s] : std::vector<std::pair<const char*, const char*>>{
-                 {"saveIntValueInUserGameObject", "(Ljava/lang/String;I)V"},
-                 {"saveBoolValueInUserGameObject", "(Ljava/lang/String;Z)V"},
-                 {"saveStringValueInUserGameObject", "(Ljava/lang/String;Ljava/lang/String;)V"},
-                 {"saveGameObjectEventually", "()V"}})
-            parse->addMethod(m, s);
-        AnalyticsManager::getInstance()->setEventSink([this](eventType kind, const std::string&,
-                                                             const std::string&, const std::string& detail,
-                                                             int amount) {
-            events.push_back({kind, detail, amount});
-        });
         user = UserData::getInstance();
         user->setCoinCount(10);
         user->setLivesCount(2);
@@ -58,7 +37,6 @@ protected:
             (user->*set)(1);
     }
     void TearDown() override {
-        AnalyticsManager::getInstance()->setEventSink({});
         EXPECT_TRUE(app.missingResources().empty()) << app.missingResources().front();
     }
 
@@ -75,9 +53,9 @@ protected:
     }
 
     TestApp app;
-    TestHost* parse = nullptr;
+    duvovo_test::UserDataFakeGameObject cloud{app};
     UserData* user = nullptr;
-    std::vector<Tracked> events;
+    test_support::AnalyticsEvents events;
 };
 
 TEST_F(PurchasePackTest, RandomRareMateriaAddsExactlyThatManyStonesDrawnInOrder) {
@@ -124,12 +102,12 @@ TEST_F(PurchasePackTest, GrantingAddsEveryRewardSavesAtOnceAndReportsTheNonZeroO
     EXPECT_EQ(user->getNumFireMateria(), 4);
     EXPECT_EQ(user->getNumAirMateria(), 1);
     EXPECT_EQ(user->getLivesCount(), 6);
-    EXPECT_EQ(parse->callCount("saveGameObjectEventually"), 1u);
-    EXPECT_EQ(events, (std::vector<Tracked>{{kEventLifeSource, "Purchase", 4},
-                                            {kEventMateriaSourceCopper, "Purchase", 5},
-                                            {kEventMateriaSourceGold, "Purchase", 2},
-                                            {kEventMateriaSourceFire, "Purchase", 3},
-                                            {kEventMateriaSourceWater, "Purchase", 1}}));
+    EXPECT_EQ(cloud.host().callCount("saveGameObjectEventually"), 1u);
+    EXPECT_EQ(events, (std::vector<test_support::AnalyticsEvent>{{kEventLifeSource, "Purchase", 4},
+                                                                 {kEventMateriaSourceCopper, "Purchase", 5},
+                                                                 {kEventMateriaSourceGold, "Purchase", 2},
+                                                                 {kEventMateriaSourceFire, "Purchase", 3},
+                                                                 {kEventMateriaSourceWater, "Purchase", 1}}));
 
     // A store pack of coins reports coins only; one of no coins reports nothing.
     events.clear();
@@ -137,7 +115,7 @@ TEST_F(PurchasePackTest, GrantingAddsEveryRewardSavesAtOnceAndReportsTheNonZeroO
     coins.setCoinReward(1000);
     coins.addRewardsOnPurchase();
     EXPECT_EQ(user->getCoinCount(), 1010);
-    EXPECT_EQ(events, (std::vector<Tracked>{{kEventCoinSource, "Purchase", 1000}}));
+    EXPECT_EQ(events, (std::vector<test_support::AnalyticsEvent>{{kEventCoinSource, "Purchase", 1000}}));
     events.clear();
     PurchasePack empty;
     empty.setPackID("duvovo.free");

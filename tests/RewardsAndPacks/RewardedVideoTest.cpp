@@ -9,6 +9,7 @@
 #include "Online/ParseAdapter.h"
 #include "Online/ParseAdapterJni.h"
 #include "Player/UserData.h"
+#include "Player/UserDataFakeGameObject.h"
 #include "RewardsAndPacks/ChartboostHelper.h"
 #include "RewardsAndPacks/ChartboostJni.h"
 #include "RewardsAndPacks/RevmobHelper.h"
@@ -20,6 +21,7 @@
 #include "engine/testing/RecordingAudio.h"
 #include "engine/testing/TestApp.h"
 #include "engine/testing/TestHost.h"
+#include "support/AnalyticsEvents.h"
 
 namespace {
 
@@ -27,12 +29,6 @@ using engine::HostValue;
 using engine::testing::RecordingAlerts;
 using engine::testing::TestApp;
 using engine::testing::TestHost;
-
-struct Tracked {
-    eventType kind;
-    std::string detail;
-    int amount;
-};
 
 // The power-up screen: counts the refreshes a reward asked for.
 class StockScreen : public engine::Ref {
@@ -50,18 +46,6 @@ protected:
         for (const char* m :
              {"playChartBoostRewardVideo", "showChartBoostInterstetial", "ShowRevMobRewardedVideo"})
             activity->addMethod(m, "()V");
-        parse = &app.host("ParseManager");
-        for (auto [m, s] : std::vector<std::pair<const char*, const char*>>{
-                 {"saveIntValueInUserGameObject", "(Ljava/lang/String;I)V"},
-                 {"saveBoolValueInUserGameObject", "(Ljava/lang/String;Z)V"},
-                 {"saveStringValueInUserGameObject", "(Ljava/lang/String;Ljava/lang/String;)V"},
-                 {"saveGameObjectEventually", "()V"}})
-            parse->addMethod(m, s);
-        AnalyticsManager::getInstance()->setEventSink([this](eventType kind, const std::string&,
-                                                             const std::string&, const std::string& detail,
-                                                             int amount) {
-            events.push_back({kind, detail, amount});
-        });
         user = UserData::getInstance();
         user->setCoinCount(100);
         user->setNumBombPowerUps(3);
@@ -69,27 +53,19 @@ protected:
         user->setSfxStatus(true);
         RevmobHelper::getInstance()->setRewardCallback(nullptr, nullptr);
     }
-    void TearDown() override {
-        AnalyticsManager::getInstance()->setEventSink({});
-        RevmobHelper::getInstance()->setRewardCallback(nullptr, nullptr);
-    }
+    void TearDown() override { RevmobHelper::getInstance()->setRewardCallback(nullptr, nullptr); }
     void hostSays(const char* native) {
         ASSERT_TRUE(
             engine::HostBridge::getInstance()->invokeNative(std::string("AppActivity.") + native, {}));
     }
-    // The value last written to the cloud object under `key`; −1 when never written.
-    int lastWritten(const std::string& key) const {
-        int value = -1;
-        for (const TestHost::Call& c : parse->calls("saveIntValueInUserGameObject"))
-            if (c.args[0].asString() == key) value = c.args[1].asInt();
-        return value;
-    }
+    // The value the cloud object holds under `key`; −1 when never written.
+    int lastWritten(const std::string& key) const { return cloud.has(key) ? cloud.get(key).asInt() : -1; }
 
     TestApp app;
     TestHost* activity = nullptr;
-    TestHost* parse = nullptr;
+    duvovo_test::UserDataFakeGameObject cloud{app};
     UserData* user = nullptr;
-    std::vector<Tracked> events;
+    test_support::AnalyticsEvents events;
 };
 
 TEST_F(RewardedVideoTest, RequestsReachTheHostActivityAndPayNothingByThemselves) {
@@ -127,14 +103,14 @@ TEST_F(RewardedVideoTest, EachChartboostCompletionPaysFifteenCoinsSoTwoPayThirty
     EXPECT_EQ(user->getCoinCount(), 130);
     EXPECT_EQ(told, 2);
     ASSERT_EQ(events.size(), 2u);
-    for (const Tracked& e : events) {
+    for (const test_support::AnalyticsEvent& e : events) {
         EXPECT_EQ(e.kind, kEventCoinSource);
         EXPECT_EQ(e.detail, "Chartboost");
         EXPECT_EQ(e.amount, 1);
     }
     // In the cloud object, waiting for the next save.
     EXPECT_EQ(lastWritten("CoinCount"), 130);
-    EXPECT_EQ(parse->callCount("saveGameObjectEventually"), 0u);
+    EXPECT_EQ(cloud.host().callCount("saveGameObjectEventually"), 0u);
 
     // A purse at its limit stays there.
     user->setCoinCount(INT_MAX - 5);
@@ -171,7 +147,7 @@ TEST_F(RewardedVideoTest, ARevmobRewardPaysTwoMeteorsAndRunsOnlyALiveRegisteredC
     EXPECT_EQ(events[0].detail, "RevMob");
     EXPECT_EQ(events[0].amount, 2);
     EXPECT_EQ(lastWritten("NumBombPowerUps"), 5);
-    EXPECT_EQ(parse->callCount("saveGameObjectEventually"), 0u);
+    EXPECT_EQ(cloud.host().callCount("saveGameObjectEventually"), 0u);
 
     auto* screen = new StockScreen();
     RevmobHelper::getInstance()->setRewardCallback(screen, callfunc_selector(StockScreen::refresh));

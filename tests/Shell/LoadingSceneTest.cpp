@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -25,6 +26,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
+#include "support/ScreenLook.h"
 #include "support/ScriptedBackend.h"
 
 namespace {
@@ -37,7 +39,7 @@ constexpr int kPatience = 60 * 20;
 class LoadingSceneTest : public ::testing::Test {
 protected:
     explicit LoadingSceneTest(engine::Size frame = engine::Size(768, 1136))
-        : app_(options(frame)), backend_(app_) {
+        : app_(test_support::optionsForFrame(frame)), backend_(app_) {
         ParseAdapterJni::registerNativeCallbacks();
         ZundVideoPlayerJni::registerNativeCallbacks();
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
@@ -49,11 +51,6 @@ protected:
         GameUtils::resetForTests();
         IAPHelper::getInstance()->clearForTests(true);
     }
-    static engine::testing::TestAppOptions options(engine::Size frame) {
-        engine::testing::TestAppOptions o;
-        o.frame = frame;
-        return o;
-    }
 
     void start() {
         engine::Scene* scene = LoadingScene::createScene();
@@ -63,13 +60,8 @@ protected:
         app_.runScene(scene);
     }
 
-    template <typename Pred>
-    bool stepUntil(Pred done, int limit = kPatience) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            app_.stepFrames(1);
-        }
-        return done();
+    bool stepUntil(const std::function<bool()>& done, int limit = kPatience) {
+        return app_.stepUntil(done, limit);
     }
 
     // The popup on the loading screen, if any.
@@ -311,7 +303,9 @@ struct ScreenCase {
 };
 
 // Printed by name, in test listings and failures.
-void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LoadingSceneScreenTest : public LoadingSceneTest, public ::testing::WithParamInterface<ScreenCase> {
 protected:

@@ -10,7 +10,6 @@
 
 #include "Online/ParseAdapter.h"
 #include "Online/ParseAdapterJni.h"
-#include "Online/ParseHelper.h"
 #include "Player/GameDataParser.h"
 #include "Player/UserData.h"
 #include "RewardsAndPacks/BillingPlugin.h"
@@ -21,6 +20,7 @@
 #include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopStore.h"
 #include "desktop/DesktopTestSupport.h"
+#include "desktop/LocalPlayers.h"
 #include "engine/host/HostBridge.h"
 #include "engine/testing/TestApp.h"
 
@@ -166,11 +166,7 @@ TEST_F(DesktopBillingServiceTest, APurchaseThroughThePackCatalogueIsGrantedSaved
     BillingPlugin::init();
     GameDataParser::dispatchGameData(
         {desktoptest::readFile(desktoptest::shippedTuningDir() + "/0_InApp.json")});
-    ParseHelper* parse = ParseHelper::getInstance();
-    parse->enableAutomaticAnonymousUser(nullptr, nullptr, nullptr);
-    app_.stepFrames(1);
-    parse->initUserGameObject(nullptr, nullptr, nullptr);
-    app_.stepFrames(1);
+    desktoptest::signIn(app_);
     UserData::getInstance()->initDataFromParseUserGameObject();
     ASSERT_TRUE(iap->isPlayerRecordLoaded());
     const int before = UserData::getInstance()->getCoinCount();

@@ -17,7 +17,6 @@
 
 #include "Online/ParseAdapter.h"
 #include "Online/ParseAdapterJni.h"
-#include "Online/ParseHelper.h"
 #include "Player/GameDataParser.h"
 #include "Player/UserData.h"
 #include "RewardsAndPacks/BillingPlugin.h"
@@ -25,6 +24,7 @@
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopStore.h"
 #include "desktop/DesktopTestSupport.h"
+#include "desktop/LocalPlayers.h"
 #include "engine/testing/TestApp.h"
 
 namespace {
@@ -92,11 +92,7 @@ private:
     // The loading steps: tuning data, the player, the game object, the record.
     GameDataParser::dispatchGameData(
         {desktoptest::readFile(desktoptest::shippedTuningDir() + "/0_InApp.json")});
-    ParseHelper* parse = ParseHelper::getInstance();
-    parse->enableAutomaticAnonymousUser(nullptr, nullptr, nullptr);
-    app.stepFrames(2);
-    parse->initUserGameObject(nullptr, nullptr, nullptr);
-    app.stepFrames(2);
+    desktoptest::signIn(app, 2);
     UserData::getInstance()->initDataFromParseUserGameObject();
     app.stepFrames(2);
     if (mode == Mode::Check) {

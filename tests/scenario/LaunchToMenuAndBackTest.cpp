@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "Menus/CommonPopup.h"
@@ -76,13 +77,8 @@ protected:
         WeaponManager::clearCatalogueForTests();
     }
 
-    template <typename Pred>
-    bool stepUntil(Pred done, int limit = kPatience) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            app_.stepFrames(1);
-        }
-        return done();
+    bool stepUntil(const std::function<bool()>& done, int limit = kPatience) {
+        return app_.stepUntil(done, limit);
     }
     // The first layer of the running scene as a T, unless a fade is under way.
     template <typename T>
