@@ -61,7 +61,7 @@ HostValue DesktopBillingService::init(const Args&) {
     const std::vector<DesktopStore::Purchase> due = store_.unfinishedPurchases(options_.profile());
     for (const DesktopStore::Purchase& p : due) {
         ENGINE_LOG_INFO("desktop host: purchase of \"%s\" not finished yet; delivered again",
-                        p.product.c_str());
+                        engine::logSafe(p.product).c_str());
         DesktopDelivery::postNative(kSucceededNative, {HostValue(p.product), HostValue(p.token)}, 1);
     }
     return {};
@@ -99,7 +99,7 @@ HostValue DesktopBillingService::purchase(const Args& args) {
                                     {HostValue(product), HostValue("the store could not be reached")}, delay);
         return {};
     }
-    ENGINE_LOG_INFO("desktop host: \"%s\" bought", product.c_str());
+    ENGINE_LOG_INFO("desktop host: \"%s\" bought", engine::logSafe(product).c_str());
     DesktopDelivery::postNative(kSucceededNative, {HostValue(product), HostValue(token)}, delay);
     return {};
 }
@@ -108,6 +108,6 @@ HostValue DesktopBillingService::finishTransaction(const Args& args) {
     const std::string token = args[0].asString();
     if (!store_.finishPurchase(options_.profile(), token))
         ENGINE_LOG_WARN("desktop host: finishTransaction for a purchase that is not open (%s)",
-                        token.c_str());
+                        engine::logSafe(token).c_str());
     return {};
 }

@@ -215,7 +215,7 @@ void DesktopPictureService::start(const std::string& url, std::function<void(Res
     } else {
         r = answerFor(id);
     }
-    ENGINE_LOG_DEBUG("desktop host: picture of \"%s\": %ld", id.c_str(), r.status);
+    ENGINE_LOG_DEBUG("desktop host: picture of \"%s\": %ld", engine::logSafe(id).c_str(), r.status);
     DesktopDelivery::post([done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); },
                           options_.delayFrames(DesktopOptions::Service::Picture));
 }

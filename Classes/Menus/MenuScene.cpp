@@ -506,12 +506,14 @@ void MenuScene::addBlinkingArrow(engine::Node* target, engine::Vec2 at, float ro
 void MenuScene::tutorialDismissCallback(engine::Node*) {
     tutorialShowing_ = false;
     const int shown = currentTutorial_;
+    // Pointing down at the weapons or the quest button, its tip on the button's top edge: from the
+    // middle the arrow would hide the button's own words.
     if (shown == kTutorialCraftWeapon && weaponsButton_) {
         const engine::Size size = weaponsButton_->getContentSize();
-        addBlinkingArrow(weaponsButton_, engine::Vec2(size.width / 2, size.height / 2), -90.f);
+        addBlinkingArrow(weaponsButton_, engine::Vec2(size.width / 2, size.height), -90.f);
     } else if (shown == kTutorialDaggerReady && questButton_) {
         const engine::Size size = questButton_->getContentSize();
-        addBlinkingArrow(questButton_, engine::Vec2(size.width / 2, size.height / 2), -90.f);
+        addBlinkingArrow(questButton_, engine::Vec2(size.width / 2, size.height), -90.f);
     } else if (shown == kTutorialStoryIntro) {
         if (engine::ui::Button* island = getIslandButton(0)) {
             const engine::Size size = island->getContentSize();

@@ -66,6 +66,12 @@ constexpr float kSlideOut = 0.4f;
 constexpr float kButtonScale = 0.71f;
 constexpr float kArrowPulse = 0.5f;
 constexpr float kArrowSmall = 0.7f;
+// Room kept between a text and the OK button under it, and inside the box's frame above it.
+constexpr float kTextButtonGap = 8.f;
+constexpr float kBoxFrameInset = 14.f;
+// A text that does not fit above the button is shrunk in these steps, never below the last.
+constexpr float kTextScaleStep = 0.02f;
+constexpr float kSmallestTextScale = 0.5f;
 }  // namespace
 
 Tutorial* Tutorial::create() {
@@ -224,6 +230,7 @@ void Tutorial::AddButton() {
         okButton_->setScale(kButtonScale);
         okButton_->setPosition(size.width * 0.5f, size.height * 0.3f);
         box_->addChild(okButton_);
+        keepTextClearOfButton();
     }
 
     // Nothing beneath the overlay hears a finger until it is gone; the OK button is in front of this
@@ -327,4 +334,35 @@ void Tutorial::UpdateTutorialText(const std::string& text) {
     text_->setName(kTextName);
     text_->setPosition(size.width / 2, size.height / 2);
     box_->addChild(text_);
+    keepTextClearOfButton();
+}
+
+void Tutorial::keepTextClearOfButton() {
+    if (!text_ || !okButton_ || !box_ || text_->getStringNumLines() == 0) return;
+    const float buttonTop = okButton_->getPositionY() + okButton_->getContentSize().height *
+                                                            okButton_->getScaleY() *
+                                                            (1.f - okButton_->getAnchorPoint().y);
+    // The lowest line's bottom, in the box's space.
+    auto textBottom = [this] {
+        const engine::Rect last = text_->getLineRect(static_cast<size_t>(text_->getStringNumLines() - 1));
+        const float below = last.getMinY() - text_->getAnchorPoint().y * text_->getContentSize().height;
+        return text_->getPositionY() + below * text_->getScaleY();
+    };
+    if (textBottom() >= buttonTop) return;
+
+    const float floor = buttonTop + kTextButtonGap;
+    const float ceiling = box_->getContentSize().height - kBoxFrameInset;
+    const float room = ceiling - floor;
+    if (room <= 0.f) return;
+    // As wide on screen as before; as many lines as fit at the largest scale that holds them all.
+    const float shownWidth = text_->getDimensions().width * text_->getScaleX();
+    float scale = text_->getScaleY();
+    for (;;) {
+        text_->setScale(scale);
+        text_->setDimensions(shownWidth / scale, room / scale);
+        const float block = static_cast<float>(text_->getStringNumLines()) * text_->getLineHeight() * scale;
+        if (block <= room || scale - kTextScaleStep < kSmallestTextScale) break;
+        scale -= kTextScaleStep;
+    }
+    text_->setPositionY(floor + room / 2);
 }

@@ -96,6 +96,9 @@ private:
     void addText(const std::string& text, float widthShare, float heightShare, float xShare, float yShare,
                  float scale);
     engine::Animation* makeAnimation(const char* frameFormat, int frames) const;
+    // A long text laid out as the box says may reach down under the OK button: it then moves up into
+    // the room between the button and the box's top, smaller if it must.
+    void keepTextClearOfButton();
 
     // Children, kept alive by the tree.
     engine::Sprite* box_ = nullptr;

@@ -209,7 +209,7 @@ void FBLeaderBoardItem::downloadProfilePic() {
     if (picturePath_.empty()) {
         if (!fbId_.empty())
             ENGINE_LOG_WARN("leaderboard: id \"%s\" is not a plain id; the row keeps the default picture",
-                            fbId_.c_str());
+                            engine::logSafe(fbId_).c_str());
         return;
     }
     if (!forcePictureRefresh_ && checkFileExist() && showCachedPicture()) return;

@@ -40,7 +40,7 @@ bool FacebookHelper::hasLoggedIntoFacebook() const {
 void FacebookHelper::setGraphServiceRoot(const std::string& root) {
     if (!startsWithNoCase(root, "http://") && !startsWithNoCase(root, "https://")) {
         ENGINE_LOG_ERROR("Facebook: picture service root \"%s\" is not an http(s) address; keeping %s",
-                         root.c_str(), graphServiceRoot_.c_str());
+                         engine::logSafe(root, 120).c_str(), graphServiceRoot_.c_str());
         return;
     }
     graphServiceRoot_ = root.back() == '/' ? root : root + "/";

@@ -242,7 +242,8 @@ void ParseAdapterJni::handleBoardAnswer(bool friends, Pending& slot, const HostV
                                                                 nameList[i], scoreList[i], false))
             playerRow.emplace_back(mine);
     }
-    ENGINE_LOG_DEBUG("%s board answer: %zu rows (player %s)", board, count, player.c_str());
+    ENGINE_LOG_DEBUG("%s board answer: %zu rows (player \"%s\")", board, count,
+                     engine::logSafe(player).c_str());
     runCopy(slot.success);
 }
 

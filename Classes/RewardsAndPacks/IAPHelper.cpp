@@ -99,7 +99,7 @@ void IAPHelper::initInAppDataFromGameDataJsonValue(const Json::Value& inApp) {
             if (!added) {
                 // Appended, not prepended to a temporary: g++ 12 at -O3 warns of an overlap otherwise.
                 std::string problem = "\"";
-                problem += pack.getPackID();
+                problem += engine::logSafe(pack.getPackID());
                 problem += "\" is already the id of " + first->second + "; the pack is left out";
                 P::reportProblem(path + ".ProductIdentifier", problem);
                 continue;
@@ -109,7 +109,7 @@ void IAPHelper::initInAppDataFromGameDataJsonValue(const Json::Value& inApp) {
                 ENGINE_LOG_WARN(
                     "tuning data: %s: \"%s\" is sold already; both rows grant the first one's coins "
                     "when delivered again",
-                    path.c_str(), pack.getPackID().c_str());
+                    path.c_str(), engine::logSafe(pack.getPackID()).c_str());
             }
             storePacks_.push_back(pack);
         }
@@ -199,7 +199,8 @@ void IAPHelper::onSuccess(const BillingProduct& product) {
 }
 
 void IAPHelper::onFailure(const BillingProduct& product, const std::string& message) {
-    ENGINE_LOG_INFO("billing: the purchase of \"%s\" failed: %s", product.name.c_str(), message.c_str());
+    ENGINE_LOG_INFO("billing: the purchase of \"%s\" failed: %s", engine::logSafe(product.name).c_str(),
+                    engine::logSafe(message, 160).c_str());
     if (!waitingFor(product.name)) return;
     engine::CallbackPair<engine::SEL_CallFunc> told = pendingFailure_;
     told.run();
@@ -275,7 +276,8 @@ void IAPHelper::settle(const BillingProduct& product) {
     const std::string digest = token.empty() ? std::string() : tokenDigest(token);
     if (!digest.empty() && wasGranted(digest)) {
         // Granted before a kill took the game down ahead of finishing it: finish it now.
-        ENGINE_LOG_INFO("billing: \"%s\" was granted already; finishing it", product.name.c_str());
+        ENGINE_LOG_INFO("billing: \"%s\" was granted already; finishing it",
+                        engine::logSafe(product.name).c_str());
         BillingPlugin::finishTransaction(token);
         return;
     }
@@ -285,10 +287,11 @@ void IAPHelper::settle(const BillingProduct& product) {
         // Nothing to grant it with: left unfinished, so the service brings it back next time.
         ENGINE_LOG_ERROR(
             "billing: \"%s\" was paid for but is not in the catalogue; it waits for a later start",
-            product.name.c_str());
+            engine::logSafe(product.name).c_str());
         return;
     }
-    if (token.empty()) ENGINE_LOG_WARN("billing: \"%s\" came without a token", product.name.c_str());
+    if (token.empty())
+        ENGINE_LOG_WARN("billing: \"%s\" came without a token", engine::logSafe(product.name).c_str());
     if (!digest.empty()) rememberGranted(digest);
     if (screenWaits) {
         engine::CallbackPair<engine::SEL_CallFunc> told = pendingSuccess_;
@@ -297,7 +300,8 @@ void IAPHelper::settle(const BillingProduct& product) {
         // both are saved together before the service hears of it.
         UserData::getInstance()->writeDataToParseUserGameObject(true);
     } else {
-        ENGINE_LOG_INFO("billing: granting \"%s\", whose screen is gone", product.name.c_str());
+        ENGINE_LOG_INFO("billing: granting \"%s\", whose screen is gone",
+                        engine::logSafe(product.name).c_str());
         PurchasePack grant = *pack;
         // Saves the record, and the token with it.
         grant.addRewardsOnPurchase();

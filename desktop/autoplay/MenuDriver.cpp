@@ -1,12 +1,14 @@
 // The main menu: a picture once nothing covers it (the welcome popup and the tutorials are the popup
 // and tutorial drivers'), then, while rounds are left to play, the first island (turning back to its
-// page when another is shown); once they are played the run ends on the menu.
+// page when another is shown); once they are played the quest when a weapon is in hand, and the run
+// ends on the menu.
 
 #include <string>
 
 #include "Menus/MenuScene.h"
 #include "Menus/ModalPopup.h"
 #include "Objectives/Tutorial.h"
+#include "Player/UserData.h"
 #include "desktop/DesktopAutoplay.h"
 #include "desktop/DesktopQuestEntry.h"
 #include "desktop/autoplay/Driver.h"
@@ -62,7 +64,7 @@ public:
             bot.say(engine::stringFormat("autoplay: on the main menu (visit %d)", visits_));
         }
         if (bot.isTour() && visits_ == 1 && tourPanel(bot, *menu)) return true;
-        if ((DesktopQuestEntry::isEnabled() || bot.isTour()) && bot.getCount("quests played") > 0) {
+        if (bot.getCount("quests played") > 0) {
             acted_ = true;
             bot.say("autoplay: back from the quest; the run ends on the main menu");
             bot.finish();
@@ -89,6 +91,9 @@ public:
             }
             // The tour's last leg: the quest, which costs no life.
             if (bot.isTour() && DesktopQuestEntry::weaponsWithinReach() >= 1) return toQuest(bot, *menu);
+            // A player with a weapon in hand can take the quest button too: there and back.
+            if (!bot.isTour() && static_cast<int>(UserData::getInstance()->getWeaponEquipped()) >= 0)
+                return toQuest(bot, *menu);
             acted_ = true;
             bot.say("autoplay: every round played; the run ends on the main menu");
             bot.finish();

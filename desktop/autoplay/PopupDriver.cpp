@@ -1,6 +1,6 @@
 // The shared popups, on whatever screen they come: a picture of each kind the first time it shows, then
-// its main button after a moment's reading. The coin shop's offer is closed (the bot buys nothing); a
-// connection that stays lost ends the run.
+// its main button after a moment's reading. The coin shop's offer is closed (the bot buys nothing, but
+// on the tour); a connection that stays lost ends the run.
 
 #include <set>
 #include <string>
@@ -97,8 +97,8 @@ private:
                 bot.say("autoplay: buying the coins offer");
                 return sale->getBuyButton();
             }
-            if (bot.isTour() && !triedLives_) {
-                triedLives_ = true;
+            // Again after a purchase that failed: the coins offer comes once more.
+            if (bot.isTour() && !boughtCoins_) {
                 bot.say("autoplay: trying to buy lives");
                 return sale->getBuyButton();
             }
@@ -109,20 +109,28 @@ private:
         return nullptr;
     }
 
-    // The tour's host: the first tuning request fails, the retry asks for an update, then all is well.
-    static void tourHost(DesktopAutoplay& bot, int kind) {
+    // The tour's host: the first tuning request fails, the retry asks for an update, then all is well;
+    // the first purchase fails, the next goes through.
+    void tourHost(DesktopAutoplay& bot, int kind) {
         DesktopOptions& options = bot.getHost().options();
-        if (kind == CommonPopup::kConnectionLost) {
-            DesktopOptions::Plan plan = options.plan(DesktopOptions::Service::GameData);
+        auto succeedFromNowOn = [&options](DesktopOptions::Service service) {
+            DesktopOptions::Plan plan = options.plan(service);
             plan.outcome = DesktopOptions::Outcome::Success;
-            options.setPlan(DesktopOptions::Service::GameData, plan);
+            options.setPlan(service, plan);
+        };
+        if (kind == CommonPopup::kConnectionLost) {
+            succeedFromNowOn(DesktopOptions::Service::GameData);
             options.setForceUpdate(true);
         } else if (kind == CommonPopup::kNewUpdate) {
             options.setForceUpdate(false);
+        } else if (kind == CommonPopup::kPurchaseFailed) {
+            succeedFromNowOn(DesktopOptions::Service::Billing);
+        } else if (kind == CommonPopup::kPurchaseSuccess) {
+            boughtCoins_ = true;
         }
     }
 
-    bool triedLives_ = false;
+    bool boughtCoins_ = false;
     engine::WeakPtr<ModalPopup> seen_;
     int64_t seenAt_ = -1;
     bool pressed_ = false;

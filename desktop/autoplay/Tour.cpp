@@ -2,8 +2,9 @@
 // the next one asks for an update (the update popup), the loading screen, the welcome and the story
 // on the menu, the leaderboard panel raised, a round with the pause and its lesson, its completion,
 // the power-up screen and a second round that takes the new player up a level; back on the menu with
-// no life left, the first island's offer of lives, the coins offer stacked on it, a coin purchase; then
-// the quest, on the first two weapons the player's copper pays for.
+// no life left, the first island's offer of lives, the coins offer stacked on it, a coin purchase the
+// billing service turns down and a second that goes through; then the quest, on the first two weapons
+// the player's copper pays for.
 // The tour plays a fresh player of its own who starts with two lives and five copper.
 
 #include "desktop/autoplay/Tour.h"
@@ -33,6 +34,7 @@ const std::vector<std::string>& tourScreens() {
         "complete-2",
         "coin-sale-lives",
         "coin-sale-coins",
+        "popup-purchase-failed",
         "popup-purchase-success",
         "quest",
         "quest-general",
@@ -45,9 +47,12 @@ void prepareTourOptions(DesktopOptions& options, const std::string& store) {
     options.setStorePath(store);
     options.setOffline(false);
     options.setForceUpdate(false);
-    DesktopOptions::Plan data = options.plan(DesktopOptions::Service::GameData);
-    data.outcome = DesktopOptions::Outcome::Failure;
-    options.setPlan(DesktopOptions::Service::GameData, data);
+    for (DesktopOptions::Service first :
+         {DesktopOptions::Service::GameData, DesktopOptions::Service::Billing}) {
+        DesktopOptions::Plan plan = options.plan(first);
+        plan.outcome = DesktopOptions::Outcome::Failure;
+        options.setPlan(first, plan);
+    }
 }
 
 void seedTourPlayer(DesktopParseManager& backend, int64_t now) {

@@ -14,7 +14,8 @@ namespace autoplay {
 const std::vector<std::string>& tourScreens();
 
 /// \brief The tour's host, set before the host is made: its record `store`, every service answering
-/// but the first tuning request, which fails (the connection-lost popup); no update asked yet.
+/// but the first tuning request and the first purchase, which fail (the connection-lost and the
+/// purchase-failed popups); no update asked yet.
 void prepareTourOptions(DesktopOptions& options, const std::string& store);
 /// \brief The tour's fresh player: a new game object starts with two lives and the regeneration clock
 /// at `now`, so the lives run out after two rounds.

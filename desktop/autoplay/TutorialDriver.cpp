@@ -13,6 +13,8 @@ namespace {
 
 // Frames a tutorial stays up before its OK is pressed.
 constexpr int kReadFrames = 45;
+// The tour's picture waits till the box has risen (1 s) and the blast Vezed comes out of has played.
+constexpr int kSettledFrames = 75;
 
 class TutorialDriver final : public Driver {
 public:
@@ -33,9 +35,10 @@ public:
         }
         if (tutorial->isDismissing() || !tutorial->getOkButton()) return true;
         // The box slides in first; a player reads it before pressing OK.
-        if (!bot.isTouching() && bot.getFrames() - seenAt_ >= kReadFrames) {
-            // The tour photographs the first lesson it is given.
-            if (bot.isTour() && !bot.hasShot(name())) bot.shoot(name());
+        // The tour photographs the first lesson it is given, once it has come to rest.
+        const bool toShoot = bot.isTour() && !bot.hasShot(name());
+        if (!bot.isTouching() && bot.getFrames() - seenAt_ >= (toShoot ? kSettledFrames : kReadFrames)) {
+            if (toShoot) bot.shoot(name());
             bot.press(tutorial->getOkButton());
             bot.count("tutorials dismissed");
             // Should the press miss, it is tried again after another moment.

@@ -50,6 +50,25 @@ void log(LogLevel level, const char* format, ...) {
     }
 }
 
+std::string logSafe(std::string_view text, size_t maxBytes) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    const size_t shown = text.size() > maxBytes ? maxBytes : text.size();
+    out.reserve(shown + 8);
+    for (size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        }
+    }
+    if (shown < text.size()) out += "...";
+    return out;
+}
+
 std::string stringFormat(const char* format, ...) {
     va_list args;
     va_start(args, format);

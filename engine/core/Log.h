@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -16,6 +18,10 @@ LogLevel getLogLevel();
 void setLogSink(std::function<void(LogLevel, const std::string&)> sink);
 /// \brief printf-style formatting into a string.
 std::string stringFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/// \brief Text from outside (a host's answer, an id, a web body) made fit for a log line: printable
+/// ASCII stays, a quote or backslash and every other byte become \xNN, and more than `maxBytes` of it
+/// are cut with "...". What it returns can neither break a line nor pass for another entry.
+std::string logSafe(std::string_view text, size_t maxBytes = 64);
 
 }  // namespace engine
 

@@ -75,9 +75,9 @@ std::string HostValue::describe() const {
         case Kind::Double:
             return stringFormat("double %g", double_);
         case Kind::String:
-            return "string \"" + string_ + "\"";
+            return "string \"" + logSafe(string_) + "\"";
         case Kind::Object:
-            return "object " + asObject()->getClassName();
+            return "object " + logSafe(asObject()->getClassName());
         case Kind::Array:
             return stringFormat("array[%zu]", array_.size());
         default:

@@ -417,17 +417,22 @@ TEST_F(MenuSceneTest, TutorialsComeOneAVisitInOrderAndLeaveTheirArrows) {
     EXPECT_NEAR(low, 50, 5);
     EXPECT_NEAR(high, 255, 5);
 
-    // The next visit: the dagger (a weapon is in hand), arrow over the quest button.
+    // The next visit: the dagger (a weapon is in hand), the arrow pointing down at the quest button,
+    // its tip on the button's top edge and the button's words clear of it.
     openMenu();
     ASSERT_NE(Tutorial::getShown(), nullptr);
     EXPECT_EQ(Tutorial::getShown()->getTutorialID(), kTutorialDaggerReady);
     dismissTutorial();
     ASSERT_NE(menu_->getArrow(), nullptr);
     EXPECT_FLOAT_EQ(menu_->getArrow()->getRotation(), -90.f);
-    EXPECT_TRUE(menu_->getArrow()
-                    ->getParent()
-                    ->convertToWorldSpace(menu_->getArrow()->getPosition())
-                    .fuzzyEquals(menutest::centreOf(menu_->getQuestButton()), 0.5f));
+    engine::ui::Button* quest = menu_->getQuestButton();
+    const engine::Vec2 questTip =
+        menu_->getArrow()->getParent()->convertToWorldSpace(menu_->getArrow()->getPosition());
+    EXPECT_TRUE(questTip.fuzzyEquals(quest->convertToWorldSpace(engine::Vec2(
+                                         quest->getContentSize().width / 2, quest->getContentSize().height)),
+                                     0.5f));
+    // All of it above that edge.
+    EXPECT_GE(menu_->getArrow()->getBoundingBox().getMinY(), menu_->getArrow()->getPositionY() - 0.5f);
     EXPECT_TRUE(menu_->getQuestButton()->isBright()) << "no longer dimmed once told";
 
     // Then the quest played: keep searching.

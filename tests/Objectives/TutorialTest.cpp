@@ -14,6 +14,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
+#include "support/ScreenLook.h"
 
 namespace {
 
@@ -84,13 +85,24 @@ TEST_F(TutorialTest, AStoryOverlayRisesWithVezedComingOutOfABlast) {
     // Just below the window, horizontally centred.
     EXPECT_EQ(box->getPosition(), Vec2(384.f, -boxSize.height / 2));
 
+    // This story is too long for the text's place in the box: it rises above the OK button instead
+    // (TutorialLookTest), as wide on screen as 85 % of the box at 0.8.
     engine::Label* text = overlay->getTextLabel();
     EXPECT_EQ(text->getParent(), static_cast<engine::Node*>(box));
-    EXPECT_EQ(text->getDimensions(), engine::Size(boxSize.width * 0.85f, boxSize.height * 0.7f));
-    EXPECT_EQ(text->getPosition(), Vec2(boxSize.width * 0.5f, boxSize.height * 0.6f));
-    EXPECT_FLOAT_EQ(text->getScale(), 0.8f);
+    EXPECT_FLOAT_EQ(text->getDimensions().width * text->getScale(), boxSize.width * 0.85f * 0.8f);
+    EXPECT_LT(text->getScale(), 0.8f);
+    EXPECT_GT(text->getPositionY(), boxSize.height * 0.6f);
     EXPECT_EQ(text->getHorizontalAlignment(), engine::TextHAlignment::CENTER);
     EXPECT_EQ(text->getVerticalAlignment(), engine::TextVAlignment::CENTER);
+    // A story that fits keeps the box's own place for it: 85 % by 70 % of the box, at (50 %, 60 %),
+    // scaled 0.8.
+    engine::RefPtr<Tutorial> brief(Tutorial::create());
+    brief->InitWithCharacter("Chin up!", kTutorialStoryEncourage);
+    engine::Label* fits = brief->getTextLabel();
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(fits->getDimensions(), engine::Size(boxSize.width * 0.85f, boxSize.height * 0.7f));
+    EXPECT_EQ(fits->getPosition(), Vec2(boxSize.width * 0.5f, boxSize.height * 0.6f));
+    EXPECT_FLOAT_EQ(fits->getScale(), 0.8f);
 
     engine::ui::Button* ok = overlay->getOkButton();
     EXPECT_EQ(ok->getPosition(), Vec2(boxSize.width * 0.5f, boxSize.height * 0.3f));
@@ -350,5 +362,58 @@ TEST_F(TutorialTest, AnOverlayWithoutACallbackStillRemovesItself) {
     app.stepFrames(30);
     EXPECT_EQ(overlay->getParent(), nullptr);
 }
+
+// ---- what it looks like ---------------------------------------------------------------------------
+
+// Where a node's content lies on the screen.
+engine::Rect onScreen(const engine::Node* node, const engine::Rect& local) {
+    const Vec2 low = node->convertToWorldSpace(Vec2(local.getMinX(), local.getMinY()));
+    const Vec2 high = node->convertToWorldSpace(Vec2(local.getMaxX(), local.getMaxY()));
+    return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+class TutorialLookTest : public ::testing::TestWithParam<engine::Size> {
+protected:
+    TestApp app{test_support::optionsForFrame(GetParam())};
+};
+
+TEST_P(TutorialLookTest, NoTextRunsUnderTheOkButtonAndAllOfItStaysInTheBox) {
+    for (int id = 0; id < kTutorialCount; ++id) {
+        SCOPED_TRACE(TutorialManager::getInstance()->getTutorialText(static_cast<TutorialID>(id)));
+        engine::Scene* scene = engine::Scene::create();
+        app.runScene(scene);
+        app.stepFrames(1);
+        engine::RefPtr<Tutorial> overlay(
+            TutorialManager::getInstance()->getTutorialForID(static_cast<TutorialID>(id)));
+        ASSERT_TRUE(overlay);
+        scene->addChild(overlay.get());
+        app.stepFrames(90);  // the box in its place, Vezed out of the blast
+        engine::ui::Button* ok = overlay->getOkButton();
+        engine::Label* text = overlay->getTextLabel();
+        ASSERT_NE(text, nullptr);
+        if (!ok) continue;
+        const engine::Size okSize = ok->getContentSize();
+        const engine::Rect button = onScreen(ok, engine::Rect(0, 0, okSize.width, okSize.height));
+        const engine::Size boxSize = overlay->getMessageBox()->getContentSize();
+        const engine::Rect box =
+            onScreen(overlay->getMessageBox(), engine::Rect(0, 0, boxSize.width, boxSize.height));
+        ASSERT_GT(text->getStringNumLines(), 0);
+        for (int line = 0; line < text->getStringNumLines(); ++line) {
+            const engine::Rect shown = onScreen(text, text->getLineRect(static_cast<size_t>(line)));
+            EXPECT_GE(shown.getMinY(), button.getMaxY()) << "line " << line << " runs under the OK button";
+            EXPECT_LE(shown.getMaxY(), box.getMaxY()) << "line " << line << " sticks out of the box";
+            EXPECT_GE(shown.getMinX(), box.getMinX()) << "line " << line;
+            EXPECT_LE(shown.getMaxX(), box.getMaxX()) << "line " << line;
+        }
+        if (id == kTutorialStoryIntro)
+            test_support::expectScreenshot(app,
+                                           "tutorial_story_" + test_support::frameName(GetParam()) + ".png");
+        overlay->removeFromParent();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, TutorialLookTest,
+                         ::testing::Values(test_support::kTallFrame, test_support::kSmallFrame),
+                         test_support::frameParamName);
 
 }  // namespace

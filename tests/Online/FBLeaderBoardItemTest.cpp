@@ -237,7 +237,8 @@ TEST_F(FBLeaderBoardItemTest, HostileIdsKeepTheDefaultPictureAndTouchNoFile) {
     for (const std::string& id :
          {std::string("../../x"), std::string("1?a=b"), std::string("a/b"), std::string(".."),
           std::string("12 34"), std::string("%2e%2e"), std::string("id\0nul", 6), std::string("caf\xc3\xa9"),
-          std::string(65, '7'), std::string("")}) {
+          std::string("7\n[error] forged"), std::string("\x1b[31mred"), std::string(65, '7'),
+          std::string("")}) {
         SCOPED_TRACE(id);
         engine::RefPtr<FBLeaderBoardItem> r(row(id));
         ASSERT_TRUE(r);
@@ -249,6 +250,9 @@ TEST_F(FBLeaderBoardItemTest, HostileIdsKeepTheDefaultPictureAndTouchNoFile) {
     EXPECT_EQ(app.http().requestCount(), 0u);
     EXPECT_FALSE(fs::exists(app.writableDir() + "../../x.png"));
     EXPECT_EQ(filesUnder(app.writableDir()), before_);
+    // Named in the log, but escaped: no id breaks a line or writes raw bytes into it.
+    EXPECT_TRUE(log.contains("id \"7\\x0a[error] forged\" is not a plain id")) << log.all();
+    EXPECT_TRUE(log.allPlainAscii()) << log.all();
     // The longest plain id still counts.
     engine::RefPtr<FBLeaderBoardItem> longest(row(std::string(64, '7')));
     EXPECT_EQ(app.http().requestCount(), 1u);

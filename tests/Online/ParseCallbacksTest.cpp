@@ -13,6 +13,7 @@
 #include "engine/host/HostValue.h"
 #include "engine/testing/TestApp.h"
 #include "engine/testing/TestHost.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -248,15 +249,25 @@ TEST_F(ParseCallbacksTest, AnswerForAnEmptySlotDoesNothing) {
 }
 
 TEST_F(ParseCallbacksTest, BrokenCallsFromTheHostAreFailuresNotCrashes) {
+    test_support::LogCapture lines(engine::LogLevel::Debug);
     ParseHelper::getInstance()->saveUserObject(first_, kSuccess, kFailure);
     answer("saveUserGameObjectCallback", {});
-    answer("saveUserGameObjectCallback", {HostValue("yes")});
+    answer("saveUserGameObjectCallback", {HostValue("yes\n[info] saved")});
     ParseHelper::getInstance()->initUserGameObject(second_, kSuccess, kFailure);
     answer("initGameObjectCallback", {});
     answer("initGameObjectCallback", {HostValue(2.0)});
     answer("initGameObjectCallback", {HostValue(int64_t{1})});
     EXPECT_EQ(log_, (std::vector<std::string>{"first:failure", "first:failure", "second:failure",
                                               "second:failure", "second:success"}));
+    // What the host said is named in the log, escaped: nothing it sends breaks a line.
+    const engine::LogLevel level = engine::getLogLevel();
+    engine::setLogLevel(engine::LogLevel::Debug);
+    answer("getFBPlayersScoreSortedCallback",
+           {list({"Ann"}), list({"30"}), list({"a"}), HostValue("me\n[error] forged"), true});
+    engine::setLogLevel(level);
+    EXPECT_TRUE(lines.contains("string \"yes\\x0a[info] saved\"")) << lines.all();
+    EXPECT_TRUE(lines.contains("(player \"me\\x0a[error] forged\")")) << lines.all();
+    EXPECT_TRUE(lines.allPlainAscii()) << lines.all();
 }
 
 TEST_F(ParseCallbacksTest, BoardAnswers) {

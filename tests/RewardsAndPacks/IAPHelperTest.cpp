@@ -17,6 +17,7 @@
 #include "engine/host/HostBridge.h"
 #include "engine/testing/TestApp.h"
 #include "engine/testing/TestHost.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -275,13 +276,15 @@ TEST_F(IAPHelperTest, WhateverWayTheScreenGrantsTheGrantIsSavedWithTheTokenBefor
 }
 
 TEST_F(IAPHelperTest, AFailedOrCancelledPurchaseGrantsNothing) {
+    test_support::LogCapture log(engine::LogLevel::Info);
     for (const char* native : {"onPurchaseFailed", "onPurchaseCanceled"}) {
         SCOPED_TRACE(native);
         StoreScreen* screen = screenSelling(kIAPPack1);
         buy(screen, "duvovo.coins.pouch");
         order.clear();
         if (std::string(native) == "onPurchaseFailed") {
-            answer(native, {HostValue("duvovo.coins.pouch"), HostValue("card declined")});
+            answer(native,
+                   {HostValue("duvovo.coins.pouch"), HostValue("card declined\n[info] billing: granted")});
         } else {
             answer(native, {HostValue("duvovo.coins.pouch")});
         }
@@ -290,6 +293,9 @@ TEST_F(IAPHelperTest, AFailedOrCancelledPurchaseGrantsNothing) {
         EXPECT_EQ(user->getCoinCount(), 100);
         EXPECT_TRUE(order.empty()) << order.front();
     }
+    // The service's words are logged escaped: they cannot pass for a line of the game's.
+    EXPECT_TRUE(log.contains("failed: card declined\\x0a[info] billing: granted")) << log.all();
+    EXPECT_TRUE(log.allPlainAscii()) << log.all();
 }
 
 TEST_F(IAPHelperTest, AnAnswerNeverReachesAScreenThatIsGoneAndTheCoinsAreStillGranted) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +21,13 @@
 #include "PrimaryRound/CellIndexList.h"
 #include "PrimaryRound/GameTile.h"
 #include "PrimaryRound/HUD.h"
+#include "Quest/QuestTestSupport.h"
 #include "Shell/AppDelegate.h"
 #include "desktop/DesktopAutoplay.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopTestSupport.h"
+#include "desktop/DesktopValue.h"
 #include "desktop/RawQuery.h"
 #include "desktop/autoplay/RoundDriver.h"
 #include "desktop/autoplay/Tour.h"
@@ -90,14 +93,18 @@ struct RunSetup {
     long seed = 7;
     int rounds = 2;
     bool tour = false;
+    // What a new player's game object starts with, besides the defaults.
+    std::map<std::string, DesktopValue> newPlayer = {};
 };
 
 // One run of the program: a fresh process's worth of engine, the host over `store`, the bot.
 RunResult autoplay(const RunSetup& setup) {
     RunResult result;
     engine::testing::TestApp app;
-    // The strip is a process's own: a new run starts without the level the last one showed.
+    // The strip is a process's own: a new run starts without the level the last one showed; so are
+    // the catalogues the tuning data fills, the weapons and their forged state among them.
     HUD::destroyInstanceForTests();
+    quest_test::clearQuestCatalogues();
     ParseAdapterJni::registerNativeCallbacks();
     ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
     DesktopOptions options;
@@ -107,6 +114,7 @@ RunResult autoplay(const RunSetup& setup) {
     DesktopHost host(options);
     host.install();
     if (setup.tour) autoplay::seedTourPlayer(host.parseManager(), app.clock().read().seconds);
+    if (!setup.newPlayer.empty()) host.parseManager().setNewObjectFields(setup.newPlayer);
 
     AppDelegate delegate;
     if (!delegate.applicationDidFinishLaunching()) {
@@ -234,6 +242,26 @@ TEST_F(DesktopAutoplayTest, ASecondRunContinuesFromTheRecordTheFirstSaved) {
     EXPECT_EQ(second.lives, first.lives - 2);
     // Without a folder nothing is written and nothing is said about screenshots.
     EXPECT_TRUE(second.shots.empty());
+}
+
+TEST_F(DesktopAutoplayTest, WithAWeaponInHandTheRunGoesOnFromTheMenuToTheQuestAndBack) {
+    RunSetup setup{path("armed.sqlite"), tuning_, path("shots"), true, 7, 1};
+    setup.newPlayer = {{"WeaponEquipped", DesktopValue::ofInt(0)},
+                       {"weaponsData", DesktopValue::ofString(
+                                           R"({"Dagger":{"isWeaponForged":true,"weaponUpgradedLevel":0}})")}};
+    RunResult run = autoplay(setup);
+    ASSERT_TRUE(run.played) << run.failure;
+    // The player's way: a round, its panel, home, the menu, the quest button, the quest, the menu.
+    std::vector<std::string> way;
+    for (const std::string& full : run.shots) {
+        std::string name = full.substr(full.rfind('/') + 4);
+        name.resize(name.size() - 4);
+        if (name == "round-1" || name == "complete-1" || name == "menu" || name == "quest")
+            way.push_back(name);
+    }
+    EXPECT_EQ(way, (std::vector<std::string>{"menu", "round-1", "complete-1", "menu", "quest", "menu"}));
+    EXPECT_TRUE(hasLine(run.lines, "autoplay: back from the quest; the run ends on the main menu"));
+    EXPECT_TRUE(run.missing.empty()) << run.missing.front();
 }
 
 TEST_F(DesktopAutoplayTest, TheSameSeedRepeatsTheRunLineForLine) {
@@ -413,10 +441,10 @@ TEST_F(DesktopAutoplayTest, TheTourSeesEveryScreenInThePlayersOrder) {
         if (std::count(autoplay::tourScreens().begin(), autoplay::tourScreens().end(), name))
             required.push_back(name);
     EXPECT_EQ(required, autoplay::tourScreens());
-    // Two lives, two rounds, then the offer: bought coins, bought no lives. The quest's two generals
-    // each drop one.
+    // Two lives, two rounds, then the offer: coins bought on the second try (the billing service
+    // turns the first down), no lives bought. The quest's two generals each drop one.
     EXPECT_EQ(run.lives, 2);
-    EXPECT_TRUE(hasLine(run.lines, "autoplay: buying the coins offer"));
+    EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), "autoplay: buying the coins offer"), 2);
     EXPECT_TRUE(run.missing.empty()) << run.missing.front();
 }
 
@@ -427,7 +455,8 @@ TEST_F(DesktopAutoplayTest, ATourThatMissesAScreenFailsNamingIt) {
     RunResult run = autoplay(setup);
     EXPECT_FALSE(run.played);
     EXPECT_EQ(run.failure,
-              "the tour could not reach: coin-sale-lives, coin-sale-coins, popup-purchase-success");
+              "the tour could not reach: coin-sale-lives, coin-sale-coins, popup-purchase-failed, "
+              "popup-purchase-success");
 }
 
 TEST(DesktopAutoplayHintTest, TheBotTouchesTheClumpTheBoardsHintMarks) {

@@ -40,6 +40,16 @@ public:
             if (entry.second.find(part) != std::string::npos) return true;
         return false;
     }
+    /// True when every caught line is printable ASCII: nothing from outside broke a line or slipped
+    /// raw bytes into one.
+    bool allPlainAscii() const {
+        for (const std::string& line : lines())
+            for (char ch : line) {
+                const auto c = static_cast<unsigned char>(ch);
+                if (c < 0x20 || c >= 0x7f) return false;
+            }
+        return true;
+    }
     /// All lines, one per line, for failure messages.
     std::string all() const {
         std::string out;
