@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "Player/GameUtils.h"
 #include "Player/WorldUtils.h"
@@ -234,4 +235,45 @@ bool GameDataParser::expectObject(const Json::Value& value, const std::string& p
     reportProblem(path, value.isNull() ? std::string("missing")
                                        : std::string("expected an object, got ") + typeName(value));
     return false;
+}
+
+void GameDataParser::forEachRecordById(
+    const Json::Value& section, const char* sectionName, const char* idKey, int idCount, unsigned maxEntries,
+    const char* noun,
+    const std::function<void(int id, const Json::Value& record, const std::string& path)>& read) {
+    if (!expectArray(section, sectionName)) return;
+    unsigned count = section.size();
+    if (count > maxEntries) {
+        reportProblem(sectionName,
+                      engine::stringFormat("%u entries; only the first %u are read", count, maxEntries));
+        count = maxEntries;
+    }
+    std::vector<bool> seen(static_cast<size_t>(idCount > 0 ? idCount : 0), false);
+    int expected = 0;  // the id due next in a list in order
+    for (unsigned i = 0; i < count; ++i) {
+        const std::string at = engine::stringFormat("%s[%u]", sectionName, i);
+        const Json::Value& entry = section[i];
+        if (!expectObject(entry, at)) continue;
+        const std::string idPath = at + "." + idKey;
+        const Json::Value& idValue = member(entry, idKey);
+        const int id = readInt(idValue, idPath, -1);
+        if (id < 0 || id >= idCount) {
+            if (idValue.isInt())
+                reportProblem(
+                    idPath, engine::stringFormat("%d is no %s id (0 to %d); skipped", id, noun, idCount - 1));
+            continue;
+        }
+        if (seen[static_cast<size_t>(id)]) {
+            reportProblem(idPath, engine::stringFormat("%s %d is given twice; the first is kept", noun, id));
+            continue;
+        }
+        if (id != expected) {
+            reportProblem(idPath, engine::stringFormat("%s %d comes where %s %d belongs; the list is out of "
+                                                       "order (read by its id)",
+                                                       noun, id, noun, expected));
+        }
+        ++expected;
+        seen[static_cast<size_t>(id)] = true;
+        read(id, entry, at);
+    }
 }

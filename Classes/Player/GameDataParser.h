@@ -58,4 +58,14 @@ public:
     static bool expectArray(const Json::Value& value, const std::string& path);
     /// \brief True when `value` is an object; otherwise reported.
     static bool expectObject(const Json::Value& value, const std::string& path);
+
+    /// \brief Hands `read` each record of a section that lists records by id (`sectionName` the
+    /// section, `idKey` the member holding the id, 0 to `idCount` − 1 the ids, `noun` what a record
+    /// is called in a report: "enemy"): the id, the record and its path. At most `maxEntries` elements
+    /// are looked at; an element that is no object, an id out of range (skipped) or given twice (the
+    /// first kept) and a list out of order (read by id all the same) are reported.
+    static void forEachRecordById(
+        const Json::Value& section, const char* sectionName, const char* idKey, int idCount,
+        unsigned maxEntries, const char* noun,
+        const std::function<void(int id, const Json::Value& record, const std::string& path)>& read);
 };

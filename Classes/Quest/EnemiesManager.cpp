@@ -89,42 +89,10 @@ void EnemiesManager::initDataFromGameData(Json::Value section) {
         return;
     }
     _enemyDataRead = true;
-    if (P::expectArray(section, kSectionName)) {
-        unsigned count = section.size();
-        if (count > kMaxSectionEntries) {
-            P::reportProblem(kSectionName, engine::stringFormat("%u entries; only the first %u are read",
-                                                                count, kMaxSectionEntries));
-            count = kMaxSectionEntries;
-        }
-        int expected = 0;  // the id due next in a list in order
-        for (unsigned i = 0; i < count; ++i) {
-            const std::string at = engine::stringFormat("%s[%u]", kSectionName, i);
-            const Json::Value& entry = section[i];
-            if (!P::expectObject(entry, at)) continue;
-            const Json::Value& idValue = P::member(entry, "enemyId");
-            const int id = P::readInt(idValue, at + ".enemyId", -1);
-            if (!isEnemyId(id)) {
-                if (idValue.isInt())
-                    P::reportProblem(
-                        at + ".enemyId",
-                        engine::stringFormat("%d is no enemy id (0 to %d); skipped", id, kEnemyCount - 1));
-                continue;
-            }
-            if (_enemyDataTable[static_cast<size_t>(id)]) {
-                P::reportProblem(at + ".enemyId",
-                                 engine::stringFormat("enemy %d is given twice; the first is kept", id));
-                continue;
-            }
-            if (id != expected) {
-                P::reportProblem(at + ".enemyId",
-                                 engine::stringFormat("enemy %d comes where enemy %d belongs; the list "
-                                                      "is out of order (read by its id)",
-                                                      id, expected));
-            }
-            ++expected;
-            _enemyDataTable[static_cast<size_t>(id)] = readRecord(entry, id, at);
-        }
-    }
+    P::forEachRecordById(section, kSectionName, "enemyId", kEnemyCount, kMaxSectionEntries, "enemy",
+                         [](int id, const Json::Value& entry, const std::string& at) {
+                             _enemyDataTable[static_cast<size_t>(id)] = readRecord(entry, id, at);
+                         });
     for (int id = 0; id < kEnemyCount; ++id) {
         if (_enemyDataTable[static_cast<size_t>(id)]) continue;
         if (isGeneralId(id)) {

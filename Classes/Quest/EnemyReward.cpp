@@ -51,13 +51,9 @@ bool EnemyReward::initReward(EnemyRewardsType type) {
 }
 
 void EnemyReward::registerTouches() {
-    listener_ = engine::EventListenerTouchOneByOne::create();
+    listener_ = engine::EventListenerTouchOneByOne::createSwallowing(
+        [this](engine::Touch* t) { return touchBegan(t); }, [this](engine::Touch* t) { touchEnded(t); });
     if (!listener_) return;
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](engine::Touch* t) { return touchBegan(t); };
-    listener_->onTouchMoved = [](engine::Touch*) {};
-    listener_->onTouchEnded = [this](engine::Touch* t) { touchEnded(t); };
-    listener_->onTouchCancelled = [](engine::Touch*) {};
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         listener_.get(), this);
 }

@@ -242,13 +242,10 @@ void QuestScene::initQuestWorld() {
 }
 
 void QuestScene::installTouchListener() {
-    touchListener_ = engine::EventListenerTouchOneByOne::create();
+    // Only the touch's beginning strikes.
+    touchListener_ = engine::EventListenerTouchOneByOne::createSwallowing(
+        [this](engine::Touch* t) { return onTouchBegan(t); });
     if (!touchListener_) return;
-    touchListener_->setSwallowTouches(true);
-    touchListener_->onTouchBegan = [this](engine::Touch* t) { return onTouchBegan(t); };
-    touchListener_->onTouchMoved = [](engine::Touch*) {};
-    touchListener_->onTouchEnded = [](engine::Touch*) {};
-    touchListener_->onTouchCancelled = [](engine::Touch*) {};
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         touchListener_.get(), this);
 }

@@ -174,11 +174,7 @@ void QuestScene::generalDefeated() {
 }
 
 Performance QuestScene::getBossKillPerformance() const {
-    const int percent = enemy_ ? enemy_->getTimerBarPercent() : 0;
-    for (int rating = 0; rating < kPerformanceCount; ++rating)
-        if (percent > rewards_->getRatingBracketValue(stage_, static_cast<Performance>(rating)))
-            return static_cast<Performance>(rating);
-    return kPerformanceWorst;
+    return EnemyRewardsManager::ratePerformance(stage_, enemy_ ? enemy_->getTimerBarPercent() : 0);
 }
 
 // ---- moving on to the next stage in place -------------------------------------------------------------

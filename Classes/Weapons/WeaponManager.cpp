@@ -280,39 +280,10 @@ void WeaponManager::initWeaponsDataFromGameData(Json::Value section) {
         return;
     }
     std::array<Weapon*, kWeaponCount> slots{};
-    if (P::expectArray(section, kSectionName)) {
-        unsigned count = section.size();
-        if (count > kMaxSectionEntries) {
-            P::reportProblem(kSectionName, engine::stringFormat("%u entries; only the first %u are read",
-                                                                count, kMaxSectionEntries));
-            count = kMaxSectionEntries;
-        }
-        for (unsigned i = 0; i < count; ++i) {
-            const std::string at = engine::stringFormat("%s[%u]", kSectionName, i);
-            const Json::Value& entry = section[i];
-            if (!P::expectObject(entry, at)) continue;
-            const int id = P::readInt(P::member(entry, "weaponId"), at + ".weaponId", -1);
-            if (!isWeaponId(id)) {
-                if (P::member(entry, "weaponId").isInt())
-                    P::reportProblem(
-                        at + ".weaponId",
-                        engine::stringFormat("%d is no weapon id (0 to %d); skipped", id, kWeaponCount - 1));
-                continue;
-            }
-            if (slots[static_cast<size_t>(id)]) {
-                P::reportProblem(at + ".weaponId",
-                                 engine::stringFormat("weapon %d is given twice; the first is kept", id));
-                continue;
-            }
-            if (static_cast<unsigned>(id) != i) {
-                P::reportProblem(at + ".weaponId",
-                                 engine::stringFormat("weapon %d stands at position %u; the list "
-                                                      "is out of order (read by its id)",
-                                                      id, i));
-            }
-            slots[static_cast<size_t>(id)] = readWeapon(entry, static_cast<Weapons>(id), at);
-        }
-    }
+    P::forEachRecordById(section, kSectionName, "weaponId", kWeaponCount, kMaxSectionEntries, "weapon",
+                         [&slots](int id, const Json::Value& entry, const std::string& at) {
+                             slots[static_cast<size_t>(id)] = readWeapon(entry, static_cast<Weapons>(id), at);
+                         });
 
     int missing = 0;
     std::string missingIds;

@@ -19,6 +19,10 @@ class EventListenerTouchOneByOne : public Ref {
 public:
     /// \brief A listener with no handlers, enabled, not swallowing.
     static EventListenerTouchOneByOne* create();
+    /// \brief A swallowing listener: `began` decides which fingers it claims, `ended` hears a claimed
+    /// finger lift; moves and cancels go unheard.
+    static EventListenerTouchOneByOne* createSwallowing(std::function<bool(Touch*)> began,
+                                                        std::function<void(Touch*)> ended = {});
 
     /// \brief A finger went down; return true to claim it (and get its moves and end).
     std::function<bool(Touch*)> onTouchBegan;

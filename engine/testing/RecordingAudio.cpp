@@ -136,4 +136,10 @@ std::vector<std::string> RecordingAudio::effectsPlayed() const {
     return out;
 }
 
+size_t RecordingAudio::timesPlayed(const std::string& name) const {
+    size_t n = 0;
+    for (const Call& c : calls_) n += c.kind == Kind::PlayEffect && c.name == name;
+    return n;
+}
+
 }  // namespace engine::testing

@@ -67,6 +67,8 @@ public:
     size_t count(Kind kind) const;
     /// \brief Names of the effects played, in order.
     std::vector<std::string> effectsPlayed() const;
+    /// \brief How many times the effect `name` was played.
+    size_t timesPlayed(const std::string& name) const;
     /// \brief Forgets the calls (the playing state stays).
     void clear() { calls_.clear(); }
 

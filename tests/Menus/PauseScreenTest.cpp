@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,8 +29,8 @@
 #include "engine/testing/TestHost.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "support/OverlayTest.h"
 #include "support/ScreenLook.h"
-#include "support/TouchFloor.h"
 
 namespace {
 
@@ -49,9 +48,9 @@ struct Owner : engine::Ref {
     void resume() { ++resumed; }
 };
 
-class PauseScreenTest : public ::testing::Test {
+class PauseScreenTest : public test_support::OverlayTest {
 protected:
-    explicit PauseScreenTest(TestAppOptions options = {}) : app(options), cloud(app) {
+    explicit PauseScreenTest(TestAppOptions options = {}) : OverlayTest(options) {
         cloud.host().addMethod("linkCurrentUserWithFacebook", "()V");
         cloud.host().addMethod("saveUserEventually", "()V");
     }
@@ -62,7 +61,6 @@ protected:
         ParseAdapterJni::registerNativeCallbacks();
         setConnected(false);
         FacebookHelper::getInstance()->setFBLoginCoinReward(kFacebookReward);
-        user = UserData::getInstance();
         user->setCoinCount(40);
         user->setHighScore(12'345);
         user->setGrandTotalScore(0);
@@ -72,14 +70,10 @@ protected:
         owner = engine::RefPtr<Owner>(new Owner);
         owner->release();
 
-        scene = engine::Scene::create();
-        floor = test_support::TouchFloor::create();
-        scene->addChild(floor);
-        app.runScene(scene);
-        app.stepFrames(1);
+        showFloor();
     }
     void TearDown() override {
-        EXPECT_TRUE(app.missingResources().empty()) << app.missingResources().front();
+        OverlayTest::TearDown();
         ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
         HUD::destroyInstanceForTests();
     }
@@ -122,10 +116,6 @@ protected:
         return engine::StoredSettings::getInstance()->getBoolForKey(key, true);
     }
 
-    size_t effectCount(const std::string& name) {
-        const auto played = app.audio().effectsPlayed();
-        return static_cast<size_t>(std::count(played.begin(), played.end(), name));
-    }
     int callIndex(const std::string& method, const std::string& key = "") {
         const auto& calls = cloud.host().calls();
         for (size_t i = 0; i < calls.size(); ++i) {
@@ -140,11 +130,6 @@ protected:
             "ParseManager.linkCurrentUserWithFacebookCallBack", {HostValue(ok)}));
     }
 
-    TestApp app;
-    duvovo_test::UserDataFakeGameObject cloud;
-    UserData* user = nullptr;
-    engine::Scene* scene = nullptr;
-    test_support::TouchFloor* floor = nullptr;
     engine::RefPtr<Owner> owner;
 };
 
@@ -209,7 +194,7 @@ TEST_F(PauseScreenTest, EachSwitchActsAtOnceAndIsKeptForTheNextStart) {
         ASSERT_NE(button, nullptr);
 
         app.tap(centreOf(button));
-        EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 1u);
+        EXPECT_EQ(app.audio().timesPlayed("SFX/buttonPress.wav"), 1u);
         EXPECT_FALSE((user->*c.get)());
         EXPECT_TRUE(showsOff(button));
         EXPECT_FALSE(stored(c.key));
@@ -287,7 +272,7 @@ TEST_F(PauseScreenTest, CloseAndPlaySlideThePanelOutAndThenResume) {
         ASSERT_NE(panel, nullptr);
         engine::WeakPtr<PauseScreen> alive(panel);
         app.tap(centreOf(panel->getButton(name)));
-        EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 1u);
+        EXPECT_EQ(app.audio().timesPlayed("SFX/buttonPress.wav"), 1u);
         EXPECT_TRUE(panel->isDismissing());
         app.stepSeconds(0.3);
         ASSERT_EQ(alive.get(), panel);
@@ -306,7 +291,7 @@ TEST_F(PauseScreenTest, HomeFadesThroughBlackIntoANewMainMenu) {
     ASSERT_NE(panel, nullptr);
     app.tap(centreOf(panel->getButton("homeButton")));
     app.stepFrames(1);
-    EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 1u);
+    EXPECT_EQ(app.audio().timesPlayed("SFX/buttonPress.wav"), 1u);
     auto* fade = dynamic_cast<engine::TransitionFade*>(engine::Director::getInstance()->getRunningScene());
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->getDuration(), PauseScreen::kHomeFadeSeconds);

@@ -5,7 +5,6 @@
 #include <json/reader.h>
 #include <json/value.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,8 +29,9 @@
 #include "engine/testing/TestHost.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "support/AnalyticsLog.h"
+#include "support/OverlayTest.h"
 #include "support/ScreenLook.h"
-#include "support/TouchFloor.h"
 
 namespace {
 
@@ -49,36 +49,19 @@ constexpr const char* kPowerUpsSection = R"([
     {"name": "Gold Rush", "description": "", "coinPrice": 350, "unlockLevel": 5, "value": 0}
 ])";
 
-struct Tracked {
-    eventType kind;
-    std::string detail;
-    int amount;
-    bool operator==(const Tracked& o) const {
-        return kind == o.kind && detail == o.detail && amount == o.amount;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Tracked& t) {
-    return out << "{" << static_cast<int>(t.kind) << ", " << t.detail << ", " << t.amount << "}";
-}
+using Tracked = test_support::AnalyticsLog::Event;
 
 using test_support::centreOf;
 
-class PowerupPurchaseTest : public ::testing::Test {
+class PowerupPurchaseTest : public test_support::OverlayTest {
 protected:
-    explicit PowerupPurchaseTest(TestAppOptions options = {}) : app(options), cloud(app) {}
+    explicit PowerupPurchaseTest(TestAppOptions options = {}) : OverlayTest(options) {}
 
     void SetUp() override {
         PowerUpManager::clearCatalogueForTests();
         Json::Value section;
         ASSERT_TRUE(Json::Reader().parse(kPowerUpsSection, section));
         PowerUpManager::initPowerUpDataFromGameData(section);
-        AnalyticsManager::getInstance()->setEventSink([this](eventType kind, const std::string&,
-                                                             const std::string&, const std::string& detail,
-                                                             int amount) {
-            events.push_back({kind, detail, amount});
-        });
-        user = UserData::getInstance();
         user->setCoinCount(1'250);
         user->setCurrentLevel(5);
         user->setXPOnCurrLevel(0);
@@ -90,15 +73,10 @@ protected:
         user->setHintsStatus(true);
         TutorialManager::getInstance()->setTutorialAsShown(kTutorialPowerUps);
 
-        scene = engine::Scene::create();
-        floor = test_support::TouchFloor::create();
-        scene->addChild(floor);
-        app.runScene(scene);
-        app.stepFrames(1);
+        showFloor();
     }
     void TearDown() override {
-        EXPECT_TRUE(app.missingResources().empty()) << app.missingResources().front();
-        AnalyticsManager::getInstance()->setEventSink({});
+        OverlayTest::TearDown();
         PowerUpManager::clearCatalogueForTests();
     }
 
@@ -109,7 +87,7 @@ protected:
         app.stepFrames(1);
         app.audio().clear();
         cloud.host().clearCalls();
-        events.clear();
+        analytics.events.clear();
         return shop;
     }
 
@@ -129,11 +107,6 @@ protected:
     void tapBuy(PowerupPurchase* shop, PowerupType type) {
         showPageOf(shop, type);
         app.tap(centreOf(shop->getBuyButton(type)));
-    }
-
-    size_t effectCount(const std::string& name) {
-        const auto played = app.audio().effectsPlayed();
-        return static_cast<size_t>(std::count(played.begin(), played.end(), name));
     }
 
     static CoinSaleScene* offerOn(PowerupPurchase* shop) {
@@ -158,12 +131,7 @@ protected:
         }
     }
 
-    TestApp app;
-    duvovo_test::UserDataFakeGameObject cloud;
-    UserData* user = nullptr;
-    engine::Scene* scene = nullptr;
-    test_support::TouchFloor* floor = nullptr;
-    std::vector<Tracked> events;
+    test_support::AnalyticsLog analytics;
 };
 
 // ---- what the screen shows --------------------------------------------------------------------------
@@ -222,7 +190,7 @@ TEST_F(PowerupPurchaseTest, TheArrowsTurnThePagesAndFollowThem) {
     PowerupPurchase* shop = openShop();
     ASSERT_NE(shop, nullptr);
     app.tap(centreOf(shop->getRightButton()));
-    EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 1u);
+    EXPECT_EQ(app.audio().timesPlayed("SFX/buttonPress.wav"), 1u);
     app.stepSeconds(0.4);
     EXPECT_EQ(shop->getPageView()->getCurrentPageIndex(), 1);
     EXPECT_TRUE(shop->getLeftButton()->isVisible());
@@ -267,7 +235,7 @@ TEST_F(PowerupPurchaseTest, ExactlyThePriceBuysAndLeavesNoCoins) {
         EXPECT_EQ(shop->getCoinText()->getString(), "0");
         const std::vector<Tracked> reported = {{kEventCoinSink, "PowerUpPurchase", price},
                                                {c.source, "PowerUpPurchase", 1}};
-        EXPECT_EQ(events, reported);
+        EXPECT_EQ(analytics.events, reported);
         EXPECT_EQ(shop->getBoughtMask(), c.mask);
         EXPECT_EQ(user->getNumBombPowerUps(), c.type == kPowerupMeteorStrike ? 4 : 3);
         EXPECT_EQ(user->getNumTimerPowerUps(), c.type == kPowerupTimer ? 2 : 1);
@@ -316,12 +284,12 @@ TEST_F(PowerupPurchaseTest, TilePowerUpsSellOnceARoundAndTheStockOnesWhileTheCoi
     EXPECT_EQ(user->getCoinCount(), 50);
 
     // The third meteor is 50 coins short: the coin shop's offer on top, nothing deducted, nothing given.
-    events.clear();
+    analytics.events.clear();
     EXPECT_EQ(offerOn(shop), nullptr);
     tapBuy(shop, kPowerupMeteorStrike);
     EXPECT_EQ(user->getCoinCount(), 50);
     EXPECT_EQ(user->getNumBombPowerUps(), 5);
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(analytics.events.empty());
     CoinSaleScene* offer = offerOn(shop);
     ASSERT_NE(offer, nullptr);
     EXPECT_FALSE(offer->isLivesMode());
@@ -346,7 +314,7 @@ TEST_F(PowerupPurchaseTest, ALockedPowerUpIsSilentEvenWithCoinsToSpare) {
     EXPECT_EQ(user->getCoinCount(), 1'250);
     EXPECT_EQ(shop->getBoughtMask(), 0);
     EXPECT_FALSE(user->getNumNeatFreakPowerUps());
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(analytics.events.empty());
     EXPECT_EQ(offerOn(shop), nullptr);
     // Locked and short of coins alike: no offer for what cannot be bought.
     user->setCoinCount(0);
@@ -363,7 +331,7 @@ TEST_F(PowerupPurchaseTest, AButtonOfAPageOutOfViewBuysNothing) {
     EXPECT_FALSE(shop->buyPowerup(kPowerupTimer));
     EXPECT_EQ(user->getCoinCount(), 1'250);
     EXPECT_EQ(user->getNumTimerPowerUps(), 1);
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(analytics.events.empty());
 }
 
 // ---- tutorial 6 -------------------------------------------------------------------------------------
@@ -426,7 +394,7 @@ TEST_F(PowerupPurchaseTest, SkipSavesTheRecordAndTakesTheScreenAway) {
     app.audio().clear();
 
     app.tap(centreOf(shop->getSkipButton()));
-    EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 1u);
+    EXPECT_EQ(app.audio().timesPlayed("SFX/buttonPress.wav"), 1u);
     EXPECT_EQ(cloud.host().callCount("saveGameObjectEventually"), 1u);
     EXPECT_EQ(cloud.get("NumNeatFreakPowerUps").asBool(), true);
     app.stepFrames(2);
@@ -456,7 +424,7 @@ TEST_F(PowerupPurchaseTest, TheVideosMeteorsShowOnTheScreenAndALateRewardReaches
     ASSERT_EQ(bombs->getString(), "3");
 
     app.tap(centreOf(shop->getVideoButton()));
-    EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 1u);
+    EXPECT_EQ(app.audio().timesPlayed("SFX/buttonPress.wav"), 1u);
     EXPECT_EQ(activity.callCount("ShowRevMobRewardedVideo"), 1u);
     // Watched to the end: two meteors, on the screen at once.
     ASSERT_TRUE(engine::HostBridge::getInstance()->invokeNative("AppActivity.RMVideoCallback", {}));

@@ -5,7 +5,6 @@
 #include <json/reader.h>
 #include <json/value.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -27,8 +26,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "support/AnalyticsLog.h"
+#include "support/OverlayTest.h"
 #include "support/ScreenLook.h"
-#include "support/TouchFloor.h"
 
 namespace {
 
@@ -51,9 +51,9 @@ constexpr const char* kWorldSection = R"({
 
 using test_support::centreOf;
 
-class LevelupSceneTest : public ::testing::Test {
+class LevelupSceneTest : public test_support::OverlayTest {
 protected:
-    explicit LevelupSceneTest(TestAppOptions options = {}) : app(options), cloud(app) {
+    explicit LevelupSceneTest(TestAppOptions options = {}) : OverlayTest(options) {
         cloud.host().addMethod("hasLoggedIntoFacebook", "()Z");
         cloud.host().addMethod("saveUserGameObject", "()V");
     }
@@ -64,9 +64,6 @@ protected:
         Json::Value world;
         ASSERT_TRUE(Json::Reader().parse(kWorldSection, world));
         WorldUtils::initWorldDataFromGameData(world);
-        AnalyticsManager::getInstance()->setEventSink(
-            [](eventType, const std::string&, const std::string&, const std::string&, int) {});
-        user = UserData::getInstance();
         user->setCoinCount(40);
         user->setCurrentLevel(5);
         user->setPlayerStageProgress(kQuestStageWorld7);
@@ -74,16 +71,11 @@ protected:
         user->setHintsStatus(true);
         TutorialManager::getInstance()->setTutorialAsShown(kTutorialGrandTotal);
 
-        scene = engine::Scene::create();
-        floor = test_support::TouchFloor::create();
-        scene->addChild(floor);
-        app.runScene(scene);
-        app.stepFrames(1);
+        showFloor();
         app.audio().clear();
     }
     void TearDown() override {
-        EXPECT_TRUE(app.missingResources().empty()) << app.missingResources().front();
-        AnalyticsManager::getInstance()->setEventSink({});
+        OverlayTest::TearDown();
         HUD::destroyInstanceForTests();
         WorldUtils::clearCatalogueForTests();
     }
@@ -96,11 +88,6 @@ protected:
         return screen;
     }
 
-    size_t effectCount(const std::string& name) {
-        const auto played = app.audio().effectsPlayed();
-        return static_cast<size_t>(std::count(played.begin(), played.end(), name));
-    }
-
     template <typename T>
     static std::vector<T*> childrenOfType(engine::Node* parent) {
         std::vector<T*> out;
@@ -109,11 +96,7 @@ protected:
         return out;
     }
 
-    TestApp app;
-    duvovo_test::UserDataFakeGameObject cloud;
-    UserData* user = nullptr;
-    engine::Scene* scene = nullptr;
-    test_support::TouchFloor* floor = nullptr;
+    test_support::AnalyticsLog analytics;
 };
 
 // ---- what the screen shows --------------------------------------------------------------------------
@@ -204,8 +187,8 @@ TEST_F(LevelupSceneTest, CollectPaysOnceFliesTenCoinsThenClosesThroughTheCallbac
     ASSERT_TRUE(cloud.has("CoinCount"));
     EXPECT_EQ(cloud.get("CoinCount").asInt(), 90);
     EXPECT_EQ(cloud.host().callCount("saveGameObjectEventually"), 1u);
-    EXPECT_EQ(effectCount("SFX/buttonPress.wav"), 1u);
-    EXPECT_EQ(effectCount(CoinCollect::kCoinSound), 10u);
+    EXPECT_EQ(app.audio().timesPlayed("SFX/buttonPress.wav"), 1u);
+    EXPECT_EQ(app.audio().timesPlayed(CoinCollect::kCoinSound), 10u);
     ASSERT_EQ(childrenOfType<CoinCollect>(screen).size(), 1u);
 
     // A second tap while the coins fly pays nothing and starts no second flight.
@@ -272,7 +255,7 @@ TEST_F(LevelupSceneTest, TwoLevelsInARoundShowOneScreenAndThePanelWaitsForCollec
     // The results wait above the screen for as long as the player reads.
     app.stepSeconds(5.0);
     EXPECT_FLOAT_EQ(panel->getPanelRoot()->getPositionY(), above);
-    EXPECT_EQ(effectCount("SFX/roundComplete.wav"), 0u);
+    EXPECT_EQ(app.audio().timesPlayed("SFX/roundComplete.wav"), 0u);
     // The completion's buttons are out of sight and out of reach under the screen.
     app.tap(centreOf(panel->getPopupBG()));
 
@@ -281,10 +264,10 @@ TEST_F(LevelupSceneTest, TwoLevelsInARoundShowOneScreenAndThePanelWaitsForCollec
     EXPECT_FLOAT_EQ(panel->getPanelRoot()->getPositionY(), above);
     app.stepSeconds(1.0);
     EXPECT_TRUE(childrenOfType<LevelupScene>(panel).empty());
-    EXPECT_EQ(effectCount("SFX/roundComplete.wav"), 0u);
+    EXPECT_EQ(app.audio().timesPlayed("SFX/roundComplete.wav"), 0u);
     app.stepSeconds(1.0);
     EXPECT_FLOAT_EQ(panel->getPanelRoot()->getPositionY(), 0.f);
-    EXPECT_EQ(effectCount("SFX/roundComplete.wav"), 1u);
+    EXPECT_EQ(app.audio().timesPlayed("SFX/roundComplete.wav"), 1u);
 
     // However long the panel stays, the level-up screen does not come back.
     app.stepSeconds(4.0);

@@ -24,18 +24,8 @@ using quest_test::Problems;
 
 const engine::Vec2 kSpawn(384.f, 1136.f);
 
-class EnemiesTest : public ::testing::Test {
+class EnemiesTest : public quest_test::QuestTest {
 protected:
-    void SetUp() override {
-        quest_test::clearQuestCatalogues();
-        scene = engine::Scene::create();
-        app.runScene(scene);
-        app.stepFrames(1);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(app.missingResources().empty()) << app.missingResources().front();
-        quest_test::clearQuestCatalogues();
-    }
     void loadEnemies(const std::string& section = quest_test::enemySection()) {
         EnemiesManager::initDataFromGameData(quest_test::parse(section));
     }
@@ -48,15 +38,7 @@ protected:
         scene->addChild(enemy->getMetaDisplayLayer());
         return enemy;
     }
-    int timeRunOutSounds() {
-        int n = 0;
-        for (const std::string& e : app.audio().effectsPlayed())
-            n += e.find(Boss::kTimeRunOutSound) != std::string::npos;
-        return n;
-    }
-
-    engine::testing::TestApp app;
-    engine::Scene* scene = nullptr;
+    size_t timeRunOutSounds() { return app.audio().timesPlayed(Boss::kTimeRunOutSound); }
 };
 
 // ---- the catalogue ----------------------------------------------------------------------------
@@ -282,11 +264,11 @@ TEST_F(EnemiesTest, TheTimeRunOutSoundPlaysOnceAtThreeSeconds) {
     engine::RefPtr<EnemiesManager> manager(EnemiesManager::create(kSpawn));
     Boss* boss = show(manager->getBossForStage(0));
     app.stepSeconds(1.9);
-    EXPECT_EQ(timeRunOutSounds(), 0);
+    EXPECT_EQ(timeRunOutSounds(), 0u);
     app.stepSeconds(0.2);
-    EXPECT_EQ(timeRunOutSounds(), 1);
+    EXPECT_EQ(timeRunOutSounds(), 1u);
     app.stepSeconds(4.0);
-    EXPECT_EQ(timeRunOutSounds(), 1);
+    EXPECT_EQ(timeRunOutSounds(), 1u);
     // Not held at zero: the scene decides what a spent countdown means.
     EXPECT_LT(boss->getLifeTimeRemaining(), 0.f);
 }
@@ -296,7 +278,7 @@ TEST_F(EnemiesTest, AGeneralWithThreeSecondsOrLessPlaysTheSoundAtItsFirstStep) {
     engine::RefPtr<EnemiesManager> manager(EnemiesManager::create(kSpawn));
     show(manager->getBossForStage(0));
     app.stepFrames(1);
-    EXPECT_EQ(timeRunOutSounds(), 1);
+    EXPECT_EQ(timeRunOutSounds(), 1u);
 }
 
 TEST_F(EnemiesTest, TimeInTheBackgroundCountsAndTimeWhilePausedDoesNot) {

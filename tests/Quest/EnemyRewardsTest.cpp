@@ -19,13 +19,8 @@ namespace {
 
 using quest_test::Problems;
 
-class EnemyRewardsTest : public ::testing::Test {
+class EnemyRewardsTest : public quest_test::QuestTest {
 protected:
-    void SetUp() override { quest_test::clearQuestCatalogues(); }
-    void TearDown() override {
-        EXPECT_TRUE(app.missingResources().empty()) << app.missingResources().front();
-        quest_test::clearQuestCatalogues();
-    }
     void loadRewards(const std::string& section = quest_test::rewardSection()) {
         EnemyRewardsManager::initRewardsDataFromGameData(quest_test::parse(section));
     }
@@ -42,8 +37,6 @@ protected:
         for (EnemyReward* r : rewards) ++out[static_cast<int>(r->getRewardType())];
         return out;
     }
-
-    engine::testing::TestApp app;
 };
 
 struct RatingCase {
@@ -177,8 +170,6 @@ public:
 };
 
 TEST_F(EnemyRewardsTest, ARewardFliesToItsLandingInASecondAndRestsThere) {
-    engine::Scene* scene = engine::Scene::create();
-    app.runScene(scene);
     EnemyReward* coin = EnemyReward::create(kRewardCoins);
     ASSERT_NE(coin, nullptr);
     EXPECT_EQ(coin->getValue(), 1);
@@ -200,8 +191,6 @@ TEST_F(EnemyRewardsTest, ARewardFliesToItsLandingInASecondAndRestsThere) {
 }
 
 TEST_F(EnemyRewardsTest, ATouchCollectsARewardEvenInFlight) {
-    engine::Scene* scene = engine::Scene::create();
-    app.runScene(scene);
     engine::RefPtr<Collector> collector(new Collector());
     collector->release();
     EnemyReward* life = EnemyReward::create(kRewardLife);

@@ -18,20 +18,11 @@
 
 namespace {
 
-class HeroAndTrayTest : public ::testing::Test {
+class HeroAndTrayTest : public quest_test::QuestTest {
 protected:
     void SetUp() override {
-        quest_test::clearQuestCatalogues();
-        quest_test::resetRecord();
+        QuestTest::SetUp();
         WeaponManager::initWeaponsDataFromGameData(quest_test::parse(quest_test::weaponSection()));
-        scene = engine::Scene::create();
-        app.runScene(scene);
-        app.stepFrames(1);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(app.missingResources().empty()) << app.missingResources().front();
-        quest_test::clearQuestCatalogues();
-        quest_test::resetRecord();
     }
     // The weapons forged, by id, at level 1 each.
     void forge(const std::vector<int>& ids) {
@@ -52,15 +43,9 @@ protected:
     static bool showsFrame(engine::Sprite* sprite, const std::string& name) {
         return sprite->isFrameDisplayed(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name));
     }
-    int swordSound(int n) {
-        int count = 0;
-        const std::string name = "Sounds/Quest/sword" + std::to_string(n) + ".wav";
-        for (const std::string& e : app.audio().effectsPlayed()) count += e.find(name) != std::string::npos;
-        return count;
+    size_t swordSound(int n) {
+        return app.audio().timesPlayed("Sounds/Quest/sword" + std::to_string(n) + ".wav");
     }
-
-    engine::testing::TestApp app;
-    engine::Scene* scene = nullptr;
 };
 
 // ---- the tray ---------------------------------------------------------------------------------------
@@ -150,7 +135,7 @@ TEST_F(HeroAndTrayTest, TwoStrikesInARowNeverSwingTheSameWayAndTheSoundFollowsTh
     scene->addChild(hero);
     srand48(21);
     int previous = hero->getSwingVariant();
-    std::vector<int> expectedSounds(4, 0);
+    std::vector<size_t> expectedSounds(4, 0);
     for (int i = 0; i < 60; ++i) {
         hero->setSwordSwingAction(false);
         EXPECT_FALSE(hero->isBodyIdle());

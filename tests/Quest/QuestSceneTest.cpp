@@ -30,21 +30,19 @@
 #include "engine/testing/TestApp.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
+#include "support/AnalyticsLog.h"
 #include "support/LogCapture.h"
 #include "support/ScreenLook.h"
 
 namespace {
 
 using engine::testing::TestApp;
+using test_support::centreOf;
 
 // A strike lands here: over the stage, clear of the tray and the HUD.
 const engine::Vec2 kStrikeAt(384.f, 620.f);
 
-struct Event {
-    eventType kind;
-    std::string detail;
-    int amount;
-};
+using Event = test_support::AnalyticsLog::Event;
 
 class QuestSceneTest : public ::testing::Test {
 protected:
@@ -56,11 +54,6 @@ protected:
         HUD::destroyInstanceForTests();
         quest_test::clearQuestCatalogues();
         quest_test::resetRecord();
-        AnalyticsManager::getInstance()->setEventSink([this](eventType kind, const std::string&,
-                                                             const std::string&, const std::string& detail,
-                                                             int amount) {
-            events.push_back({kind, detail, amount});
-        });
         for (TutorialID id : {kTutorialQuestTap, kTutorialQuestGeneralClock, kTutorialQuestGenerals})
             TutorialManager::getInstance()->setTutorialAsShown(id);
     }
@@ -68,7 +61,6 @@ protected:
         app.runScene(engine::Scene::create());
         app.stepFrames(2);
         EXPECT_TRUE(app.missingResources().empty()) << app.missingResources().front();
-        AnalyticsManager::getInstance()->setEventSink({});
         HUD::destroyInstanceForTests();
         quest_test::clearQuestCatalogues();
         quest_test::resetRecord();
@@ -112,11 +104,6 @@ protected:
         app.stepFrames(1);
     }
     int kills(QuestStage stage) { return QuestScene::getBossKilledCountInCurrStage(stage); }
-    int played(const std::string& effect) {
-        int n = 0;
-        for (const std::string& e : app.audio().effectsPlayed()) n += e.find(effect) != std::string::npos;
-        return n;
-    }
     // Touches every reward once they have landed: a touch where one lies always collects one.
     void collectAll(QuestScene* quest) {
         app.stepSeconds(1.2);
@@ -134,14 +121,9 @@ protected:
         }
         return nullptr;
     }
-    static engine::Vec2 centreOf(const engine::Node* node) {
-        const engine::Size& size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(size.width / 2.f, size.height / 2.f));
-    }
-
     TestApp app;
     duvovo_test::UserDataFakeGameObject cloud;
-    std::vector<Event> events;
+    test_support::AnalyticsLog analytics;
 };
 
 // ---- set-up ------------------------------------------------------------------------------------------
@@ -333,8 +315,8 @@ TEST_F(QuestSceneTest, AQuickDefeatIsRatedBestAndDropsALifeCoinsAndStones) {
     EXPECT_EQ(quest->getBossKillPerformance(), kPerformanceBest);
     beat(quest);
     EXPECT_EQ(kills(kQuestStageWorld1), 1);
-    EXPECT_EQ(played(QuestScene::kDefeatSound), 1);
-    EXPECT_EQ(played(QuestScene::kCoinSound), 1);
+    EXPECT_EQ(app.audio().timesPlayed(QuestScene::kDefeatSound), 1u);
+    EXPECT_EQ(app.audio().timesPlayed(QuestScene::kCoinSound), 1u);
     std::map<int, int> kinds;
     for (EnemyReward* r : quest->getRewardsWaiting()) ++kinds[r->getRewardType()];
     EXPECT_EQ(kinds[kRewardLife], 1);
@@ -392,7 +374,7 @@ TEST_F(QuestSceneTest, TouchedRewardsGoIntoTheRecordAtOnceAndAreSynced) {
                 break;
         }
     }
-    events.clear();
+    analytics.events.clear();
     const size_t savesBefore = cloud.saves().size();
     collectAll(quest);
     EXPECT_TRUE(quest->getRewardsWaiting().empty());
@@ -402,9 +384,9 @@ TEST_F(QuestSceneTest, TouchedRewardsGoIntoTheRecordAtOnceAndAreSynced) {
     EXPECT_EQ(user->getNumFireMateria(), fire);
     EXPECT_EQ(user->getNumWaterMateria(), water);
     EXPECT_EQ(user->getNumAirMateria(), wind);
-    ASSERT_EQ(events.size(), waiting.size());
+    ASSERT_EQ(analytics.events.size(), waiting.size());
     int lifeEvents = 0;
-    for (const Event& e : events) {
+    for (const Event& e : analytics.events) {
         EXPECT_EQ(e.detail, "SecondaryGameplayReward");
         lifeEvents += e.kind == kEventLifeSource;
     }
@@ -615,15 +597,10 @@ TEST_F(QuestSceneTest, TheMenusQuestButtonOpensTheQuestOnTheHighestOpenWorld) {
 TEST_F(QuestSceneTest, LeavingTheQuestSavesTheRecord) {
     load();
     open();
-    const auto saves = [this] {
-        int n = 0;
-        for (const auto& call : cloud.host().calls()) n += call.method == "saveGameObjectEventually";
-        return n;
-    };
-    const int before = saves();
+    const size_t before = cloud.host().callCount("saveGameObjectEventually");
     app.runScene(engine::Scene::create());
     app.stepFrames(3);
-    EXPECT_EQ(saves(), before + 1);
+    EXPECT_EQ(cloud.host().callCount("saveGameObjectEventually"), before + 1);
 }
 
 // ---- what it looks like ---------------------------------------------------------------------------

@@ -15,6 +15,8 @@
 #include "Quest/EnemyRewardsManager.h"
 #include "Weapons/WeaponManager.h"
 #include "engine/core/Clock.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/TestApp.h"
 
 namespace quest_test {
 
@@ -178,5 +180,27 @@ inline void resetRecord() {
     u->setWeaponEquipped(static_cast<Weapons>(kNoWeaponEquipped));
     u->setHintsStatus(true);
 }
+
+/// What the tests of the quest's pieces start from: every quest catalogue empty, a player with nothing,
+/// an empty scene running; at the end no resource was missing, and the catalogues and the record are
+/// emptied again.
+class QuestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clearQuestCatalogues();
+        resetRecord();
+        scene = engine::Scene::create();
+        app.runScene(scene);
+        app.stepFrames(1);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(app.missingResources().empty()) << app.missingResources().front();
+        clearQuestCatalogues();
+        resetRecord();
+    }
+
+    engine::testing::TestApp app;
+    engine::Scene* scene = nullptr;
+};
 
 }  // namespace quest_test

@@ -11,51 +11,27 @@
 #include "Quest/QuestTestSupport.h"
 #include "Weapons/WeaponManager.h"
 #include "engine/testing/TestApp.h"
+#include "support/AnalyticsLog.h"
 
 namespace {
 
 using quest_test::Problems;
 
-struct Event {
-    eventType kind;
-    std::string detail;
-    int amount;
-    bool operator==(const Event&) const = default;
-};
+using Event = test_support::AnalyticsLog::Event;
 
-class WeaponManagerTest : public ::testing::Test {
+class WeaponManagerTest : public quest_test::QuestTest {
 protected:
     WeaponManagerTest() : cloud(app) {}
-
-    void SetUp() override {
-        quest_test::clearQuestCatalogues();
-        quest_test::resetRecord();
-        AnalyticsManager::getInstance()->setEventSink([this](eventType kind, const std::string&,
-                                                             const std::string&, const std::string& detail,
-                                                             int amount) {
-            events.push_back({kind, detail, amount});
-        });
-    }
-    void TearDown() override {
-        AnalyticsManager::getInstance()->setEventSink({});
-        quest_test::clearQuestCatalogues();
-        quest_test::resetRecord();
-    }
 
     void load(const std::string& section = quest_test::weaponSection()) {
         WeaponManager::initWeaponsDataFromGameData(quest_test::parse(section));
     }
     WeaponManager* manager() { return WeaponManager::getInstance(); }
     Weapon* weapon(int id) { return manager()->getWeaponWithID(static_cast<Weapons>(id)); }
-    int saves() {
-        int n = 0;
-        for (const auto& call : cloud.host().calls()) n += call.method == "saveGameObjectEventually";
-        return n;
-    }
+    size_t saves() { return cloud.host().callCount("saveGameObjectEventually"); }
 
-    engine::testing::TestApp app;
     duvovo_test::UserDataFakeGameObject cloud;
-    std::vector<Event> events;
+    test_support::AnalyticsLog analytics;
 };
 
 TEST_F(WeaponManagerTest, TheSectionFillsSeventeenWeaponsWithTheirCostsInFieldOrder) {
@@ -178,12 +154,12 @@ TEST_F(WeaponManagerTest, AWeaponWithNothingToPayForgesFreeAndReportsNoSpending)
     ASSERT_TRUE(manager()->forgeWeapon(dagger));
     EXPECT_TRUE(dagger->getIsWeaponForged());
     EXPECT_TRUE(manager()->isWeaponForged(kWeaponDagger));
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(analytics.events.empty());
     // Forged means equipped at the next save.
     EXPECT_EQ(manager()->getEquippedWeapon(), dagger);
     manager()->saveWeaponsData();
     EXPECT_EQ(UserData::getInstance()->getWeaponEquipped(), kWeaponDagger);
-    EXPECT_EQ(saves(), 1);
+    EXPECT_EQ(saves(), 1u);
 }
 
 TEST_F(WeaponManagerTest, CountsEqualToTheCostAreEnoughAndLeaveNothing) {
@@ -193,14 +169,14 @@ TEST_F(WeaponManagerTest, CountsEqualToTheCostAreEnoughAndLeaveNothing) {
     Weapon* w = weapon(5);
     ASSERT_TRUE(manager()->forgeWeapon(w));
     EXPECT_EQ(user->getNumCopperMateria(), 0);
-    EXPECT_EQ(events, (std::vector<Event>{{kEventMateriaSinkCopper, "WeaponForging", 5}}));
+    EXPECT_EQ(analytics.events, (std::vector<Event>{{kEventMateriaSinkCopper, "WeaponForging", 5}}));
     // One short: nothing happens at all.
     Weapon* six = weapon(6);
     user->setNumCopperMateria(5);
     EXPECT_FALSE(manager()->forgeWeapon(six));
     EXPECT_FALSE(six->getIsWeaponForged());
     EXPECT_EQ(user->getNumCopperMateria(), 5);
-    EXPECT_EQ(saves(), 0);
+    EXPECT_EQ(saves(), 0u);
 }
 
 TEST_F(WeaponManagerTest, UpgradingFromTwoToThreePaysRowThreeAndEndsTheUpgrades) {
@@ -214,7 +190,7 @@ TEST_F(WeaponManagerTest, UpgradingFromTwoToThreePaysRowThreeAndEndsTheUpgrades)
     ASSERT_TRUE(manager()->upgradeWeapon(w));
     EXPECT_EQ(w->getWeaponUpgradedLevel(), 2);
     EXPECT_FALSE(w->isMateriaAvailableToUpgrade());
-    events.clear();
+    analytics.events.clear();
     user->setNumSilverMateria(3);
     user->setNumEarthMateria(4);
     ASSERT_TRUE(manager()->upgradeWeapon(w));
@@ -223,8 +199,8 @@ TEST_F(WeaponManagerTest, UpgradingFromTwoToThreePaysRowThreeAndEndsTheUpgrades)
     EXPECT_EQ(user->getNumSilverMateria(), 0);
     EXPECT_EQ(user->getNumEarthMateria(), 1);
     // Reported in the data's column order: silver before earth.
-    EXPECT_EQ(events, (std::vector<Event>{{kEventMateriaSinkSilver, "WeaponForging", 3},
-                                          {kEventMateriaSinkEarth, "WeaponForging", 3}}));
+    EXPECT_EQ(analytics.events, (std::vector<Event>{{kEventMateriaSinkSilver, "WeaponForging", 3},
+                                                    {kEventMateriaSinkEarth, "WeaponForging", 3}}));
     user->setNumSilverMateria(100);
     user->setNumEarthMateria(100);
     EXPECT_FALSE(w->isMateriaAvailableToUpgrade());
@@ -247,7 +223,7 @@ TEST_F(WeaponManagerTest, TheStoredTextIsCompactSortedAndComplete) {
     EXPECT_LT(text.find("\"W10\""), text.find("\"W2\""));
     Json::Value object = quest_test::parse(text);
     EXPECT_EQ(object.size(), 17u);
-    EXPECT_EQ(saves(), 0);
+    EXPECT_EQ(saves(), 0u);
 }
 
 TEST_F(WeaponManagerTest, AStoredForgedWeaponLoadsItsLevelAndIsListedOnceHoweverOftenLoaded) {

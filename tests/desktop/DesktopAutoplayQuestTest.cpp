@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,27 +22,17 @@
 #include "desktop/DesktopQuestEntry.h"
 #include "desktop/DesktopTestSupport.h"
 #include "engine/testing/TestApp.h"
+#include "support/TempDir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The shipped set, with the first two weapons free: the bot goes straight from the menu to the quest.
 std::string freeWeaponsTuning(const std::string& folder) {
-    const std::string dir = folder + "tuning";
-    fs::create_directories(dir);
-    for (const auto& entry : fs::directory_iterator(desktoptest::shippedTuningDir()))
-        fs::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
-    const std::string weapons = dir + "/3_Weapon.json";
-    Json::Value root;
-    std::ifstream in(weapons);
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    EXPECT_TRUE(Json::parseFromStream(builder, in, &root, &errors)) << errors;
-    for (int id : {0, 1})
-        for (Json::Value& cost : root["Weapon"][id]["elementsToForge"][0]) cost = 0;
-    desktoptest::writeFile(weapons, Json::writeString(Json::StreamWriterBuilder(), root));
-    return dir;
+    return desktoptest::shippedTuningWith(folder, "3_Weapon.json", [](Json::Value& root) {
+        for (int id : {0, 1})
+            for (Json::Value& cost : root["Weapon"][id]["elementsToForge"][0]) cost = 0;
+        return true;
+    });
 }
 
 struct QuestRun {
@@ -117,9 +105,8 @@ bool startsWith(const std::string& s, const std::string& prefix) {
 }
 
 TEST(DesktopAutoplayQuestTest, FightsAGeneralCollectsItsRewardsAndSaysWhatWasWon) {
-    const std::string folder =
-        (fs::temp_directory_path() / ("duvovo-quest-" + std::to_string(::getpid()))).string() + "/";
-    fs::create_directories(folder);
+    const test_support::TempDir scratch;
+    const std::string folder = scratch.path() + "/";
     QuestRun run = questAutoplay(folder + "record.sqlite", freeWeaponsTuning(folder), folder + "shots");
     ASSERT_TRUE(run.played) << run.failure;
 
@@ -150,8 +137,6 @@ TEST(DesktopAutoplayQuestTest, FightsAGeneralCollectsItsRewardsAndSaysWhatWasWon
     EXPECT_GT(run.coins, 100);
     EXPECT_GE(run.progress, 0);
     EXPECT_TRUE(run.missing.empty()) << run.missing.front();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 
 }  // namespace

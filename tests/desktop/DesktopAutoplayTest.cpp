@@ -78,22 +78,11 @@ private:
 
 // The shipped tuning data with shorter rounds.
 std::string shortRoundTuning(const std::string& folder) {
-    const std::string dir = folder + "tuning";
-    fs::create_directories(dir);
-    for (const auto& entry : fs::directory_iterator(desktoptest::shippedTuningDir()))
-        fs::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
-    const std::string world = dir + "/4_World.json";
-    Json::Value root;
-    std::ifstream in(world);
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    if (!Json::parseFromStream(builder, in, &root, &errors) || !root["World"].isMember("primaryRoundTime")) {
-        ADD_FAILURE() << "the shipped 4_World.json has no World.primaryRoundTime: " << errors;
-        return dir;
-    }
-    root["World"]["primaryRoundTime"] = kShortRoundSeconds;
-    desktoptest::writeFile(world, Json::writeString(Json::StreamWriterBuilder(), root));
-    return dir;
+    return desktoptest::shippedTuningWith(folder, "4_World.json", [](Json::Value& root) {
+        if (!root["World"].isMember("primaryRoundTime")) return false;
+        root["World"]["primaryRoundTime"] = kShortRoundSeconds;
+        return true;
+    });
 }
 
 struct RunSetup {

@@ -1,15 +1,20 @@
 #pragma once
 // Shared pieces of the desktop host tests: a screen that counts its completions, a recorder for the
-// game's natives, and a log catcher.
+// game's natives, a log catcher, and the shipped tuning set as files or texts.
+
+#include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "desktop/DesktopParseManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/host/HostBridge.h"
@@ -83,6 +88,37 @@ inline void writeFile(const std::string& path, const std::string& text) {
 inline std::string shippedTuningDir() {
     return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "assets" / "tuning")
         .lexically_normal();
+}
+
+/// The seven shipped tuning texts, in slot order.
+inline std::vector<std::string> shippedTuningTexts() {
+    std::vector<std::string> texts;
+    for (int slot = 0; slot < DesktopParseManager::kTuningSlots; ++slot)
+        texts.push_back(readFile(shippedTuningDir() + "/" + DesktopParseManager::tuningFileName(slot)));
+    return texts;
+}
+
+/// A copy of the shipped tuning folder at `folder` + "tuning" in which `file` ("4_World.json") has been
+/// changed by `edit`; `edit` returns false when the file is not as the test expects, which fails the
+/// test. Returns the copy's folder.
+inline std::string shippedTuningWith(const std::string& folder, const std::string& file,
+                                     const std::function<bool(Json::Value&)>& edit) {
+    namespace fs = std::filesystem;
+    const std::string dir = folder + "tuning";
+    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(shippedTuningDir()))
+        fs::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+    const std::string path = dir + "/" + file;
+    Json::Value root;
+    std::ifstream in(path);
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    if (!Json::parseFromStream(builder, in, &root, &errors) || !edit(root)) {
+        ADD_FAILURE() << "the shipped " << file << " is not as the test expects: " << errors;
+        return dir;
+    }
+    writeFile(path, Json::writeString(Json::StreamWriterBuilder(), root));
+    return dir;
 }
 
 }  // namespace desktoptest

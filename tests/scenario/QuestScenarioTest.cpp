@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,26 +15,12 @@
 #include "Quest/EnemyReward.h"
 #include "Quest/QuestScene.h"
 #include "Quest/QuestTestSupport.h"
+#include "desktop/DesktopTestSupport.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/TestApp.h"
 #include "engine/ui/Button.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::vector<std::string> shippedTuning() {
-    std::vector<std::string> texts;
-    for (const char* name : {"0_InApp.json", "1_Enemy.json", "2_BossRewards.json", "3_Weapon.json",
-                             "4_World.json", "5_PowerUps.json", "6_GameUtils.json"}) {
-        std::ifstream in(fs::path(__FILE__).parent_path() / ".." / ".." / "assets" / "tuning" / name,
-                         std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        texts.push_back(s.str());
-    }
-    return texts;
-}
 
 TEST(QuestScenarioTest, FromTheFirstEnemyToTheFirstGeneralsRewardsAndTheRecordSaved) {
     engine::testing::TestApp app;
@@ -45,7 +28,7 @@ TEST(QuestScenarioTest, FromTheFirstEnemyToTheFirstGeneralsRewardsAndTheRecordSa
     HUD::destroyInstanceForTests();
     quest_test::clearQuestCatalogues();
     quest_test::resetRecord();
-    GameDataParser::dispatchGameData(shippedTuning());
+    GameDataParser::dispatchGameData(desktoptest::shippedTuningTexts());
     UserData* user = UserData::getInstance();
     user->setCoinCount(40);
     user->setLivesCount(9);
@@ -126,13 +109,10 @@ TEST(QuestScenarioTest, FromTheFirstEnemyToTheFirstGeneralsRewardsAndTheRecordSa
               stones);
 
     // Leaving saves the record: what the general gave is in the game object, saved.
-    int saves = 0;
-    for (const auto& call : cloud.host().calls()) saves += call.method == "saveGameObjectEventually";
+    const size_t saves = cloud.host().callCount("saveGameObjectEventually");
     app.runScene(engine::Scene::create());
     app.stepFrames(3);
-    int savesAfter = 0;
-    for (const auto& call : cloud.host().calls()) savesAfter += call.method == "saveGameObjectEventually";
-    EXPECT_EQ(savesAfter, saves + 1);
+    EXPECT_EQ(cloud.host().callCount("saveGameObjectEventually"), saves + 1);
     EXPECT_EQ(cloud.get("CoinCount").asInt(), 40 + coins);
     EXPECT_EQ(cloud.get("LivesCount").asInt(), 9 + lives);
     EXPECT_EQ(cloud.get("WeaponEquipped").asInt(), kWeaponDagger);

@@ -29,6 +29,8 @@
 #include "engine/storage/StoredSettings.h"
 #include "engine/testing/TestApp.h"
 #include "engine/ui/Button.h"
+#include "support/AnalyticsLog.h"
+#include "support/ScreenLook.h"
 
 namespace {
 
@@ -57,10 +59,7 @@ constexpr const char* kPowerUpsSection = R"([
     {"name": "Gold Rush", "description": "", "coinPrice": 300, "unlockLevel": 4, "value": 0}
 ])";
 
-engine::Vec2 centreOf(const engine::Node* node) {
-    const engine::Size& size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-}
+using test_support::centreOf;
 
 template <typename T>
 T* childOfType(engine::Node* parent) {
@@ -68,11 +67,6 @@ T* childOfType(engine::Node* parent) {
         if (auto* hit = dynamic_cast<T*>(child)) return hit;
     return nullptr;
 }
-
-struct Tracked {
-    eventType kind;
-    std::string detail;
-};
 
 class SecondRoundPowerUpsTest : public ::testing::Test {
 protected:
@@ -89,10 +83,6 @@ protected:
         WorldUtils::initWorldDataFromGameData(section);
         ASSERT_TRUE(Json::Reader().parse(kPowerUpsSection, section));
         PowerUpManager::initPowerUpDataFromGameData(section);
-        AnalyticsManager::getInstance()->setEventSink(
-            [this](eventType kind, const std::string&, const std::string&, const std::string& detail, int) {
-                events.push_back({kind, detail});
-            });
         // A new player on level 1 with coins to spend; hints off, so no tutorial stops the play (they
         // are marked seen all the same).
         UserData* user = UserData::getInstance();
@@ -106,7 +96,6 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(app.missingResources().empty()) << app.missingResources().front();
-        AnalyticsManager::getInstance()->setEventSink({});
         HUD::destroyInstanceForTests();
         WorldUtils::clearCatalogueForTests();
         PowerUpManager::clearCatalogueForTests();
@@ -129,15 +118,10 @@ protected:
     void touchCell(Board* board, int cell) {
         app.tap(board->convertToWorldSpace(board->GetRestPositionOfTile(cell)));
     }
-    size_t countOf(eventType kind) const {
-        size_t n = 0;
-        for (const Tracked& t : events) n += t.kind == kind;
-        return n;
-    }
 
     TestApp app;
     duvovo_test::UserDataFakeGameObject cloud;
-    std::vector<Tracked> events;
+    test_support::AnalyticsLog analytics;
 };
 
 TEST_F(SecondRoundPowerUpsTest, TheSecondRoundOpensWithTheShopAndABoughtNeatFreakBringsCrossTiles) {
@@ -218,11 +202,11 @@ TEST_F(SecondRoundPowerUpsTest, TheSecondRoundOpensWithTheShopAndABoughtNeatFrea
 
     // The cross clears its row and column.
     const int before = second->getScoreboard()->getScore();
-    events.clear();
+    analytics.events.clear();
     touchCell(board, cross);
     app.stepFrames(1);
     EXPECT_GT(second->getScoreboard()->getScore(), before);
-    EXPECT_EQ(countOf(kEventPowerUpSinkCross), 1u);
+    EXPECT_EQ(analytics.count(kEventPowerUpSinkCross), 1u);
     app.stepFrames(60);
     EXPECT_NE(board->getTileType(cross), TileType::Cross);
 }

@@ -42,9 +42,7 @@ public:
             }
         }
         parse_.setAnswer("getUserID", "()Ljava/lang/String;", engine::HostValue(std::string(kUserId)));
-        for (int slot = 0; slot < DesktopParseManager::kTuningSlots; ++slot)
-            tuning_.push_back(desktoptest::readFile(desktoptest::shippedTuningDir() + "/" +
-                                                    DesktopParseManager::tuningFileName(slot)));
+        tuning_ = desktoptest::shippedTuningTexts();
     }
 
     engine::testing::TestHost& parse() { return parse_; }
