@@ -206,6 +206,8 @@ engine::Node* PurchasePack::getSpriteOfMateriaRewardOnPurchaseComplete() const {
         addEntry(row, shown[i], kPreviewStep * static_cast<float>(i) - shift, middle);
     if (shown.empty()) {
         if (engine::Label* label = previewLabel(engine::stringFormat("%d More Lives", livesReward_))) {
+            // Alone on the row, the words stand on the popup's middle rather than start there.
+            label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
             label->setPosition(0.f, middle);
             row->addChild(label);
         }

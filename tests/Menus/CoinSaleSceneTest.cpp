@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Menus/CoinSaleScene.h"
@@ -29,6 +30,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "support/AnalyticsEvents.h"
+#include "support/ScreenLook.h"
 #include "support/ScriptedBackend.h"
 #include "support/TouchFloor.h"
 
@@ -49,7 +51,8 @@ const char* const kSmallPacks = R"({"InApp": {"iap_store": [
 
 class CoinSaleSceneTest : public ::testing::Test {
 protected:
-    CoinSaleSceneTest() : backend_(app_) {}
+    explicit CoinSaleSceneTest(engine::testing::TestAppOptions options = {})
+        : app_(options), backend_(app_) {}
 
     void SetUp() override {
         ParseAdapterJni::registerNativeCallbacks();
@@ -308,5 +311,82 @@ INSTANTIATE_TEST_SUITE_P(
                       CrateCase{"LivesThree", 6, "CratePurchaseSuccess/livesPack3.png", false},
                       CrateCase{"OutOfRangeIsTheMystery", 9, "", true}),
     [](const ::testing::TestParamInfo<CrateCase>& info) { return std::string(info.param.name); });
+
+// ---- what they look like ------------------------------------------------------------------------
+
+class CoinShopLookTest : public CoinSaleSceneTest, public ::testing::WithParamInterface<engine::Size> {
+protected:
+    CoinShopLookTest() : CoinSaleSceneTest(test_support::optionsForFrame(GetParam())) {}
+
+    // No two of `parts` share any of the screen, and all of them lie on the panel.
+    static void expectApartOnThePanel(const engine::Node* panel,
+                                      const std::vector<const engine::Node*>& parts) {
+        const engine::Rect board = test_support::screenBox(panel);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            ASSERT_NE(parts[i], nullptr) << i;
+            const engine::Rect a = test_support::screenBox(parts[i]);
+            EXPECT_TRUE(board.containsPoint(engine::Vec2(a.getMinX(), a.getMinY())) &&
+                        board.containsPoint(engine::Vec2(a.getMaxX(), a.getMaxY())))
+                << parts[i]->getName() << " leaves the panel";
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(test_support::overlap(a, test_support::screenBox(parts[j])))
+                    << parts[i]->getName() << " covers " << parts[j]->getName();
+        }
+    }
+};
+
+TEST_P(CoinShopLookTest, TheCrateResultShowsWhatTheCrateHeldClearOfItsTextsAndButton) {
+    const std::string frame = test_support::frameName(GetParam());
+    // The shipped crates at their fullest: the platinum crate with its three stones drawn, and lives.
+    PurchasePack platinum;
+    platinum.setPackName("Platinum Crate");
+    platinum.setPlatinumReward(5);
+    platinum.setEarthStoneReward(1);
+    platinum.setWaterStoneReward(1);
+    platinum.setFireStoneReward(1);
+    PurchasePack lives;
+    lives.setPackName("Lives Crate");
+    lives.setLivesReward(5);
+    for (const auto& [pack, kind, file] :
+         {std::tuple{platinum, 3, "crate_platinum_"}, std::tuple{lives, 6, "crate_lives_"}}) {
+        SCOPED_TRACE(pack.getPackName());
+        CratePurchaseSuccessPopup* popup = CratePurchaseSuccessPopup::create();
+        popup->initWithContents(pack, static_cast<ItemsPackType>(kind));
+        scene_->addChild(popup, 10);
+        app_.stepFrames(1);
+        std::vector<const engine::Node*> parts = {popup->getCrateName(), popup->getCrateImage(),
+                                                  popup->getDescription(), popup->getRewardView(),
+                                                  popup->getOkButton()};
+        if (popup->getHeader()->isVisible()) parts.push_back(popup->getHeader());
+        expectApartOnThePanel(popup->getPopupBG(), parts);
+        test_support::expectScreenshot(app_, file + frame + ".png");
+        popup->removeFromParent();
+    }
+}
+
+TEST_P(CoinShopLookTest, BothOffersShowTheirFigureAndButtonsApart) {
+    const std::string frame = test_support::frameName(GetParam());
+    UserData::getInstance()->setWeaponEquipped(static_cast<Weapons>(0));
+    for (bool livesMode : {true, false}) {
+        SCOPED_TRACE(livesMode ? "lives" : "coins");
+        CoinSaleScene* sale = offer(livesMode, livesMode ? 5 : 20, 3000);
+        std::vector<const engine::Node*> parts = {sale->getCoinImage(), sale->getDescription(),
+                                                  sale->getBuyButton(), sale->getCloseButton()};
+        if (livesMode) parts.push_back(sale->getQuestButton());
+        expectApartOnThePanel(sale->getPopupBG(), parts);
+        // The figure stands beside its picture, not on it.
+        EXPECT_GE(test_support::screenBox(sale->getCount()).getMinX(),
+                  sale->getCoinImage()
+                      ->convertToWorldSpace(engine::Vec2(sale->getCoinImage()->getContentSize().width, 0))
+                      .x);
+        test_support::expectScreenshot(
+            app_, std::string(livesMode ? "coin_sale_lives_" : "coin_sale_coins_") + frame + ".png");
+        sale->removeFromParent();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, CoinShopLookTest,
+                         ::testing::Values(test_support::kTallFrame, test_support::kSmallFrame),
+                         test_support::frameParamName);
 
 }  // namespace

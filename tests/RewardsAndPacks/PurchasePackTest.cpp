@@ -219,6 +219,10 @@ TEST_F(PurchasePackTest, TheResultRowShowsEveryMateriaShiftedLeftOrTheLives) {
     engine::RefPtr<engine::Node> more(lives.getSpriteOfMateriaRewardOnPurchaseComplete());
     EXPECT_EQ(texts(more.get()), std::vector<std::string>{"5 More Lives"});
     EXPECT_EQ(thumbs(more.get()), 0u);
+    // Centred on where the row is placed.
+    const engine::Node* words = more->getChildren().front();
+    EXPECT_FLOAT_EQ(words->getPositionX(), 0.f);
+    EXPECT_FLOAT_EQ(words->getAnchorPoint().x, 0.5f);
 }
 
 }  // namespace
