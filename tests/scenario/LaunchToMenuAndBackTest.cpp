@@ -99,7 +99,7 @@ protected:
     AppDelegate delegate_;
 };
 
-TEST_F(LaunchToMenuAndBackTest, FromTheSplashThroughLoadingToTheMenuARoundAndHomeAgain) {
+TEST_F(LaunchToMenuAndBackTest, FromTheSplashThroughLoadingToTheMenuARoundHomeTheQuestAndBack) {
     ASSERT_TRUE(delegate_.applicationDidFinishLaunching());
 
     // The splash, four seconds whatever happens.
@@ -199,6 +199,19 @@ TEST_F(LaunchToMenuAndBackTest, FromTheSplashThroughLoadingToTheMenuARoundAndHom
     EXPECT_EQ(shown<QuestScene>()->getUserStage(), kQuestStageWorld1);
     EXPECT_TRUE(user->getIsQuestPlayed());
     EXPECT_EQ(user->getCoinCount(), coinsAfterRound) << "no second welcome bonus";
+
+    // And back: past the quest's first lesson, the HUD's back button leads to the menu, its third
+    // visit, which asks for no interstitial.
+    app_.stepSeconds(1.2);
+    if (Tutorial* lesson = Tutorial::getShown()) {
+        press(lesson->getOkButton());
+        app_.stepSeconds(0.6);
+    }
+    ASSERT_EQ(Tutorial::getShown(), nullptr);
+    press(HUD::getInstance()->getBackButton());
+    ASSERT_TRUE(stepUntil([&] { return shown<MenuScene>() != nullptr; }, 120));
+    EXPECT_EQ(MenuScene::getVisitCount(), 3);
+    EXPECT_EQ(backend_.activity().callCount("showChartBoostInterstetial"), 1u);
     EXPECT_TRUE(app_.missingResources().empty()) << app_.missingResources().front();
 }
 
