@@ -29,7 +29,7 @@
 #include "engine/testing/TestHost.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "support/AnalyticsLog.h"
+#include "support/AnalyticsEvents.h"
 #include "support/OverlayTest.h"
 #include "support/ScreenLook.h"
 
@@ -49,7 +49,7 @@ constexpr const char* kPowerUpsSection = R"([
     {"name": "Gold Rush", "description": "", "coinPrice": 350, "unlockLevel": 5, "value": 0}
 ])";
 
-using Tracked = test_support::AnalyticsLog::Event;
+using Tracked = test_support::AnalyticsEvent;
 
 using test_support::centreOf;
 
@@ -87,7 +87,7 @@ protected:
         app.stepFrames(1);
         app.audio().clear();
         cloud.host().clearCalls();
-        analytics.events.clear();
+        events.clear();
         return shop;
     }
 
@@ -131,7 +131,7 @@ protected:
         }
     }
 
-    test_support::AnalyticsLog analytics;
+    test_support::AnalyticsEvents events;
 };
 
 // ---- what the screen shows --------------------------------------------------------------------------
@@ -235,7 +235,7 @@ TEST_F(PowerupPurchaseTest, ExactlyThePriceBuysAndLeavesNoCoins) {
         EXPECT_EQ(shop->getCoinText()->getString(), "0");
         const std::vector<Tracked> reported = {{kEventCoinSink, "PowerUpPurchase", price},
                                                {c.source, "PowerUpPurchase", 1}};
-        EXPECT_EQ(analytics.events, reported);
+        EXPECT_EQ(events, reported);
         EXPECT_EQ(shop->getBoughtMask(), c.mask);
         EXPECT_EQ(user->getNumBombPowerUps(), c.type == kPowerupMeteorStrike ? 4 : 3);
         EXPECT_EQ(user->getNumTimerPowerUps(), c.type == kPowerupTimer ? 2 : 1);
@@ -284,12 +284,12 @@ TEST_F(PowerupPurchaseTest, TilePowerUpsSellOnceARoundAndTheStockOnesWhileTheCoi
     EXPECT_EQ(user->getCoinCount(), 50);
 
     // The third meteor is 50 coins short: the coin shop's offer on top, nothing deducted, nothing given.
-    analytics.events.clear();
+    events.clear();
     EXPECT_EQ(offerOn(shop), nullptr);
     tapBuy(shop, kPowerupMeteorStrike);
     EXPECT_EQ(user->getCoinCount(), 50);
     EXPECT_EQ(user->getNumBombPowerUps(), 5);
-    EXPECT_TRUE(analytics.events.empty());
+    EXPECT_TRUE(events.empty());
     CoinSaleScene* offer = offerOn(shop);
     ASSERT_NE(offer, nullptr);
     EXPECT_FALSE(offer->isLivesMode());
@@ -314,7 +314,7 @@ TEST_F(PowerupPurchaseTest, ALockedPowerUpIsSilentEvenWithCoinsToSpare) {
     EXPECT_EQ(user->getCoinCount(), 1'250);
     EXPECT_EQ(shop->getBoughtMask(), 0);
     EXPECT_FALSE(user->getNumNeatFreakPowerUps());
-    EXPECT_TRUE(analytics.events.empty());
+    EXPECT_TRUE(events.empty());
     EXPECT_EQ(offerOn(shop), nullptr);
     // Locked and short of coins alike: no offer for what cannot be bought.
     user->setCoinCount(0);
@@ -331,7 +331,7 @@ TEST_F(PowerupPurchaseTest, AButtonOfAPageOutOfViewBuysNothing) {
     EXPECT_FALSE(shop->buyPowerup(kPowerupTimer));
     EXPECT_EQ(user->getCoinCount(), 1'250);
     EXPECT_EQ(user->getNumTimerPowerUps(), 1);
-    EXPECT_TRUE(analytics.events.empty());
+    EXPECT_TRUE(events.empty());
 }
 
 // ---- tutorial 6 -------------------------------------------------------------------------------------

@@ -26,7 +26,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
-#include "support/AnalyticsLog.h"
+#include "support/AnalyticsEvents.h"
 #include "support/OverlayTest.h"
 #include "support/ScreenLook.h"
 
@@ -96,7 +96,7 @@ protected:
         return out;
     }
 
-    test_support::AnalyticsLog analytics;
+    test_support::AnalyticsEvents events;  // caught, so the analytics reach no host
 };
 
 // ---- what the screen shows --------------------------------------------------------------------------

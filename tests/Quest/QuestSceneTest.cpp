@@ -30,7 +30,7 @@
 #include "engine/testing/TestApp.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
-#include "support/AnalyticsLog.h"
+#include "support/AnalyticsEvents.h"
 #include "support/LogCapture.h"
 #include "support/ScreenLook.h"
 
@@ -42,7 +42,7 @@ using test_support::centreOf;
 // A strike lands here: over the stage, clear of the tray and the HUD.
 const engine::Vec2 kStrikeAt(384.f, 620.f);
 
-using Event = test_support::AnalyticsLog::Event;
+using Event = test_support::AnalyticsEvent;
 
 class QuestSceneTest : public ::testing::Test {
 protected:
@@ -123,7 +123,7 @@ protected:
     }
     TestApp app;
     duvovo_test::UserDataFakeGameObject cloud;
-    test_support::AnalyticsLog analytics;
+    test_support::AnalyticsEvents events;
 };
 
 // ---- set-up ------------------------------------------------------------------------------------------
@@ -374,7 +374,7 @@ TEST_F(QuestSceneTest, TouchedRewardsGoIntoTheRecordAtOnceAndAreSynced) {
                 break;
         }
     }
-    analytics.events.clear();
+    events.clear();
     const size_t savesBefore = cloud.saves().size();
     collectAll(quest);
     EXPECT_TRUE(quest->getRewardsWaiting().empty());
@@ -384,9 +384,9 @@ TEST_F(QuestSceneTest, TouchedRewardsGoIntoTheRecordAtOnceAndAreSynced) {
     EXPECT_EQ(user->getNumFireMateria(), fire);
     EXPECT_EQ(user->getNumWaterMateria(), water);
     EXPECT_EQ(user->getNumAirMateria(), wind);
-    ASSERT_EQ(analytics.events.size(), waiting.size());
+    ASSERT_EQ(events.size(), waiting.size());
     int lifeEvents = 0;
-    for (const Event& e : analytics.events) {
+    for (const Event& e : events) {
         EXPECT_EQ(e.detail, "SecondaryGameplayReward");
         lifeEvents += e.kind == kEventLifeSource;
     }

@@ -11,13 +11,13 @@
 #include "Quest/QuestTestSupport.h"
 #include "Weapons/WeaponManager.h"
 #include "engine/testing/TestApp.h"
-#include "support/AnalyticsLog.h"
+#include "support/AnalyticsEvents.h"
 
 namespace {
 
 using quest_test::Problems;
 
-using Event = test_support::AnalyticsLog::Event;
+using Event = test_support::AnalyticsEvent;
 
 class WeaponManagerTest : public quest_test::QuestTest {
 protected:
@@ -31,7 +31,7 @@ protected:
     size_t saves() { return cloud.host().callCount("saveGameObjectEventually"); }
 
     duvovo_test::UserDataFakeGameObject cloud;
-    test_support::AnalyticsLog analytics;
+    test_support::AnalyticsEvents events;
 };
 
 TEST_F(WeaponManagerTest, TheSectionFillsSeventeenWeaponsWithTheirCostsInFieldOrder) {
@@ -154,7 +154,7 @@ TEST_F(WeaponManagerTest, AWeaponWithNothingToPayForgesFreeAndReportsNoSpending)
     ASSERT_TRUE(manager()->forgeWeapon(dagger));
     EXPECT_TRUE(dagger->getIsWeaponForged());
     EXPECT_TRUE(manager()->isWeaponForged(kWeaponDagger));
-    EXPECT_TRUE(analytics.events.empty());
+    EXPECT_TRUE(events.empty());
     // Forged means equipped at the next save.
     EXPECT_EQ(manager()->getEquippedWeapon(), dagger);
     manager()->saveWeaponsData();
@@ -169,7 +169,7 @@ TEST_F(WeaponManagerTest, CountsEqualToTheCostAreEnoughAndLeaveNothing) {
     Weapon* w = weapon(5);
     ASSERT_TRUE(manager()->forgeWeapon(w));
     EXPECT_EQ(user->getNumCopperMateria(), 0);
-    EXPECT_EQ(analytics.events, (std::vector<Event>{{kEventMateriaSinkCopper, "WeaponForging", 5}}));
+    EXPECT_EQ(events, (std::vector<Event>{{kEventMateriaSinkCopper, "WeaponForging", 5}}));
     // One short: nothing happens at all.
     Weapon* six = weapon(6);
     user->setNumCopperMateria(5);
@@ -190,7 +190,7 @@ TEST_F(WeaponManagerTest, UpgradingFromTwoToThreePaysRowThreeAndEndsTheUpgrades)
     ASSERT_TRUE(manager()->upgradeWeapon(w));
     EXPECT_EQ(w->getWeaponUpgradedLevel(), 2);
     EXPECT_FALSE(w->isMateriaAvailableToUpgrade());
-    analytics.events.clear();
+    events.clear();
     user->setNumSilverMateria(3);
     user->setNumEarthMateria(4);
     ASSERT_TRUE(manager()->upgradeWeapon(w));
@@ -199,8 +199,8 @@ TEST_F(WeaponManagerTest, UpgradingFromTwoToThreePaysRowThreeAndEndsTheUpgrades)
     EXPECT_EQ(user->getNumSilverMateria(), 0);
     EXPECT_EQ(user->getNumEarthMateria(), 1);
     // Reported in the data's column order: silver before earth.
-    EXPECT_EQ(analytics.events, (std::vector<Event>{{kEventMateriaSinkSilver, "WeaponForging", 3},
-                                                    {kEventMateriaSinkEarth, "WeaponForging", 3}}));
+    EXPECT_EQ(events, (std::vector<Event>{{kEventMateriaSinkSilver, "WeaponForging", 3},
+                                          {kEventMateriaSinkEarth, "WeaponForging", 3}}));
     user->setNumSilverMateria(100);
     user->setNumEarthMateria(100);
     EXPECT_FALSE(w->isMateriaAvailableToUpgrade());

@@ -29,7 +29,7 @@
 #include "engine/storage/StoredSettings.h"
 #include "engine/testing/TestApp.h"
 #include "engine/ui/Button.h"
-#include "support/AnalyticsLog.h"
+#include "support/AnalyticsEvents.h"
 #include "support/ScreenLook.h"
 
 namespace {
@@ -121,7 +121,7 @@ protected:
 
     TestApp app;
     duvovo_test::UserDataFakeGameObject cloud;
-    test_support::AnalyticsLog analytics;
+    test_support::AnalyticsEvents events;
 };
 
 TEST_F(SecondRoundPowerUpsTest, TheSecondRoundOpensWithTheShopAndABoughtNeatFreakBringsCrossTiles) {
@@ -202,11 +202,11 @@ TEST_F(SecondRoundPowerUpsTest, TheSecondRoundOpensWithTheShopAndABoughtNeatFrea
 
     // The cross clears its row and column.
     const int before = second->getScoreboard()->getScore();
-    analytics.events.clear();
+    events.clear();
     touchCell(board, cross);
     app.stepFrames(1);
     EXPECT_GT(second->getScoreboard()->getScore(), before);
-    EXPECT_EQ(analytics.count(kEventPowerUpSinkCross), 1u);
+    EXPECT_EQ(events.countOf(kEventPowerUpSinkCross), 1u);
     app.stepFrames(60);
     EXPECT_NE(board->getTileType(cross), TileType::Cross);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The economy events the game reports while a test runs, caught instead of going to any sink.
 
+#include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,17 @@ public:
     ~AnalyticsEvents() { AnalyticsManager::getInstance()->setEventSink({}); }
     AnalyticsEvents(const AnalyticsEvents&) = delete;
     AnalyticsEvents& operator=(const AnalyticsEvents&) = delete;
+
+    /// How many of the events are of `kind`.
+    size_t countOf(eventType kind) const {
+        size_t n = 0;
+        for (const AnalyticsEvent& e : *this) n += e.kind == kind;
+        return n;
+    }
 };
+
+inline void PrintTo(const AnalyticsEvent& e, std::ostream* os) {
+    *os << "{" << static_cast<int>(e.kind) << ", " << e.detail << ", " << e.amount << "}";
+}
 
 }  // namespace test_support
