@@ -51,6 +51,19 @@ void RepeatForever::stop() {
 }
 
 void RepeatForever::step(float dt) {
+    // Inside the current run on most frames.
+    if (target_ && perSecond_ > 0.0) {
+        const double phase = phase_ + dt;
+        if (phase + ActionInterval::kTimeTolerance < inner_->getDuration()) {
+            phase_ = phase;
+            inner_->update(static_cast<float>(std::max(0.0, phase) * perSecond_));
+            return;
+        }
+    }
+    stepAcrossRuns(dt);
+}
+
+void RepeatForever::stepAcrossRuns(float dt) {
     if (!target_) return;
     const double d = inner_->getDuration();
     if (d <= 0.0) {

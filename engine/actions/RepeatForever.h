@@ -30,6 +30,9 @@ protected:
     friend T* createAutoreleased(Init&& init);
 
 private:
+    // The general case of `step`: a run ends (or is zero-length) within this step.
+    [[gnu::noinline]] void stepAcrossRuns(float dt);
+
     ActionInterval* inner_ = nullptr;  // retained
     double phase_ = 0.0;               // seconds into the current run
     double perSecond_ = 0.0;           // 1 / the inner action's duration

@@ -82,27 +82,34 @@ bool Sequence::finishCurrent(float t) {
 }
 
 void Sequence::update(float t) {
+    // The running entry holds the time on most frames: straight to it, without the general walk's
+    // set-up (kept out of line below).
+    if (running_ && target_ && t != 1.f) {
+        const double time = static_cast<double>(t) * duration_;
+        const double at = time + kTimeTolerance;
+        const Entry& entry = entries_[current_];
+        const float d = entry.action->getDuration();
+        if (d > 0.f && at < entry.end && (current_ == 0 || !(at < entries_[current_ - 1].end))) {
+            entry.action->update(static_cast<float>((time - (entry.end - d)) * entry.perSecond));
+            return;
+        }
+    }
+    walkTo(t);
+}
+
+void Sequence::walkTo(float t) {
     if (!target_ || entries_.empty()) return;
     const int n = static_cast<int>(entries_.size());
     // t == 1 means the very end, whatever rounding the caller's division left.
     const double time = t == 1.f ? static_cast<double>(duration_) : static_cast<double>(t) * duration_;
 
     // The entry that holds `time`: the first one not yet over. Past the end it is the last one,
-    // which then sees t > 1 under an overshooting ease. Most frames it is still the current one.
+    // which then sees t > 1 under an overshooting ease.
     int target = n - 1;
     const double at = time + kTimeTolerance;
     if (current_ >= 0 && at < entries_[current_].end &&
         (current_ == 0 || !(at < entries_[current_ - 1].end))) {
         target = current_;
-        // The running entry holds the time on most frames: straight to it.
-        const Entry& entry = entries_[current_];
-        const float d = entry.action->getDuration();
-        if (running_ && d > 0.f) {
-            entry.action->update(t == 1.f && current_ == n - 1
-                                     ? 1.f
-                                     : static_cast<float>((time - (entry.end - d)) * entry.perSecond));
-            return;
-        }
     } else {
         for (int i = 0; i < n; ++i) {
             if (at < entries_[i].end) {

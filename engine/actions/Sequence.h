@@ -42,6 +42,9 @@ protected:
 private:
     /// \brief Starts entry `index`, making it the current one.
     void begin(int index);
+    /// \brief The general case of `update`: finds the entry that holds `t`, finishing and starting
+    /// entries on the way.
+    [[gnu::noinline]] void walkTo(float t);
     /// \brief Brings the current entry to `t` and stops it; false when this sequence got stopped.
     bool finishCurrent(float t);
 
