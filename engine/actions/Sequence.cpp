@@ -1,5 +1,7 @@
 #include "engine/actions/Sequence.h"
 
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 
@@ -53,13 +55,13 @@ Sequence* Sequence::reverse() const {
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     current_ = -1;
-    running_ = false;
+    leaveEntry();
     instantRan_ = false;
 }
 
 void Sequence::stop() {
     if (running_) {
-        running_ = false;
+        leaveEntry();
         entries_[current_].action->stop();
     }
     ActionInterval::stop();
@@ -69,28 +71,37 @@ void Sequence::begin(int index) {
     current_ = index;
     running_ = true;
     instantRan_ = false;
-    entries_[index].action->startWithTarget(target_);
+    const Entry& entry = entries_[index];
+    const float d = entry.action->getDuration();
+    if (d > 0.f) {
+        inside_ = entry.action;
+        insideFrom_ = index == 0 ? -std::numeric_limits<double>::infinity() : entries_[index - 1].end;
+        insideEnd_ = entry.end;
+        insideStart_ = entry.end - d;
+        insidePerSecond_ = entry.perSecond;
+    } else {
+        inside_ = nullptr;
+    }
+    entry.action->startWithTarget(target_);
 }
 
 bool Sequence::finishCurrent(float t) {
     FiniteTimeAction* a = entries_[current_].action;
     if (!(a->getDuration() <= 0.f && instantRan_)) a->update(t);
     if (!target_) return false;  // a callback stopped us (and the entry with us)
-    running_ = false;
+    leaveEntry();
     a->stop();
     return true;
 }
 
 void Sequence::update(float t) {
     // The running entry holds the time on most frames: straight to it, without the general walk's
-    // set-up (kept out of line below).
-    if (running_ && target_ && t != 1.f) {
+    // set-up (kept out of line below). Only a running entry with a length has a window.
+    if (inside_ && t != 1.f) {
         const double time = static_cast<double>(t) * duration_;
         const double at = time + kTimeTolerance;
-        const Entry& entry = entries_[current_];
-        const float d = entry.action->getDuration();
-        if (d > 0.f && at < entry.end && (current_ == 0 || !(at < entries_[current_ - 1].end))) {
-            entry.action->update(static_cast<float>((time - (entry.end - d)) * entry.perSecond));
+        if (at < insideEnd_ && !(at < insideFrom_)) {
+            inside_->update(static_cast<float>((time - insideStart_) * insidePerSecond_));
             return;
         }
     }

@@ -48,6 +48,20 @@ private:
     /// \brief Brings the current entry to `t` and stops it; false when this sequence got stopped.
     bool finishCurrent(float t);
 
+    /// \brief Forgets the running entry's window (it stopped, or the sequence did).
+    void leaveEntry() {
+        running_ = false;
+        inside_ = nullptr;
+    }
+
+    // The running entry's window while it has a length, so that a frame inside it reads nothing
+    // else: the time holds it while previous end <= time + tolerance < its end.
+    FiniteTimeAction* inside_ = nullptr;  // the running entry's action, or null
+    double insideFrom_ = 0.0;             // the previous entry's end (-infinity for the first)
+    double insideEnd_ = 0.0;              // its end
+    double insideStart_ = 0.0;            // its end less its duration
+    double insidePerSecond_ = 0.0;        // 1 / its duration
+
     struct Entry {
         FiniteTimeAction* action;  // retained
         double end;                // cumulative end time

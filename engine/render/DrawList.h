@@ -29,10 +29,7 @@ public:
     /// \brief Appends a command slot and returns it for filling.
     DrawCommand& add() {
         // Against a kept count: the vector's own size() divides by the command's size every call.
-        if (size_ == made_) {
-            commands_.emplace_back();
-            made_ = commands_.size();
-        }
+        if (size_ == made_) grow();
         return commands_[size_++];
     }
     size_t size() const { return size_; }
@@ -43,6 +40,12 @@ public:
     const DrawCommand* end() const { return commands_.data() + size_; }
 
 private:
+    // One more slot; only the first frames of a scene come here.
+    [[gnu::noinline]] void grow() {
+        commands_.emplace_back();
+        made_ = commands_.size();
+    }
+
     std::vector<DrawCommand> commands_;
     size_t made_ = 0;  // commands_.size()
     size_t size_ = 0;

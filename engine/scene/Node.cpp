@@ -92,8 +92,8 @@ void Node::insertChild(Node* child, int z) {
     children_.push_back(child);
     childrenOrderDirty_ = true;
     ++g_orderGeneration;
-    child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
-    child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B::WHITE);
+    child->updateDisplayedOpacity(cascadeOpacity_ ? displayed_.opacity : 255);
+    child->updateDisplayedColor(cascadeColor_ ? displayed_.color : Color3B::WHITE);
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -311,27 +311,27 @@ void Node::setVisible(bool visible) { visible_ = visible; }
 
 void Node::setOpacity(uint8_t opacity) {
     opacity_ = opacity;
-    uint8_t parentOpacity = (parent_ && parent_->cascadeOpacity_) ? parent_->displayedOpacity_ : 255;
+    uint8_t parentOpacity = (parent_ && parent_->cascadeOpacity_) ? parent_->displayed_.opacity : 255;
     updateDisplayedOpacity(parentOpacity);
 }
 
 void Node::setColor(const Color3B& color) {
     color_ = color;
-    Color3B parentColor = (parent_ && parent_->cascadeColor_) ? parent_->displayedColor_ : Color3B::WHITE;
+    Color3B parentColor = (parent_ && parent_->cascadeColor_) ? parent_->displayed_.color : Color3B::WHITE;
     updateDisplayedColor(parentColor);
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
-    displayedOpacity_ = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
-    uint8_t passOn = cascadeOpacity_ ? displayedOpacity_ : 255;
+    displayed_.opacity = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
+    uint8_t passOn = cascadeOpacity_ ? displayed_.opacity : 255;
     for (Node* child : children_) child->updateDisplayedOpacity(passOn);
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-    displayedColor_ = Color3B(static_cast<uint8_t>(color_.r * parentColor.r / 255),
-                              static_cast<uint8_t>(color_.g * parentColor.g / 255),
-                              static_cast<uint8_t>(color_.b * parentColor.b / 255));
-    Color3B passOn = cascadeColor_ ? displayedColor_ : Color3B::WHITE;
+    displayed_.color = Color3B(static_cast<uint8_t>(color_.r * parentColor.r / 255),
+                               static_cast<uint8_t>(color_.g * parentColor.g / 255),
+                               static_cast<uint8_t>(color_.b * parentColor.b / 255));
+    Color3B passOn = cascadeColor_ ? displayed_.color : Color3B::WHITE;
     for (Node* child : children_) child->updateDisplayedColor(passOn);
 }
 
@@ -469,26 +469,44 @@ void Node::cleanup() {
 
 // ---- drawing ------------------------------------------------------------------------------------
 
+void Node::updateWorldTransform(const AffineTransform& parentToWorld) {
+    const AffineTransform& local = getNodeToParentTransform();
+    // Under a parent at the world's origin (a scene, a layer: it passes IDENTITY itself) the world
+    // transform is the node's own; the product would only turn a -0 into a 0.
+    if (&parentToWorld == &AffineTransform::IDENTITY) {
+        worldTransform_ = local;
+    } else {
+        worldTransform_ = parentToWorld.concat(local);
+    }
+    worldDirty_ = false;
+}
+
 void Node::visit(DrawList& list, const AffineTransform& parentToWorld, bool parentDirty) {
     if (!visible_) return;
-    bool dirty = parentDirty || worldDirty_;
-    if (dirty) {
-        worldTransform_ = parentToWorld.concat(getNodeToParentTransform());
-        worldDirty_ = false;
-    }
+    const bool dirty = parentDirty || worldDirty_;
+    if (dirty) updateWorldTransform(parentToWorld);
     if (children_.empty()) {
         // Most nodes are leaves: a sprite, a label.
         visitOrder_ = ++g_visitCounter;
         draw(list, worldTransform_);
         return;
     }
+    visitWithChildren(list, dirty);
+}
+
+void Node::visitWithChildren(DrawList& list, bool dirty) {
     sortAllChildren();
+    const AffineTransform& w = worldTransform_;
+    const AffineTransform& toWorld =
+        w.a == 1.f && w.b == 0.f && w.c == 0.f && w.d == 1.f && w.tx == 0.f && w.ty == 0.f
+            ? AffineTransform::IDENTITY
+            : worldTransform_;
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
-        children_[i]->visit(list, worldTransform_, dirty);
+        children_[i]->visit(list, toWorld, dirty);
     visitOrder_ = ++g_visitCounter;
     draw(list, worldTransform_);
-    for (; i < children_.size(); ++i) children_[i]->visit(list, worldTransform_, dirty);
+    for (; i < children_.size(); ++i) children_[i]->visit(list, toWorld, dirty);
 }
 
 void Node::draw(DrawList&, const AffineTransform&) {}

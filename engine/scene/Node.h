@@ -4,7 +4,9 @@
 // Sections: creation and tree · geometry and transforms · appearance · actions · schedules ·
 // life cycle · drawing.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -150,8 +152,14 @@ public:
     const Color3B& getColor() const { return color_; }
     virtual void setColor(const Color3B& color);
     /// \brief Opacity and colour after the parents' cascades.
-    uint8_t getDisplayedOpacity() const { return displayedOpacity_; }
-    const Color3B& getDisplayedColor() const { return displayedColor_; }
+    uint8_t getDisplayedOpacity() const { return displayed_.opacity; }
+    const Color3B& getDisplayedColor() const { return displayed_.color; }
+    /// \brief The displayed colour and opacity together, as a quad's corners take them.
+    Color4B getDisplayedColor4B() const {
+        Color4B c;
+        std::memcpy(static_cast<void*>(&c), &displayed_, sizeof c);
+        return c;
+    }
     /// \brief When on, this node's opacity (colour) multiplies into its children's (off by default).
     void setCascadeOpacityEnabled(bool on);
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
@@ -241,6 +249,10 @@ protected:
     }
 
 private:
+    /// \brief Works out the world transform from the parent's (and the node's own when it changed).
+    void updateWorldTransform(const AffineTransform& parentToWorld);
+    /// \brief The part of `visit` for a node with children: below, self, above.
+    void visitWithChildren(DrawList& list, bool dirty);
     void insertChild(Node* child, int z);
     void detachChild(Node* child, size_t index, bool cleanup);
 
@@ -264,8 +276,15 @@ private:
     bool worldDirty_ = true;
 
     bool visible_ = true;
-    uint8_t opacity_ = 255, displayedOpacity_ = 255;
-    Color3B color_, displayedColor_;
+    uint8_t opacity_ = 255;
+    // Colour then opacity, laid out as a Color4B: a quad's corners take the four bytes in one read.
+    struct Displayed {
+        Color3B color;
+        uint8_t opacity = 255;
+    } displayed_;
+    static_assert(sizeof(Displayed) == sizeof(Color4B) &&
+                  offsetof(Displayed, opacity) == offsetof(Color4B, a));
+    Color3B color_;
     bool cascadeOpacity_ = false, cascadeColor_ = false;
 
     bool running_ = false;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -239,23 +238,26 @@ void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld) {
     const Texture2D* texture = texture_.get();
     if (!texture) return;
     if (quadDirty_ || quad_.texW != texture->getPixelsWide() || quad_.texH != texture->getPixelsHigh()) {
-        if (!prepareQuad(*texture)) return;
-    } else if (!quad_.drawn) {
+        drawAfterPreparing(list, nodeToWorld);
         return;
     }
+    if (quad_.drawn) addQuad(list, nodeToWorld);
+}
+
+void Sprite::drawAfterPreparing(DrawList& list, const AffineTransform& nodeToWorld) {
+    if (prepareQuad(*texture_)) addQuad(list, nodeToWorld);
+}
+
+void Sprite::addQuad(DrawList& list, const AffineTransform& nodeToWorld) {
     DrawCommand& cmd = list.add();
-    cmd.texture = texture;
+    cmd.texture = texture_.get();
     cmd.corners[0] = nodeToWorld.apply({quad_.x0, quad_.y0});
     cmd.corners[1] = nodeToWorld.apply({quad_.x1, quad_.y0});
     cmd.corners[2] = nodeToWorld.apply({quad_.x0, quad_.y1});
     cmd.corners[3] = nodeToWorld.apply({quad_.x1, quad_.y1});
     std::memcpy(cmd.uv, quad_.uv, sizeof cmd.uv);
-    const Color3B& c = getDisplayedColor();
-    const Color4B color(c, getDisplayedOpacity());
-    uint32_t packed;
-    std::memcpy(&packed, &color, sizeof packed);
-    static_assert(std::is_trivially_copyable_v<Color4B> && sizeof(Color4B) == sizeof packed);
-    for (Color4B& corner : cmd.colors) std::memcpy(static_cast<void*>(&corner), &packed, sizeof packed);
+    const Color4B color = getDisplayedColor4B();
+    for (Color4B& corner : cmd.colors) corner = color;
     cmd.additive = additive_;
 }
 

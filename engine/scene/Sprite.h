@@ -97,6 +97,10 @@ private:
     void showRect(const Rect& rect, bool rotated, const Vec2& offset, const Size& untrimmed);
     // Works out the quad in content space and its texture coordinates; false when nothing is drawn.
     bool prepareQuad(const Texture2D& texture);
+    // The rare frame of `draw` that works the quad out again first, kept out of the common one.
+    [[gnu::noinline]] void drawAfterPreparing(DrawList& list, const AffineTransform& nodeToWorld);
+    // Adds the prepared quad, its corners through `nodeToWorld`.
+    void addQuad(DrawList& list, const AffineTransform& nodeToWorld);
 
     // The quad as last worked out, kept until the piece, the flips or the texture's size change, so that
     // a frame only transforms its corners. First, beside what the frame reads of the node.
