@@ -31,6 +31,11 @@ public:
         }
         ++size_;
     }
+    /// \brief Empties the list and lets go of its heap storage.
+    void reset() {
+        heap_.reset();
+        size_ = 0;
+    }
     void erase(size_t index) {
         Action** d = data();
         for (size_t i = index + 1; i < size_; ++i) d[i - 1] = d[i];
@@ -54,15 +59,38 @@ private:
 struct ActionManager::Element {
     Node* target = nullptr;
     ActionList actions;  // retained
-    size_t index = 0;    // next action to step this frame
-    size_t limit = 0;    // actions that were there when the frame reached this element
     bool paused = false;
 };
+
+namespace {
+constexpr size_t kElementsPerBlock = 64;
+// How many targets ahead `update` asks for the memory a step will read.
+constexpr size_t kPrefetchAhead = 4;
+}  // namespace
 
 ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() {
     removeAllActions();
+}
+
+ActionManager::Element* ActionManager::newElement() {
+    if (free_.empty()) {
+        blocks_.push_back(std::make_unique<Element[]>(kElementsPerBlock));
+        Element* block = blocks_.back().get();
+        // Handed out first to last, so that targets started together sit together.
+        for (size_t i = kElementsPerBlock; i-- > 0;) free_.push_back(block + i);
+    }
+    Element* e = free_.back();
+    free_.pop_back();
+    return e;
+}
+
+void ActionManager::freeElement(Element* e) {
+    e->target = nullptr;
+    e->actions.reset();
+    e->paused = false;
+    free_.push_back(e);
 }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
@@ -81,7 +109,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     Element* e = find(target);
     if (!e) {
-        e = new Element;
+        e = newElement();
         e->target = target;
         e->paused = paused;
         target->retain();
@@ -98,10 +126,10 @@ void ActionManager::removeAt(Element* e, size_t index) {
     e->actions.erase(index);
     bool keep = false;
     if (e == current_) {
-        if (index < e->limit) --e->limit;
-        if (index < e->index) {
-            --e->index;
-        } else if (index == e->index && a == stepping_ && !currentSalvaged_) {
+        if (index < currentLimit_) --currentLimit_;
+        if (index < currentIndex_) {
+            --currentIndex_;
+        } else if (index == currentIndex_ && a == stepping_ && !currentSalvaged_) {
             // It is in the middle of its own step: the loop releases it once the step returns.
             currentSalvaged_ = true;
             keep = true;
@@ -120,7 +148,7 @@ void ActionManager::deleteElementIfEmpty(Element* e) {
     targets_.erase(e->target);
     order_.erase(std::find(order_.begin(), order_.end(), e));
     Node* target = e->target;
-    delete e;
+    freeElement(e);
     target->release();
 }
 
@@ -139,7 +167,7 @@ void ActionManager::sweep() {
     order_.resize(kept);
     for (size_t i = 0; i < dead_.size(); ++i) {
         Node* target = dead_[i]->target;
-        delete dead_[i];
+        freeElement(dead_[i]);
         target->release();
     }
     dead_.clear();
@@ -231,27 +259,40 @@ void ActionManager::update(float dt) {
     // Elements added during the frame sit past `count` and wait for the next one.
     const size_t count = order_.size();
     for (size_t i = 0; i < count; ++i) {
+        // Fetch a few targets ahead of time what their first action and their node will read: each
+        // action is a chain of separate objects, and waiting for each in turn is most of a step's cost.
+        if (i + kPrefetchAhead < count) {
+            const Element* ahead = order_[i + kPrefetchAhead];
+            if (!ahead->actions.empty()) {
+                const auto* action = reinterpret_cast<const char*>(ahead->actions[0]);
+                const auto* node = reinterpret_cast<const char*>(ahead->target);
+                __builtin_prefetch(action);
+                __builtin_prefetch(action + 64);
+                __builtin_prefetch(node);
+                __builtin_prefetch(node + 48);
+            }
+        }
         Element* e = order_[i];
         if (e->paused) continue;
         current_ = e;
-        e->index = 0;
-        e->limit = e->actions.size();
-        while (e->index < e->limit && !e->paused) {
-            Action* a = e->actions[e->index];
+        currentIndex_ = 0;
+        currentLimit_ = e->actions.size();
+        while (currentIndex_ < currentLimit_ && !e->paused) {
+            Action* a = e->actions[currentIndex_];
             stepping_ = a;
             currentSalvaged_ = false;
             a->step(dt);
             stepping_ = nullptr;
             if (currentSalvaged_) {
-                // Removed (and stopped) during its own step; `index` already names the next one.
+                // Removed (and stopped) during its own step; `currentIndex_` already names the next one.
                 a->release();
                 continue;
             }
             if (a->isDone()) {
-                removeAt(e, e->index);
+                removeAt(e, currentIndex_);
                 continue;
             }
-            ++e->index;
+            ++currentIndex_;
         }
         if (e->actions.empty()) sweepNeeded_ = true;
         current_ = nullptr;

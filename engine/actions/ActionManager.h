@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -43,15 +44,24 @@ public:
 private:
     struct Element;
     Element* find(const Node* target) const;
+    /// \brief A fresh element from the pool (a new block of them when none is left).
+    Element* newElement();
+    /// \brief Gives an element back to the pool.
+    void freeElement(Element* element);
     void deleteElementIfEmpty(Element* element);
     /// \brief Stops and drops one action, keeping the stepping loop's place right.
     void removeAt(Element* element, size_t index);
     /// \brief Deletes the elements left empty during a frame.
     void sweep();
     std::unordered_map<const Node*, Element*> targets_;
-    std::vector<Element*> order_;   // insertion order, for a stable stepping order
-    std::vector<Element*> dead_;    // scratch for sweep, kept to avoid reallocating
+    std::vector<Element*> order_;  // insertion order, for a stable stepping order
+    std::vector<Element*> dead_;   // scratch for sweep, kept to avoid reallocating
+    // Elements live side by side in blocks, so that a frame steps through them as through an array.
+    std::vector<std::unique_ptr<Element[]>> blocks_;
+    std::vector<Element*> free_;    // pooled elements not in use, the next one to hand out last
     Element* current_ = nullptr;    // the element being stepped
+    size_t currentIndex_ = 0;       // its next action to step this frame
+    size_t currentLimit_ = 0;       // its actions that were there when the frame reached it
     Action* stepping_ = nullptr;    // the action whose step is running
     bool currentSalvaged_ = false;  // `stepping_` was removed during its own step
     bool updating_ = false;

@@ -17,7 +17,6 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
         action->retain();
         r->inner_ = action;
         const double d = action->getDuration();
-        r->duration_ = d;
         r->perSecond_ = d > 0.0 ? 1.0 / d : 0.0;
         return true;
     });
@@ -55,7 +54,7 @@ void RepeatForever::step(float dt) {
     // Inside the current run on most frames.
     if (target_ && perSecond_ > 0.0) {
         const double phase = phase_ + dt;
-        if (phase + ActionInterval::kTimeTolerance < duration_) {
+        if (phase + ActionInterval::kTimeTolerance < inner_->getDuration()) {
             phase_ = phase;
             inner_->update(static_cast<float>(std::max(0.0, phase) * perSecond_));
             return;
@@ -66,7 +65,7 @@ void RepeatForever::step(float dt) {
 
 void RepeatForever::stepAcrossRuns(float dt) {
     if (!target_) return;
-    const double d = duration_;
+    const double d = inner_->getDuration();
     if (d <= 0.0) {
         inner_->update(1.f);
         if (!target_) return;  // a callback stopped us

@@ -35,7 +35,6 @@ private:
 
     ActionInterval* inner_ = nullptr;  // retained
     double phase_ = 0.0;               // seconds into the current run
-    double duration_ = 0.0;            // the inner action's duration
     double perSecond_ = 0.0;           // 1 / the inner action's duration
     bool running_ = false;
 };

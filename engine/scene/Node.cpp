@@ -228,6 +228,7 @@ void Node::setNormalizedPosition(const Vec2& fraction) {
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     anchor_ = anchor;
+    anchorInPoints_ = getAnchorPointInPoints();
     markTransformDirty();
 }
 
@@ -242,6 +243,7 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 
 void Node::setContentSize(const Size& size) {
     contentSize_ = size;
+    anchorInPoints_ = getAnchorPointInPoints();
     markTransformDirty();
 }
 
@@ -269,7 +271,7 @@ void Node::updateNodeToParentTransform() const {
         cs = std::cos(rad);
         sn = std::sin(rad);
     }
-    Vec2 ap = ignoreAnchor_ ? Vec2::ZERO : getAnchorPointInPoints();
+    Vec2 ap = ignoreAnchor_ ? Vec2::ZERO : anchorInPoints_;
     AffineTransform t;
     t.a = cs * scaleX_;
     t.b = sn * scaleX_;
@@ -469,15 +471,13 @@ void Node::cleanup() {
 
 // ---- drawing ------------------------------------------------------------------------------------
 
-void Node::updateWorldTransform(const AffineTransform& parentToWorld) {
+// Inline: the one caller is `visit`, once for every node whose transform changed.
+[[gnu::always_inline]] inline void Node::updateWorldTransform(const AffineTransform& parentToWorld) {
     const AffineTransform& local = getNodeToParentTransform();
     // Under a parent at the world's origin (a scene, a layer: it passes IDENTITY itself) the world
-    // transform is the node's own; the product would only turn a -0 into a 0.
-    if (&parentToWorld == &AffineTransform::IDENTITY) {
-        worldTransform_ = local;
-    } else {
-        worldTransform_ = parentToWorld.concat(local);
-    }
+    // transform is the node's own, read from where it is; the product would only turn a -0 into a 0.
+    worldIsLocal_ = &parentToWorld == &AffineTransform::IDENTITY;
+    if (!worldIsLocal_) worldTransform_ = parentToWorld.concat(local);
     worldDirty_ = false;
 }
 
@@ -488,7 +488,7 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld, bool pare
     if (children_.empty()) {
         // Most nodes are leaves: a sprite, a label.
         visitOrder_ = ++g_visitCounter;
-        draw(list, worldTransform_);
+        draw(list, worldIsLocal_ ? transform_ : worldTransform_);
         return;
     }
     visitWithChildren(list, dirty);
@@ -496,16 +496,16 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld, bool pare
 
 void Node::visitWithChildren(DrawList& list, bool dirty) {
     sortAllChildren();
-    const AffineTransform& w = worldTransform_;
+    const AffineTransform& w = worldIsLocal_ ? transform_ : worldTransform_;
     const AffineTransform& toWorld =
         w.a == 1.f && w.b == 0.f && w.c == 0.f && w.d == 1.f && w.tx == 0.f && w.ty == 0.f
             ? AffineTransform::IDENTITY
-            : worldTransform_;
+            : w;
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
         children_[i]->visit(list, toWorld, dirty);
     visitOrder_ = ++g_visitCounter;
-    draw(list, worldTransform_);
+    draw(list, w);
     for (; i < children_.size(); ++i) children_[i]->visit(list, toWorld, dirty);
 }
 

@@ -256,27 +256,12 @@ private:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, size_t index, bool cleanup);
 
-    // What a frame reads comes first, so that a node's visit touches as few cache lines as it can.
-    Node* parent_ = nullptr;
-    std::vector<Node*> children_;
-    bool childrenOrderDirty_ = false;
-    int localZOrder_ = 0;
-    uint32_t orderOfArrival_ = 0;
-    uint32_t visitOrder_ = 0;
-
+    // What a frame reads comes first, grouped by who reads it, so that a frame touches as few cache
+    // lines of a node as it can. Beside the object header: what actions change every frame (position,
+    // scale, rotation, opacity and the flags they raise) and what the visit reads first.
     Vec2 position_;
-    Vec2 anchor_;
-    Size contentSize_;
     float scaleX_ = 1.f, scaleY_ = 1.f;
     float rotation_ = 0.f;
-    bool ignoreAnchor_ = false;
-    mutable AffineTransform transform_;
-    mutable bool transformDirty_ = true;
-    AffineTransform worldTransform_;
-    bool worldDirty_ = true;
-
-    bool visible_ = true;
-    uint8_t opacity_ = 255;
     // Colour then opacity, laid out as a Color4B: a quad's corners take the four bytes in one read.
     struct Displayed {
         Color3B color;
@@ -284,14 +269,33 @@ private:
     } displayed_;
     static_assert(sizeof(Displayed) == sizeof(Color4B) &&
                   offsetof(Displayed, opacity) == offsetof(Color4B, a));
-    Color3B color_;
-    bool cascadeOpacity_ = false, cascadeColor_ = false;
+    uint8_t opacity_ = 255;
+    mutable bool transformDirty_ = true;
+    bool worldDirty_ = true;
+    bool worldIsLocal_ = false;  // the parent sits at the world's origin: the world transform is transform_
+    bool visible_ = true;
+    bool cascadeOpacity_ = false;
+    bool ignoreAnchor_ = false;
+    int localZOrder_ = 0;
+    uint32_t visitOrder_ = 0;
+    // Then the tree and what a changed transform is worked out into.
+    std::vector<Node*> children_;
+    mutable AffineTransform transform_;
+    Vec2 anchorInPoints_;  // anchor_ × contentSize_, kept as either changes
+    Node* parent_ = nullptr;
+    AffineTransform worldTransform_;  // when not worldIsLocal_
 
+    // What frames do not read.
+    Vec2 anchor_;
+    Size contentSize_;
+    Color3B color_;
+    bool cascadeColor_ = false;
+    bool childrenOrderDirty_ = false;
     bool running_ = false;
     bool paused_ = false;
     bool updateScheduled_ = false;
+    uint32_t orderOfArrival_ = 0;
     int updatePriority_ = 0;
-
     int tag_ = INVALID_TAG;
     std::string name_;
     void* userData_ = nullptr;

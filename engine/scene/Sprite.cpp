@@ -257,7 +257,10 @@ void Sprite::addQuad(DrawList& list, const AffineTransform& nodeToWorld) {
     cmd.corners[3] = nodeToWorld.apply({quad_.x1, quad_.y1});
     std::memcpy(cmd.uv, quad_.uv, sizeof cmd.uv);
     const Color4B color = getDisplayedColor4B();
-    for (Color4B& corner : cmd.colors) corner = color;
+    cmd.colors[0] = color;
+    cmd.colors[1] = color;
+    cmd.colors[2] = color;
+    cmd.colors[3] = color;
     cmd.additive = additive_;
 }
 
