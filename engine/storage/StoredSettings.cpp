@@ -26,6 +26,9 @@ struct StoredSettings::Impl {
     Json::Value root{Json::objectValue};
     std::string loadedFrom;
     bool loaded = false;
+    // Open batches, and whether a change waits for the last of them to end.
+    int batches = 0;
+    bool unsaved = false;
 
     const Json::Value* find(const std::string& key) const {
         return root.find(key.data(), key.data() + key.size());
@@ -49,6 +52,8 @@ void StoredSettings::ensureLoaded() {
 }
 
 void StoredSettings::reload() {
+    // A change waiting for its batch goes to the store it was made in before that store is left.
+    if (impl_->unsaved) write();
     std::string dir = FileUtils::getInstance()->getWritablePath();
     impl_->root = Json::Value(Json::objectValue);
     impl_->loadedFrom = dir;
@@ -109,7 +114,22 @@ void StoredSettings::reload() {
     }
 }
 
+StoredSettings::Batch::Batch() {
+    ++getInstance()->impl_->batches;
+}
+
+StoredSettings::Batch::~Batch() {
+    Impl& impl = *getInstance()->impl_;
+    if (--impl.batches == 0 && impl.unsaved) getInstance()->write();
+}
+
 void StoredSettings::save() {
+    impl_->unsaved = true;
+    if (impl_->batches == 0) write();
+}
+
+void StoredSettings::write() {
+    impl_->unsaved = false;
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "  ";
     builder["emitUTF8"] = true;

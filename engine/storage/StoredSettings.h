@@ -7,7 +7,8 @@ namespace engine {
 /// \brief The device's small key-value store: integers, booleans and strings that survive a restart.
 ///
 /// Kept as "settings.json" in the writable directory and written whole on every change, atomically,
-/// so a crash mid-write leaves the previous file. A missing file starts empty; a corrupt one is put
+/// so a crash mid-write leaves the previous file; changes made together under a `Batch` are written
+/// once, when it ends. A missing file starts empty; a corrupt one is put
 /// aside as "settings.json.corrupt" (logged) and the store starts empty. Reading a key stored with
 /// another type gives the default.
 class StoredSettings {
@@ -36,6 +37,16 @@ public:
     /// \brief Forgets `key` (written at once).
     void removeKey(const std::string& key);
 
+    /// \brief While one is alive, changes are kept in memory; when the last one ends, whatever changed
+    /// is written in one go (several keys that belong together cost one write, not one each).
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     /// \brief Rereads the file, dropping what is in memory (a restart; also done by itself when the
     /// writable directory moves).
     void reload();
@@ -47,6 +58,7 @@ private:
     struct Impl;
     void ensureLoaded();
     void save();
+    void write();
 
     std::unique_ptr<Impl> impl_;
 };

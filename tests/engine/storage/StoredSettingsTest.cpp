@@ -183,4 +183,49 @@ TEST_F(StoredSettingsTest, MovingTheWritableDirectorySwitchesStores) {
     FileUtils::getInstance()->setWritablePath(dir.path());
 }
 
+TEST_F(StoredSettingsTest, ChangesInABatchReachTheDiskTogetherWhenTheLastBatchEnds) {
+    settings->setIntegerForKey("coins", 120);
+    const std::string before = dir.read("settings.json");
+    {
+        StoredSettings::Batch outer;
+        settings->setBoolForKey("sfxStatus", false);
+        {
+            StoredSettings::Batch inner;
+            settings->setBoolForKey("bgmStatus", true);
+            settings->removeKey("coins");
+        }
+        // Read back from memory; the file is still the one from before the batch.
+        EXPECT_FALSE(settings->getBoolForKey("sfxStatus", true));
+        EXPECT_FALSE(settings->hasKey("coins"));
+        EXPECT_EQ(dir.read("settings.json"), before);
+    }
+    Json::Value root = fileContents();
+    EXPECT_FALSE(root.isMember("coins"));
+    EXPECT_FALSE(root["sfxStatus"].asBool());
+    EXPECT_TRUE(root["bgmStatus"].asBool());
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"settings.json"}));
+
+    // A batch that changed nothing writes nothing.
+    std::filesystem::remove(dir.file("settings.json"));
+    {
+        StoredSettings::Batch batch;
+        settings->setBoolForKey("bgmStatus", true);
+    }
+    EXPECT_FALSE(dir.exists("settings.json"));
+
+    // Moving to another store mid-batch first writes what waits to the store it was made in.
+    {
+        StoredSettings::Batch batch;
+        settings->setIntegerForKey("where", 1);
+        TempDir other;
+        FileUtils::getInstance()->setWritablePath(other.path());
+        EXPECT_FALSE(settings->hasKey("where"));
+        FileUtils::getInstance()->setWritablePath(dir.path());
+        EXPECT_EQ(settings->getIntegerForKey("where", 0), 1);
+    }
+    restart();
+    EXPECT_EQ(settings->getIntegerForKey("where", 0), 1);
+    EXPECT_TRUE(settings->getBoolForKey("bgmStatus", false));
+}
+
 }  // namespace
