@@ -75,6 +75,7 @@ FileUtils* FileUtils::getInstance() {
 // ---- search paths ---------------------------------------------------------------------------------
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
+    found_.clear();
     std::string folder = asFolder(path.empty() ? "." : path);
     auto it = std::find(searchPaths_.begin(), searchPaths_.end(), folder);
     if (it != searchPaths_.end()) {
@@ -89,11 +90,13 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    found_.clear();
     searchPaths_.clear();
     for (const std::string& p : paths) addSearchPath(p);
 }
 
 void FileUtils::setOverrideFolder(const std::string& path) {
+    found_.clear();
     overrideFolder_ = asFolder(path);
 }
 
@@ -101,6 +104,7 @@ std::string FileUtils::resolve(const std::string& name, bool* rejected) const {
     *rejected = false;
     if (name.empty()) return {};
     if (name.front() == '/') return isRegularFile(name) ? name : std::string();
+    if (auto known = found_.find(name); known != found_.end()) return known->second;
 
     fs::path normal = fs::path(name).lexically_normal();
     if (normal.empty() || *normal.begin() == "..") {
@@ -108,14 +112,16 @@ std::string FileUtils::resolve(const std::string& name, bool* rejected) const {
         return {};
     }
     std::string relative = normal.string();
+    auto remember = [&](std::string path) { return found_.emplace(name, std::move(path)).first->second; };
     if (!overrideFolder_.empty() && isRegularFile(overrideFolder_ + relative))
-        return overrideFolder_ + relative;
+        return remember(overrideFolder_ + relative);
     if (searchPaths_.empty()) {
+        // The current directory may change; only the real roots are remembered.
         std::string here = asFolder(".");
         return isRegularFile(here + relative) ? here + relative : std::string();
     }
     for (const std::string& root : searchPaths_) {
-        if (isRegularFile(root + relative)) return root + relative;
+        if (isRegularFile(root + relative)) return remember(root + relative);
     }
     return {};
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -10,7 +11,9 @@ namespace engine {
 ///
 /// A relative name is looked up in the override folder first (real art dropped over the placeholders),
 /// then in each search path in order; with no search path set, the current directory is the only root.
-/// Names that climb out of a root with ".." are refused. An absolute name is used as it is.
+/// Names that climb out of a root with ".." are refused. An absolute name is used as it is (and looked
+/// for every time). A relative name once found is remembered until the search paths or the override
+/// folder change: resources do not come and go while the game runs, so they are not looked for again.
 /// The writable directory holds what the game saves (stored settings, cached pictures).
 class FileUtils {
 public:
@@ -80,6 +83,8 @@ private:
 
     std::vector<std::string> searchPaths_;
     std::string overrideFolder_;
+    // Relative names found under the current roots, and where.
+    mutable std::unordered_map<std::string, std::string> found_;
     std::string writable_;
     bool strict_ = false;
     std::function<void(const std::string&)> missingHandler_;
