@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "engine/core/Log.h"
 
@@ -191,12 +192,24 @@ bool FileUtils::writeAtomically(const void* data, size_t size, const std::string
         ENGINE_LOG_ERROR("cannot write '%s': not a file name", fullPath.c_str());
         return false;
     }
-    std::string temp = target + ".tmp-XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        ENGINE_LOG_ERROR("cannot write '%s': %s", target.c_str(), std::strerror(errno));
+    std::string why;
+    if (!writeFileAtomically(target, data, size, &why)) {
+        ENGINE_LOG_ERROR("cannot write '%s': %s", target.c_str(), why.c_str());
         return false;
     }
+    return true;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& target, const void* data, size_t size,
+                                    std::string* why) {
+    auto fail = [&](int err) {
+        if (why) *why = std::generic_category().message(err);
+        return false;
+    };
+    if (target.empty() || target.front() != '/' || target.back() == '/') return fail(EINVAL);
+    std::string temp = target + ".tmp-XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return fail(errno);
     // mkstemp makes the file private; saved files are ordinary user files.
     ::fchmod(fd, 0644);
     bool ok = writeAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
@@ -211,8 +224,7 @@ bool FileUtils::writeAtomically(const void* data, size_t size, const std::string
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        ENGINE_LOG_ERROR("cannot write '%s': %s", target.c_str(), std::strerror(err));
-        return false;
+        return fail(err);
     }
     // The rename itself must reach the disk too, or a power cut could bring the old file back.
     std::string folder = fs::path(target).parent_path().string();

@@ -50,6 +50,10 @@ public:
     bool writeStringToFile(const std::string& text, const std::string& fullPath);
     /// \brief Like `writeStringToFile` for bytes.
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath);
+    /// \brief The same atomic write to an absolute path, touching nothing but the file system (so any
+    /// thread may call it) and logging nothing: false with the reason in `why` when it failed.
+    static bool writeFileAtomically(const std::string& absolutePath, const void* data, size_t size,
+                                    std::string* why);
     /// \brief Removes a file (a relative path is taken inside the writable directory); false when
     /// there was nothing to remove or it could not be removed.
     bool removeFile(const std::string& fullPath);
