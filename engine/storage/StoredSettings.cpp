@@ -97,6 +97,10 @@ private:
     std::thread thread_;
 };
 
+// A forked child's copy of its parent's writer: kept where it can be found, never used nor freed (its
+// thread is the parent's).
+Writer* g_leftBehindByFork = nullptr;
+
 }  // namespace
 
 struct StoredSettings::Impl {
@@ -235,7 +239,8 @@ void StoredSettings::write() {
     if (!impl_->writer) {
         static std::once_flag forkHandler;
         std::call_once(forkHandler, [] {
-            pthread_atfork(nullptr, nullptr, [] { getInstance()->impl_->writer = nullptr; });
+            pthread_atfork(nullptr, nullptr,
+                           [] { g_leftBehindByFork = std::exchange(getInstance()->impl_->writer, nullptr); });
         });
         impl_->writer = new Writer;
     }
