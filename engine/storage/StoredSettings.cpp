@@ -65,6 +65,15 @@ public:
         return std::exchange(failures_, {});
     }
 
+    // Around a fork: the thread is left waiting for work, holding nothing (not in the middle of a
+    // write, where it may hold a lock of the allocator the child would inherit held), until the fork
+    // is done.
+    void holdForFork() {
+        forkHold_ = std::unique_lock<std::mutex>(mutex_);
+        idle_.wait(forkHold_, [this] { return jobs_.empty() && !busy_; });
+    }
+    void releaseAfterFork() { forkHold_.unlock(); }
+
 private:
     struct Job {
         std::string path, text;
@@ -94,6 +103,7 @@ private:
     bool busy_ = false;
     bool stop_ = false;
     std::vector<std::string> failures_;
+    std::unique_lock<std::mutex> forkHold_;
     std::thread thread_;
 };
 
@@ -239,8 +249,14 @@ void StoredSettings::write() {
     if (!impl_->writer) {
         static std::once_flag forkHandler;
         std::call_once(forkHandler, [] {
-            pthread_atfork(nullptr, nullptr,
-                           [] { g_leftBehindByFork = std::exchange(getInstance()->impl_->writer, nullptr); });
+            pthread_atfork(
+                [] {
+                    if (Writer* writer = getInstance()->impl_->writer) writer->holdForFork();
+                },
+                [] {
+                    if (Writer* writer = getInstance()->impl_->writer) writer->releaseAfterFork();
+                },
+                [] { g_leftBehindByFork = std::exchange(getInstance()->impl_->writer, nullptr); });
         });
         impl_->writer = new Writer;
     }
