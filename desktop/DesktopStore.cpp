@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -16,16 +19,68 @@ namespace {
 
 // ---- statement helpers ---------------------------------------------------------------------------
 
+// Statements kept compiled, per connection and text: the record's reads and saves run the same few
+// again and again. One that is in use is not handed out a second time.
+struct KeptStatement {
+    sqlite3_stmt* stmt = nullptr;
+    bool inUse = false;
+    // Its connection closed while it was in use: the user finalizes it.
+    bool orphaned = false;
+};
+using StatementKey = std::pair<sqlite3*, std::string>;
+
+std::map<StatementKey, std::shared_ptr<KeptStatement>>& keptStatements() {
+    static std::map<StatementKey, std::shared_ptr<KeptStatement>> kept;
+    return kept;
+}
+
+// Before a connection closes: its kept statements go with it (one in use, when its user is done).
+void forgetStatements(sqlite3* db) {
+    auto& kept = keptStatements();
+    for (auto it = kept.lower_bound({db, std::string()}); it != kept.end() && it->first.first == db;) {
+        if (it->second->inUse) {
+            it->second->orphaned = true;
+        } else {
+            sqlite3_finalize(it->second->stmt);
+        }
+        it = kept.erase(it);
+    }
+}
+
 // One prepared statement; every outside value goes in through bind().
 class Stmt {
 public:
     Stmt(sqlite3* db, const char* sql) : db_(db) {
-        if (db_) rc_ = sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr);
+        if (db_) {
+            auto& kept = keptStatements();
+            auto it = kept.find({db_, sql});
+            if (it != kept.end() && !it->second->inUse) {
+                kept_ = it->second;
+                kept_->inUse = true;
+                stmt_ = kept_->stmt;
+                rc_ = SQLITE_OK;
+                return;
+            }
+            rc_ = sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr);
+            if (rc_ == SQLITE_OK && stmt_ && it == kept.end()) {
+                kept_ = std::make_shared<KeptStatement>(KeptStatement{stmt_, true, false});
+                kept.emplace(StatementKey{db_, sql}, kept_);
+            }
+        }
         if (rc_ != SQLITE_OK)
             ENGINE_LOG_ERROR("desktop store: cannot prepare \"%s\": %s", sql,
                              db_ ? sqlite3_errmsg(db_) : "no database");
     }
-    ~Stmt() { sqlite3_finalize(stmt_); }
+    ~Stmt() {
+        if (!kept_ || kept_->orphaned) {
+            sqlite3_finalize(stmt_);
+            return;
+        }
+        // Ready for the next use, with nothing of this one left bound and no read left open.
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        kept_->inUse = false;
+    }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
 
@@ -101,6 +156,7 @@ public:
 private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+    std::shared_ptr<KeptStatement> kept_;
     int rc_ = SQLITE_ERROR;
 };
 
@@ -223,7 +279,9 @@ bool readMembers(Stmt& s, sqlite3* db, const char* what, std::map<std::string, D
 struct DesktopStore::Db {
     sqlite3* handle = nullptr;
     ~Db() {
-        if (handle) sqlite3_close_v2(handle);
+        if (!handle) return;
+        forgetStatements(handle);
+        sqlite3_close_v2(handle);
     }
 };
 

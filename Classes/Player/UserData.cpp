@@ -54,6 +54,8 @@ void UserData::InitDataFromLocalStore() {
 
 void UserData::WriteDataToLocalStore() {
     engine::StoredSettings* store = engine::StoredSettings::getInstance();
+    // One write for the four.
+    engine::StoredSettings::Batch batch;
     store->setBoolForKey(kSfxKey, sfxStatus_);
     store->setBoolForKey(kBgmKey, bgmStatus_);
     store->setBoolForKey(kHintsKey, hintsStatus_);

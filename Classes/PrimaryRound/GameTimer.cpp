@@ -73,7 +73,10 @@ void GameTimer::Addtime(int seconds) {
 
 void GameTimer::update(float /*dt*/) {
     const int shown = paused_ ? remaining_ : static_cast<int>(remaining_ + start_ - now());
-    label_->setString(engine::stringFormat("%d", shown));
+    if (shown != written_) {
+        written_ = shown;
+        label_->setString(engine::stringFormat("%d", shown));
+    }
     if (!paused_ && shown <= 0) {
         paused_ = true;
         remaining_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "engine/scene/Sprite.h"
 
@@ -49,5 +50,7 @@ private:
     int64_t start_ = 0;  // wall-clock second of the last start or resume
     int remaining_ = 0;  // running: seconds left at start_; paused: seconds left
     bool paused_ = false;
+    // The figure last written on the label (none yet): the text is only made anew when it changes.
+    int written_ = std::numeric_limits<int>::min();
     engine::Label* label_ = nullptr;  // a child, kept alive by the box
 };

@@ -93,6 +93,8 @@ bool HUD::initHUD() {
 }
 
 void HUD::lookUpChildren() {
+    livesWritten_ = std::numeric_limits<int>::min();
+    timerWritten_ = std::numeric_limits<long>::min();
     levelLabel_ = seekChild<engine::ui::TextBMFont>(root_, "levelLabel");
     coinsLabel_ = seekChild<engine::ui::TextBMFont>(root_, "coinLabel");
     livesLabel_ = seekChild<engine::ui::TextBMFont>(root_, "livesRemainingLabel");
@@ -227,7 +229,10 @@ void HUD::setCurrentLevel(int level) {
 }
 
 void HUD::setLivesLeft(int lives) {
-    if (livesLabel_) livesLabel_->setString(getCoinDisplayText(lives));
+    if (livesLabel_ && lives != livesWritten_) {
+        livesWritten_ = lives;
+        livesLabel_->setString(getCoinDisplayText(lives));
+    }
     shownLives_ = lives;
 }
 
@@ -256,6 +261,8 @@ void HUD::setLivesFillTimer(long seconds) {
     if (lifeFullLabel_) lifeFullLabel_->setVisible(false);
     if (!lifeTimerLabel_) return;
     lifeTimerLabel_->setVisible(true);
+    if (seconds == timerWritten_) return;
+    timerWritten_ = seconds;
     char text[48];
     std::snprintf(text, sizeof text, "%02ld:%02ld", seconds / 60, seconds % 60);
     setWidgetText(lifeTimerLabel_, text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "PrimaryRound/HUDType.h"
@@ -140,6 +141,10 @@ private:
 
     int shownLevel_ = 0;
     int shownLives_ = 0;
+    // What the lives label and the life timer last got (nothing yet): their text is made only when
+    // the figure changes, not every frame.
+    int livesWritten_ = std::numeric_limits<int>::min();
+    long timerWritten_ = std::numeric_limits<long>::min();
     int targetCoins_ = 0;
     int displayedCoins_ = 0;
     float coinStart_ = -1.f;

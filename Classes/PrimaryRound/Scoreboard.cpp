@@ -50,7 +50,10 @@ float Scoreboard::AddScore(int points) {
 void Scoreboard::update(float /*dt*/) {
     const double next = static_cast<double>(shown_) + step_;
     shown_ = next < score_ ? static_cast<int>(next) : score_;
-    label_->setString(engine::stringFormat("%d", shown_));
+    if (shown_ != written_) {
+        written_ = shown_;
+        label_->setString(engine::stringFormat("%d", shown_));
+    }
     // A figure too wide for the box is drawn smaller rather than spilling over its edges.
     const float room = getContentSize().width - 2.f * kFigureMargin;
     const float width = label_->getContentSize().width;

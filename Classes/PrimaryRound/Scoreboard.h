@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Sprite.h"
 
@@ -39,6 +41,8 @@ private:
 
     int score_ = 0;
     int shown_ = 0;
+    // The figure last written on the label (none yet): the text is only made anew when it changes.
+    int written_ = std::numeric_limits<int>::min();
     float step_ = 0.f;
     engine::Label* label_ = nullptr;  // a child, kept alive by the box
 };

@@ -15,15 +15,18 @@ namespace {
 using DrawOrder = std::unordered_map<const Node*, uint32_t>;
 
 // Same walk as drawing: children below first, then the node, then the rest; hidden subtrees are skipped.
-void collectDrawOrder(Node* node, DrawOrder& order, uint32_t& counter) {
+// Only the places of the nodes in `wanted` (sorted) are noted.
+void collectDrawOrder(Node* node, const std::vector<const Node*>& wanted, DrawOrder& order,
+                      uint32_t& counter) {
     if (!node->isVisible()) return;
     node->sortAllChildren();
     const std::vector<Node*>& children = node->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        collectDrawOrder(children[i], order, counter);
-    order[node] = ++counter;
-    for (; i < children.size(); ++i) collectDrawOrder(children[i], order, counter);
+        collectDrawOrder(children[i], wanted, order, counter);
+    ++counter;
+    if (std::binary_search(wanted.begin(), wanted.end(), node)) order[node] = counter;
+    for (; i < children.size(); ++i) collectDrawOrder(children[i], wanted, order, counter);
 }
 
 // Re-checked before every began call: an earlier handler may have hidden or moved the node.
@@ -156,12 +159,15 @@ std::vector<EventDispatcher::ListenerPtr> EventDispatcher::beganOrder() const {
         EventListenerTouchOneByOne* listener;
     };
     DrawOrder order;
-    bool anySceneGraph = std::any_of(listeners_.begin(), listeners_.end(),
-                                     [](const ListenerPtr& l) { return l->fixedPriority_ == 0; });
+    // The nodes whose place matters: those of the scene-graph listeners.
+    std::vector<const Node*> wanted;
+    for (const ListenerPtr& l : listeners_)
+        if (l->fixedPriority_ == 0 && l->node_) wanted.push_back(l->node_);
+    std::sort(wanted.begin(), wanted.end());
     Scene* scene = Director::getInstance()->getRunningScene();
-    if (anySceneGraph && scene) {
+    if (!wanted.empty() && scene) {
         uint32_t counter = 0;
-        collectDrawOrder(scene, order, counter);
+        collectDrawOrder(scene, wanted, order, counter);
     }
 
     std::vector<Candidate> candidates;

@@ -7,12 +7,14 @@
 namespace engine {
 
 /// \brief Draws nothing and never decodes a texture; counts what it was given (headless runs, tests).
+/// The director hands it no frames (`drawsFrames` is false): it only counts lists given to it directly.
 class NullRenderer : public Renderer {
 public:
     /// \brief A renderer reporting `frame` as its size.
     explicit NullRenderer(const Size& frame = Size(768.f, 1136.f)) : frame_(frame) {}
 
     void render(const DrawList& list, const Size& designVisibleSize) override;
+    bool drawsFrames() const override { return false; }
     Size getFrameSize() const override { return frame_; }
     bool setFrameSize(const Size& frame) override;
 

@@ -39,7 +39,7 @@ private:
 
     SDL_Renderer* renderer_;
     bool smooth_;
-    bool fan_ = false;  // software rendering: see draw()
+    bool software_ = false;  // SDL's software renderer: see draw() and flush()
     SDL_Texture* white_ = nullptr;
     std::unordered_set<const Texture2D*> cached_;
     std::unordered_set<const Texture2D*> failed_;
@@ -47,6 +47,7 @@ private:
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
     bool batchAdditive_ = false;
+    float outW_ = 0.f, outH_ = 0.f;  // the frame being drawn, in pixels
 };
 
 }  // namespace engine

@@ -65,6 +65,10 @@ void View::setFrameSize(const Size& frame) {
     if (renderer_) renderer_->setFrameSize(frame);
 }
 
+bool View::drawsFrames() const {
+    return renderer_ && renderer_->drawsFrames();
+}
+
 void View::present(const DrawList& list, const Size& visibleDesignSize) {
     if (!renderer_) return;
     renderer_->render(list, visibleDesignSize);

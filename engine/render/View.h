@@ -44,6 +44,8 @@ public:
     void setFrameSize(const Size& frame);
     /// \brief Hands one frame to the renderer.
     void present(const DrawList& list, const Size& visibleDesignSize);
+    /// \brief False when the renderer shows nothing (the director then presents no frames to it).
+    bool drawsFrames() const;
     /// \brief Frames presented so far.
     uint64_t getPresentedFrames() const { return frames_; }
 

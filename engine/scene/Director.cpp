@@ -1,5 +1,8 @@
 #include "engine/scene/Director.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/actions/ActionManager.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Log.h"
@@ -10,6 +13,22 @@
 #include "engine/scene/TransitionFade.h"
 
 namespace engine {
+
+namespace {
+
+// The part of drawing that the game can see: each visited node puts its children in drawing order
+// (getChildren, look-ups by name and touch order read it). Same walk as Node::visit: a hidden node and
+// what is under it are left alone (those with children are noted: showing one needs a new walk).
+void putInDrawingOrder(Node* node, std::vector<Node*>& hiddenParents) {
+    if (!node->isVisible()) {
+        if (!node->getChildren().empty()) hiddenParents.push_back(node);
+        return;
+    }
+    node->sortAllChildren();
+    for (Node* child : node->getChildren()) putInDrawingOrder(child, hiddenParents);
+}
+
+}  // namespace
 
 Director* Director::getInstance() {
     // Never destroyed: nodes that die during static destruction still reach their managers.
@@ -105,16 +124,49 @@ void Director::mainLoop(float dt) {
     actions_->update(dt);
     scheduler_->update(dt);
     if (next_) setNextScene();
-    buildDrawList();
-    if (view_) view_->present(drawList_, getVisibleSize());
+    if (view_ && view_->drawsFrames()) {
+        buildDrawList();
+        view_->present(drawList_, getVisibleSize());
+    } else {
+        // Nobody sees this frame: no draw list is made until someone asks for one.
+        keepDrawingOrder();
+        drawListStale_ = true;
+    }
     ++frames_;
     AutoreleasePool::current().drain();
 }
 
 const DrawList& Director::buildDrawList() {
     drawList_.clear();
+    drawListStale_ = false;
     if (running_) running_->visit(drawList_, AffineTransform::IDENTITY, false);
     return drawList_;
+}
+
+const DrawList& Director::getDrawList() {
+    return drawListStale_ ? buildDrawList() : drawList_;
+}
+
+void Director::keepDrawingOrder() {
+    // A fade draws only the scene it shows.
+    Scene* shown = running_.get();
+    if (auto* fade = dynamic_cast<TransitionFade*>(shown))
+        shown = fade->outLeft_ ? fade->in_.get() : fade->out_.get();
+    // Nothing to do while no child was added, moved or removed anywhere, the same scene is shown and
+    // every hidden parent of the last walk is still hidden. (Checked in this order: a node can only go
+    // away by leaving its parent, which counts as a change, so the noted ones are all still there.)
+    DrawingOrder& kept = drawingOrder_;
+    if (kept.walked && kept.generation == Node::globalOrderGeneration() &&
+        kept.sceneChanges == sceneChanges_ && kept.shown == shown &&
+        std::none_of(kept.hiddenParents.begin(), kept.hiddenParents.end(),
+                     [](const Node* node) { return node->isVisible(); }))
+        return;
+    kept.hiddenParents.clear();
+    if (shown) putInDrawingOrder(shown, kept.hiddenParents);
+    kept.walked = true;
+    kept.generation = Node::globalOrderGeneration();
+    kept.sceneChanges = sceneChanges_;
+    kept.shown = shown;
 }
 
 void Director::stopAnimation() { animating_ = false; }
@@ -166,6 +218,8 @@ void Director::reset() {
     scheduler_ = std::make_unique<Scheduler>();
     events_ = std::make_unique<EventDispatcher>();
     drawList_.clear();
+    drawListStale_ = false;
+    drawingOrder_ = DrawingOrder{};
     design_ = Size(768.f, 1136.f);
     frame_ = Size(768.f, 1136.f);
     frames_ = 0;

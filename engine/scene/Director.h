@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/RefPtr.h"
@@ -12,6 +13,7 @@ namespace engine {
 
 class ActionManager;
 class EventDispatcher;
+class Node;
 class Scene;
 class Scheduler;
 class TransitionFade;
@@ -22,7 +24,9 @@ class View;
 ///
 /// One frame (`mainLoop`): run the main-thread queue, step the scheduler (actions first, then
 /// per-frame updates, then timers), switch to a pending scene, build the draw list and hand it to the
-/// view, drain the autorelease pool. While the loop is stopped a frame does nothing at all.
+/// view, drain the autorelease pool. While the loop is stopped a frame does nothing at all. A frame
+/// that no view shows (no view, or one that draws nothing) makes no draw list; it only puts children
+/// in drawing order, as drawing would.
 class Director {
 public:
     /// \brief The process-wide director.
@@ -77,8 +81,9 @@ public:
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actions_.get(); }
     EventDispatcher* getEventDispatcher() const { return events_.get(); }
-    /// \brief The draw list of the last frame.
-    const DrawList& getDrawList() const { return drawList_; }
+    /// \brief The draw list of the last frame; after frames no view showed, the running scene's as it
+    /// stands (built now).
+    const DrawList& getDrawList();
     /// \brief Builds the draw list of the running scene now (without stepping time).
     const DrawList& buildDrawList();
 
@@ -91,6 +96,7 @@ private:
     ~Director();
     void setNextScene();
     void completeTransition(TransitionFade* transition);
+    void keepDrawingOrder();
 
     RefPtr<Scene> running_, next_;
     RefPtr<View> view_;
@@ -98,6 +104,17 @@ private:
     std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<EventDispatcher> events_;
     DrawList drawList_;
+    // The last frames made no draw list (nobody saw them).
+    bool drawListStale_ = false;
+    // What the last walk that put children in drawing order found.
+    struct DrawingOrder {
+        bool walked = false;
+        uint64_t generation = 0;
+        uint64_t sceneChanges = 0;
+        const Scene* shown = nullptr;
+        std::vector<Node*> hiddenParents;
+    };
+    DrawingOrder drawingOrder_;
     Size design_{768.f, 1136.f};
     Size frame_{768.f, 1136.f};
     uint64_t frames_ = 0;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "engine/core/Log.h"
 
@@ -75,6 +76,7 @@ FileUtils* FileUtils::getInstance() {
 // ---- search paths ---------------------------------------------------------------------------------
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
+    found_.clear();
     std::string folder = asFolder(path.empty() ? "." : path);
     auto it = std::find(searchPaths_.begin(), searchPaths_.end(), folder);
     if (it != searchPaths_.end()) {
@@ -89,11 +91,13 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    found_.clear();
     searchPaths_.clear();
     for (const std::string& p : paths) addSearchPath(p);
 }
 
 void FileUtils::setOverrideFolder(const std::string& path) {
+    found_.clear();
     overrideFolder_ = asFolder(path);
 }
 
@@ -101,6 +105,7 @@ std::string FileUtils::resolve(const std::string& name, bool* rejected) const {
     *rejected = false;
     if (name.empty()) return {};
     if (name.front() == '/') return isRegularFile(name) ? name : std::string();
+    if (auto known = found_.find(name); known != found_.end()) return known->second;
 
     fs::path normal = fs::path(name).lexically_normal();
     if (normal.empty() || *normal.begin() == "..") {
@@ -108,14 +113,16 @@ std::string FileUtils::resolve(const std::string& name, bool* rejected) const {
         return {};
     }
     std::string relative = normal.string();
+    auto remember = [&](std::string path) { return found_.emplace(name, std::move(path)).first->second; };
     if (!overrideFolder_.empty() && isRegularFile(overrideFolder_ + relative))
-        return overrideFolder_ + relative;
+        return remember(overrideFolder_ + relative);
     if (searchPaths_.empty()) {
+        // The current directory may change; only the real roots are remembered.
         std::string here = asFolder(".");
         return isRegularFile(here + relative) ? here + relative : std::string();
     }
     for (const std::string& root : searchPaths_) {
-        if (isRegularFile(root + relative)) return root + relative;
+        if (isRegularFile(root + relative)) return remember(root + relative);
     }
     return {};
 }
@@ -185,12 +192,24 @@ bool FileUtils::writeAtomically(const void* data, size_t size, const std::string
         ENGINE_LOG_ERROR("cannot write '%s': not a file name", fullPath.c_str());
         return false;
     }
-    std::string temp = target + ".tmp-XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        ENGINE_LOG_ERROR("cannot write '%s': %s", target.c_str(), std::strerror(errno));
+    std::string why;
+    if (!writeFileAtomically(target, data, size, &why)) {
+        ENGINE_LOG_ERROR("cannot write '%s': %s", target.c_str(), why.c_str());
         return false;
     }
+    return true;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& target, const void* data, size_t size,
+                                    std::string* why) {
+    auto fail = [&](int err) {
+        if (why) *why = std::generic_category().message(err);
+        return false;
+    };
+    if (target.empty() || target.front() != '/' || target.back() == '/') return fail(EINVAL);
+    std::string temp = target + ".tmp-XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return fail(errno);
     // mkstemp makes the file private; saved files are ordinary user files.
     ::fchmod(fd, 0644);
     bool ok = writeAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
@@ -205,8 +224,7 @@ bool FileUtils::writeAtomically(const void* data, size_t size, const std::string
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        ENGINE_LOG_ERROR("cannot write '%s': %s", target.c_str(), std::strerror(err));
-        return false;
+        return fail(err);
     }
     // The rename itself must reach the disk too, or a power cut could bring the old file back.
     std::string folder = fs::path(target).parent_path().string();

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -10,7 +11,9 @@ namespace engine {
 ///
 /// A relative name is looked up in the override folder first (real art dropped over the placeholders),
 /// then in each search path in order; with no search path set, the current directory is the only root.
-/// Names that climb out of a root with ".." are refused. An absolute name is used as it is.
+/// Names that climb out of a root with ".." are refused. An absolute name is used as it is (and looked
+/// for every time). A relative name once found is remembered until the search paths or the override
+/// folder change: resources do not come and go while the game runs, so they are not looked for again.
 /// The writable directory holds what the game saves (stored settings, cached pictures).
 class FileUtils {
 public:
@@ -47,6 +50,10 @@ public:
     bool writeStringToFile(const std::string& text, const std::string& fullPath);
     /// \brief Like `writeStringToFile` for bytes.
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath);
+    /// \brief The same atomic write to an absolute path, touching nothing but the file system (so any
+    /// thread may call it) and logging nothing: false with the reason in `why` when it failed.
+    static bool writeFileAtomically(const std::string& absolutePath, const void* data, size_t size,
+                                    std::string* why);
     /// \brief Removes a file (a relative path is taken inside the writable directory); false when
     /// there was nothing to remove or it could not be removed.
     bool removeFile(const std::string& fullPath);
@@ -80,6 +87,8 @@ private:
 
     std::vector<std::string> searchPaths_;
     std::string overrideFolder_;
+    // Relative names found under the current roots, and where.
+    mutable std::unordered_map<std::string, std::string> found_;
     std::string writable_;
     bool strict_ = false;
     std::function<void(const std::string&)> missingHandler_;

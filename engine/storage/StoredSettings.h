@@ -7,14 +7,16 @@ namespace engine {
 /// \brief The device's small key-value store: integers, booleans and strings that survive a restart.
 ///
 /// Kept as "settings.json" in the writable directory and written whole on every change, atomically,
-/// so a crash mid-write leaves the previous file. A missing file starts empty; a corrupt one is put
-/// aside as "settings.json.corrupt" (logged) and the store starts empty. Reading a key stored with
-/// another type gives the default.
+/// so a crash mid-write leaves the previous file; changes made together under a `Batch` are written
+/// once, when it ends. The file is written beside the game (a frame never waits for the disk): a
+/// reload, the store's end at exit and `flush` wait until every change so far is on disk. A missing file
+/// starts empty; a corrupt one is put aside as "settings.json.corrupt" (logged) and the store starts empty.
+/// Reading a key stored with another type gives the default.
 class StoredSettings {
 public:
     /// \brief The process-wide store; loads lazily from the current writable directory.
     static StoredSettings* getInstance();
-    /// \brief Nothing to flush: every change is written when made.
+    /// \brief Waits for the last writes.
     ~StoredSettings();
     StoredSettings(const StoredSettings&) = delete;
     StoredSettings& operator=(const StoredSettings&) = delete;
@@ -36,9 +38,22 @@ public:
     /// \brief Forgets `key` (written at once).
     void removeKey(const std::string& key);
 
+    /// \brief While one is alive, changes are kept in memory; when the last one ends, whatever changed
+    /// is written in one go (several keys that belong together cost one write, not one each).
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     /// \brief Rereads the file, dropping what is in memory (a restart; also done by itself when the
     /// writable directory moves).
     void reload();
+    /// \brief Waits until every change made so far is on disk (before reading the file, or removing
+    /// its folder); logs the writes that failed.
+    void flush();
     /// \brief Full path of the settings file in the current writable directory.
     std::string getFilePath() const;
 
@@ -47,6 +62,7 @@ private:
     struct Impl;
     void ensureLoaded();
     void save();
+    void write();
 
     std::unique_ptr<Impl> impl_;
 };

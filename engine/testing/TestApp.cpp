@@ -93,6 +93,8 @@ TestApp::~TestApp() {
     files->setSearchPaths(savedSearchPaths_);
     for (int i = 0; i < 4; ++i) AutoreleasePool::current().drain();
     Clock::install(nullptr);
+    // The settings written beside the game land before their folder goes.
+    StoredSettings::getInstance()->flush();
     if (!writable_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);

@@ -783,17 +783,31 @@ TEST_P(GameplaySceneLayoutTest, NothingOnTheRoundScreenCoversAnythingElse) {
                 << pieces[i].name << " and " << pieces[j].name;
     }
 
-    // Each Materia counter sits on the tray under an icon of its own metal: four colours, none of them
-    // the tray's.
-    engine::SpriteFrame* art = tray->getSpriteFrame();
-    ASSERT_NE(art, nullptr);
-    const engine::Image* pixels = art->getTexture()->pixels();
-    ASSERT_NE(pixels, nullptr);
-    const engine::Rect& inAtlas = art->getRect();
-    auto trayPixel = [&](float x, float yUp) {
+    // The colour of a sprite's own art at (x, y) of its content, y up.
+    auto artPixel = [](const engine::Sprite* sprite, float x, float yUp) {
+        const engine::SpriteFrame* art = sprite->getSpriteFrame();
+        const engine::Image* pixels = art ? art->getTexture()->pixels() : nullptr;
+        EXPECT_TRUE(pixels && !art->isRotated()) << sprite->getName();
+        if (!pixels || art->isRotated()) return engine::Color4B::TRANSPARENT;
+        const engine::Rect& inAtlas = art->getRect();
         return pixels->pixelAt(static_cast<int>(inAtlas.getMinX() + x),
                                static_cast<int>(inAtlas.getMinY() + inAtlas.size.height - yUp));
     };
+
+    // The countdown's figure stands beside a clock drawn on its box, clear of it.
+    GameTimer* countdown = scene->getCountdown();
+    const engine::Size timerBox = countdown->getContentSize();
+    const engine::Color4B boxFill = artPixel(countdown, timerBox.width - 16.f, timerBox.height * 0.5f);
+    const engine::Color4B clockFace = artPixel(countdown, timerBox.width * 0.16f, timerBox.height * 0.36f);
+    EXPECT_FALSE(nearColour(clockFace, boxFill, 40)) << "no clock on the countdown's box";
+    const engine::Node* figure = countdown->getChildByName("timeLabel");
+    ASSERT_NE(figure, nullptr);
+    EXPECT_GT(figure->getBoundingBox().getMinX(), timerBox.width * 0.36f) << "the figure covers the clock";
+    EXPECT_LT(figure->getBoundingBox().getMaxX(), timerBox.width) << "the figure leaves its box";
+
+    // Each Materia counter sits on the tray under an icon of its own metal: four colours, none of them
+    // the tray's.
+    auto trayPixel = [&](float x, float yUp) { return artPixel(tray, x, yUp); };
     const engine::Color4B plain =
         trayPixel(tray->getContentSize().width * 0.5f - 96.f, tray->getContentSize().height * 0.68f);
     std::vector<engine::Color4B> icons;
@@ -811,6 +825,8 @@ TEST_P(GameplaySceneLayoutTest, NothingOnTheRoundScreenCoversAnythingElse) {
             EXPECT_FALSE(nearColour(icon, other, 12)) << "two counters share an icon";
         icons.push_back(icon);
     }
+    // Kept in DUVOVO_SCREENSHOT_DIR when it names a folder, so both frames can be looked at.
+    test_support::expectScreenshot(app, std::string("gameplay_layout_") + GetParam().name + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(GameplayScene, GameplaySceneLayoutTest,

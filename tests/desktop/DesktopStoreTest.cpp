@@ -77,6 +77,33 @@ TEST_F(DesktopStoreTest, AProfileHasOneAnonymousUserWhichKeepsItsDataAfterLoggin
     EXPECT_NE(store.createAnonymousUser("default", "default"), "") << "the profile takes a new user";
 }
 
+// The store keeps its statements compiled between uses, per connection: two stores on two files, one
+// closed and opened again, each reads its own record, and nothing bound for one question is left for
+// the next.
+TEST_F(DesktopStoreTest, TwoStoresOpenedAndClosedInTurnEachAnswerFromTheirOwnFile) {
+    DesktopStore first, second;
+    ASSERT_TRUE(first.open(path_));
+    ASSERT_TRUE(second.open(dir_ + "/other.sqlite"));
+    const std::string one = first.createAnonymousUser("default", "one");
+    const std::string two = second.createAnonymousUser("default", "two");
+    ASSERT_NE(one, "");
+    ASSERT_NE(two, "");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(first.userForProfile("default"), one);
+        EXPECT_EQ(second.userForProfile("default"), two);
+        EXPECT_EQ(first.userForProfile("nobody"), "");
+        DesktopStore::User user;
+        EXPECT_FALSE(first.findUser(two, user));
+        ASSERT_TRUE(second.findUser(two, user));
+        EXPECT_EQ(user.displayName, "two");
+        first.close();
+        EXPECT_EQ(first.userForProfile("default"), "");
+        EXPECT_EQ(second.userForProfile("default"), two);
+        ASSERT_TRUE(first.open(path_));
+    }
+}
+
 TEST_F(DesktopStoreTest, MembersKeepTheirKindAndBytesAcrossAReopen) {
     const std::map<std::string, DesktopValue> fields = {
         {"CoinCount", DesktopValue::ofInt(1234)},

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "RenderTestSupport.h"
 #include "engine/core/AutoreleasePool.h"
@@ -11,6 +14,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/View.h"
 #include "engine/scene/Image.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Texture2D.h"
 #include "support/LogCapture.h"
 
@@ -218,6 +222,178 @@ TEST_F(OffscreenRendererTest, ReuploadsUpdatedPixels) {
     renderer->render(list, visible);
     EXPECT_EQ(at(4, 4), Color4B(0, 255, 0, 255));
 }
+
+TEST(OffscreenRendererBigArt, ReadsTheRightTexelsOfALargeTextureAcrossAWholeFrame) {
+    // Each texel carries its own coordinates: x and y in red and green, their high bits in blue.
+    constexpr int kSide = 1024;
+    std::vector<uint8_t> px(size_t(kSide) * kSide * 4);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            uint8_t* p = px.data() + (size_t(y) * kSide + size_t(x)) * 4;
+            p[0] = uint8_t(x & 255);
+            p[1] = uint8_t(y & 255);
+            p[2] = uint8_t((x >> 8) | ((y >> 8) << 4));
+            p[3] = 255;
+        }
+    }
+    RefPtr<Texture2D> atlas = Texture2D::createWithPixels(kSide, kSide, px.data(), "big atlas");
+    auto renderer = OffscreenRenderer::create(Size(768, 1136));
+    ASSERT_NE(renderer, nullptr);
+    // A background the size of the frame cut from the right three quarters of the atlas, upright and
+    // stored turned (as a sheet packer turns frames), reaching past the frame's top by a fifth.
+    for (bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "stored turned" : "upright");
+        DrawList list;
+        DrawCommand& c = quad(list, 0, 0, 768, 1136 * 1.2f, Color4B::WHITE, atlas.get());
+        for (Vec2& uv : c.uv) {
+            if (turned) uv = Vec2(1.f - uv.y, uv.x);  // the picture's top runs down the atlas's right side
+            uv.x = 0.25f + 0.75f * uv.x;
+        }
+        renderer->render(list, Size(768, 1136));
+        int wrong = 0;
+        for (int row = 0; row < 1136; row += 71) {
+            for (int col = 0; col < 768; col += 48) {
+                // Where the pixel's centre falls in the picture (0..1, y up), then in the atlas.
+                const float s = (float(col) + 0.5f) / 768.f,
+                            t = (1136.f - float(row) - 0.5f) / (1136.f * 1.2f);
+                Vec2 uv = turned ? Vec2(t, s) : Vec2(s, 1.f - t);
+                uv.x = 0.25f + 0.75f * uv.x;
+                const Color4B k = renderer->pixelAt(col, row);
+                const float x = float(k.r | ((k.b & 15) << 8)), y = float(k.g | ((k.b >> 4) << 8));
+                // The rasteriser lands within a texel or two of the exact point; a wild read is far off.
+                if (std::fabs(x - uv.x * kSide) > 2.5f || std::fabs(y - uv.y * kSide) > 2.5f) {
+                    if (++wrong <= 5)
+                        ADD_FAILURE() << "pixel (" << col << ", " << row << ") shows texel (" << x << ", "
+                                      << y << "), not (" << uv.x * kSide << ", " << uv.y * kSide << ")";
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A quad turned about its centre as a node turns a sprite: the corners go through a node's own transform,
+// so they carry the same rounding as a sprite's on screen.
+struct RotationCase {
+    int degrees;
+    bool additive;
+    bool textured;
+    bool square;
+};
+
+std::string describe(const RotationCase& c) {
+    return "Turned" + std::to_string(c.degrees) + (c.additive ? "Added" : "Blended") +
+           (c.textured ? "Textured" : "Plain") + (c.square ? "Square" : "Wide");
+}
+
+void PrintTo(const RotationCase& c, std::ostream* out) {
+    *out << describe(c);
+}
+
+class OffscreenRotationTest : public ::testing::TestWithParam<RotationCase> {
+protected:
+    static constexpr Color4B kGround{0, 0, 90, 255};
+    static constexpr Color4B kPlain{180, 90, 30, 255};
+
+    void SetUp() override {
+        // Four colours far from white and from each other, also once added onto the ground.
+        colours.topLeft = {200, 60, 0, 255};
+        colours.topRight = {0, 160, 40, 255};
+        colours.bottomLeft = {120, 0, 70, 255};
+        colours.bottomRight = {60, 110, 150, 255};
+        std::vector<uint8_t> px = render_test::solid(8, 8, Color4B::TRANSPARENT);
+        render_test::paintQuadrants(px, 8, 0, 0, 8, 8, false, colours);
+        texture = Texture2D::createWithPixels(8, 8, px.data(), "turned quadrants");
+        renderer = OffscreenRenderer::create(Size(96, 96));
+        ASSERT_NE(renderer, nullptr);
+        renderer->setClearColor(kGround);
+    }
+
+    // Draws the case's quad alone, `size` design points, centred on `centre`, and checks what shows.
+    void drawAndCheck(const Vec2& centre, const Size& size) {
+        const RotationCase& param = GetParam();
+        RefPtr<engine::Node> node = engine::Node::create();
+        node->setContentSize(size);
+        node->setAnchorPoint(Vec2(0.5f, 0.5f));
+        node->setPosition(centre);
+        node->setRotation(float(param.degrees));
+        const engine::AffineTransform& t = node->getNodeToParentTransform();
+        DrawList list;
+        DrawCommand& c = quad(list, 0, 0, size.width, size.height, param.textured ? Color4B::WHITE : kPlain,
+                              param.textured ? texture.get() : nullptr);
+        for (Vec2& corner : c.corners) corner = t.apply(corner);
+        c.additive = param.additive;
+        renderer->render(list, Size(96, 96));
+
+        // The pixel under the quad's own point (lx, ly).
+        auto seen = [&](float lx, float ly) {
+            const Vec2 p = t.apply({lx, ly});
+            return renderer->pixelAt(int(std::floor(p.x)), 95 - int(std::floor(p.y)));
+        };
+        auto onGround = [&](Color4B k) {
+            if (!param.additive) return k;
+            auto add = [](int a, int b) { return uint8_t(std::min(255, a + b)); };
+            return Color4B(add(k.r, kGround.r), add(k.g, kGround.g), add(k.b, kGround.b), 255);
+        };
+        const float w = size.width, h = size.height;
+        const struct {
+            float x, y;
+            Color4B picture;
+        } quarters[] = {{w * 0.25f, h * 0.75f, colours.topLeft},
+                        {w * 0.75f, h * 0.75f, colours.topRight},
+                        {w * 0.25f, h * 0.25f, colours.bottomLeft},
+                        {w * 0.75f, h * 0.25f, colours.bottomRight}};
+        for (const auto& quarter : quarters) {
+            const Color4B want = onGround(param.textured ? quarter.picture : kPlain);
+            EXPECT_EQ(seen(quarter.x, quarter.y), want)
+                << "the quarter around (" << quarter.x << ", " << quarter.y << ") shows "
+                << str(seen(quarter.x, quarter.y)) << ", not " << str(want);
+        }
+        if (!param.textured) {  // for the picture the quarters meet in the middle
+            EXPECT_EQ(seen(w * 0.5f, h * 0.5f), onGround(kPlain)) << str(seen(w * 0.5f, h * 0.5f));
+        }
+        // Just beyond each edge and corner the ground shows: nothing is filled around the quad.
+        for (auto [lx, ly] : {std::pair{-4.f, h * 0.5f},
+                              {w + 4.f, h * 0.5f},
+                              {w * 0.5f, -4.f},
+                              {w * 0.5f, h + 4.f},
+                              {-3.f, -3.f},
+                              {w + 3.f, h + 3.f},
+                              {-3.f, h + 3.f},
+                              {w + 3.f, -3.f}})
+            EXPECT_EQ(seen(lx, ly), kGround)
+                << "beside the quad at (" << lx << ", " << ly << ") shows " << str(seen(lx, ly));
+    }
+
+    render_test::Quadrants colours;
+    RefPtr<Texture2D> texture;
+    std::unique_ptr<OffscreenRenderer> renderer;
+};
+
+TEST_P(OffscreenRotationTest, DrawsTheWholeQuadInItsOwnColoursAtEveryAngle) {
+    // Whole and fractional centres and a few sizes: the shapes the software rasteriser sees differ.
+    for (Vec2 centre : {Vec2(48, 48), Vec2(40, 52), Vec2(47.5f, 48.5f), Vec2(50.25f, 44)}) {
+        for (float side : {32.f, 16.f, 22.f}) {
+            SCOPED_TRACE(testing::Message()
+                         << "centre (" << centre.x << ", " << centre.y << "), side " << side);
+            drawAndCheck(centre, GetParam().square ? Size(side, side) : Size(side * 1.25f, side * 0.75f));
+        }
+    }
+}
+
+std::vector<RotationCase> rotationCases() {
+    std::vector<RotationCase> cases;
+    for (int degrees : {0, 45, 90, 135, 180, 225, 270, 315, 30, 100, 200, 333})
+        for (bool additive : {false, true})
+            for (bool textured : {true, false})
+                for (bool square : {true, false}) cases.push_back({degrees, additive, textured, square});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, OffscreenRotationTest, ::testing::ValuesIn(rotationCases()),
+                         [](const ::testing::TestParamInfo<RotationCase>& info) {
+                             return describe(info.param);
+                         });
 
 TEST(NullRendererTest, CountsCommandsAndDrawsNothing) {
     engine::NullRenderer renderer(Size(100, 200));

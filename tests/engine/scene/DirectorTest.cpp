@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions/DelayTime.h"
 #include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
 #include "engine/core/Ref.h"
+#include "engine/render/View.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
@@ -158,6 +160,78 @@ TEST(DirectorTest, ReplacedSceneWithRunningActionsIsFreed) {
     }
     // Only the last scene is left.
     EXPECT_EQ(engine::liveRefCount(), before + 1);
+}
+
+// Children out of drawing order: added at z 3, -1, 2, 0, names after their z.
+engine::Node* parentOfFour() {
+    engine::Node* parent = engine::Node::create();
+    for (int z : {3, -1, 2, 0}) {
+        engine::Node* child = engine::Node::create();
+        child->setName(std::to_string(z));
+        parent->addChild(child, z);
+    }
+    return parent;
+}
+
+std::string childOrder(const engine::Node* parent) {
+    std::string order;
+    for (const engine::Node* child : parent->getChildren()) order += child->getName() + " ";
+    return order;
+}
+
+// The game reads the part of drawing that puts children in drawing order (look-ups by name, touch
+// order), so a frame that no view shows must leave the same order as a drawn one: visible nodes sorted,
+// hidden ones and the scene a fade does not show yet left as they were. Only a shown frame is handed
+// to the view; the draw list is made when asked for.
+TEST(DirectorTest, AFrameNoViewShowsLeavesChildrenInTheOrderADrawnFrameDoes) {
+    struct Seen {
+        std::vector<std::string> orders;
+        uint64_t presented = 0;
+        size_t commands = 0;
+    };
+    auto play = [](bool offscreen) {
+        engine::testing::TestAppOptions options;
+        options.offscreen = offscreen;
+        TestApp app(options);
+        Seen seen;
+        Scene* first = Scene::create();
+        first->addChild(engine::LayerColor::create(engine::Color4B(0, 80, 0, 255)));
+        engine::Node* shown = parentOfFour();
+        engine::Node* hidden = parentOfFour();
+        hidden->setVisible(false);
+        first->addChild(shown);
+        first->addChild(hidden);
+        app.runScene(first);
+        app.stepFrames(1);
+        seen.orders.push_back(childOrder(shown) + "| " + childOrder(hidden));
+        app.stepFrames(3);
+        // Shown again, with nothing else changed anywhere: now it is drawn, so it is sorted.
+        hidden->setVisible(true);
+        app.stepFrames(1);
+        seen.orders.push_back(childOrder(hidden));
+
+        Scene* second = Scene::create();
+        engine::Node* incoming = parentOfFour();
+        second->addChild(incoming);
+        Director::getInstance()->replaceScene(TransitionFade::create(1.f, second));
+        app.stepFrames(5);  // the fade still shows the first scene
+        seen.orders.push_back(childOrder(incoming));
+        app.stepFrames(40);  // past half time: the second scene is shown
+        seen.orders.push_back(childOrder(incoming));
+        seen.presented = Director::getInstance()->getView()->getPresentedFrames();
+        seen.commands = Director::getInstance()->getDrawList().size();
+        return seen;
+    };
+    const Seen drawn = play(true);
+    const Seen unseen = play(false);
+    EXPECT_EQ(drawn.orders,
+              (std::vector<std::string>{"-1 0 2 3 | 3 -1 2 0 ", "-1 0 2 3 ", "3 -1 2 0 ", "-1 0 2 3 "}));
+    EXPECT_EQ(unseen.orders, drawn.orders);
+    EXPECT_EQ(drawn.presented, 50u);
+    EXPECT_EQ(unseen.presented, 0u);
+    // The fade's cover over the second scene, made on demand when no view drew it.
+    EXPECT_EQ(unseen.commands, drawn.commands);
+    EXPECT_EQ(unseen.commands, 1u);
 }
 
 TEST(DirectorTest, VisibleSizeKeepsTheWidthFixed) {

@@ -70,6 +70,31 @@ TEST_F(FileUtilsTest, OverrideFolderFirstThenSearchPathsInOrder) {
     EXPECT_EQ(files->fullPathForFilename("gem.png"), dir.file("second/gem.png"));
 }
 
+// Resources do not come and go while the game runs: a found name is not looked for again until the
+// roots change. What was missing is looked for every time, and so is an absolute name.
+TEST_F(FileUtilsTest, AFoundResourceIsRememberedUntilTheRootsChange) {
+    dir.write("first/gem.png", "1");
+    files->setSearchPaths({dir.file("first"), dir.file("second")});
+    EXPECT_EQ(files->fullPathForFilename("gem.png"), dir.file("first/gem.png"));
+    EXPECT_EQ(files->fullPathForFilename("late.png"), "");
+    dir.write("second/late.png", "2");
+    EXPECT_EQ(files->fullPathForFilename("late.png"), dir.file("second/late.png"));
+
+    std::filesystem::remove(dir.file("first/gem.png"));
+    dir.write("second/gem.png", "2");
+    EXPECT_EQ(files->fullPathForFilename("gem.png"), dir.file("first/gem.png"));
+    files->setSearchPaths({dir.file("first"), dir.file("second")});
+    EXPECT_EQ(files->fullPathForFilename("gem.png"), dir.file("second/gem.png"));
+    dir.write("override/gem.png", "o");
+    files->setOverrideFolder(dir.file("override"));
+    EXPECT_EQ(files->getStringFromFile("gem.png"), "o");
+
+    const std::string absolute = dir.write("elsewhere/pic.png", "p");
+    EXPECT_TRUE(files->isFileExist(absolute));
+    std::filesystem::remove(absolute);
+    EXPECT_FALSE(files->isFileExist(absolute));
+}
+
 TEST_F(FileUtilsTest, SearchPathsAreAbsoluteWithTrailingSlashAndNotDuplicated) {
     files->setSearchPaths({dir.file("a"), dir.path() + "b/"});
     files->addSearchPath(dir.file("a"));

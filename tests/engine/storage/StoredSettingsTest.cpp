@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -26,10 +30,14 @@ class StoredSettingsTest : public ::testing::Test {
         FileUtils::getInstance()->setWritablePath(dir.path());
         settings->reload();
     }
+    // The folder goes with the fixture: the writes still under way land first.
+    void TearDown() override { settings->flush(); }
     // What a restart sees: the file read afresh.
     void restart() { settings->reload(); }
 
+    // The file as another program reads it once the writes so far are done.
     Json::Value fileContents() const {
+        settings->flush();
         Json::Value root;
         std::string errors;
         std::istringstream in(dir.read("settings.json"));
@@ -66,7 +74,7 @@ TEST_F(StoredSettingsTest, TypedValuesSurviveARestart) {
     Json::Value root = fileContents();
     EXPECT_EQ(root["BossKilledStage_0"].asInt(), 3);
     EXPECT_EQ(root[welcome].asBool(), true);
-    // Each change is on disk at once, with no temporary left behind.
+    // Each change is on disk once written (beside the game), with no temporary left behind.
     settings->setIntegerForKey("BossKilledStage_0", 4);
     EXPECT_EQ(fileContents()["BossKilledStage_0"].asInt(), 4);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"settings.json"}));
@@ -120,6 +128,7 @@ TEST_F(StoredSettingsTest, RemovedKeysStayRemoved) {
 TEST_F(StoredSettingsTest, AWriteThatCrashedHalfwayLeavesTheOldValues) {
     settings->setIntegerForKey("coins", 120);
     settings->setBoolForKey("bgmStatus", true);
+    settings->flush();
     const std::string before = dir.read("settings.json");
     // What a crash mid-save leaves: a partial temporary beside the intact file.
     dir.write("settings.json.tmp-Ab12Cd", "{\n  \"coins\" : 9999,\n  \"bgmSt");
@@ -181,6 +190,101 @@ TEST_F(StoredSettingsTest, MovingTheWritableDirectorySwitchesStores) {
     FileUtils::getInstance()->setWritablePath(other.path());
     EXPECT_EQ(settings->getIntegerForKey("where", 0), 2);
     FileUtils::getInstance()->setWritablePath(dir.path());
+}
+
+TEST_F(StoredSettingsTest, ChangesInABatchReachTheDiskTogetherWhenTheLastBatchEnds) {
+    settings->setIntegerForKey("coins", 120);
+    settings->flush();
+    const std::string before = dir.read("settings.json");
+    {
+        StoredSettings::Batch outer;
+        settings->setBoolForKey("sfxStatus", false);
+        {
+            StoredSettings::Batch inner;
+            settings->setBoolForKey("bgmStatus", true);
+            settings->removeKey("coins");
+        }
+        // Read back from memory; the file is still the one from before the batch.
+        EXPECT_FALSE(settings->getBoolForKey("sfxStatus", true));
+        EXPECT_FALSE(settings->hasKey("coins"));
+        settings->flush();
+        EXPECT_EQ(dir.read("settings.json"), before);
+    }
+    Json::Value root = fileContents();
+    EXPECT_FALSE(root.isMember("coins"));
+    EXPECT_FALSE(root["sfxStatus"].asBool());
+    EXPECT_TRUE(root["bgmStatus"].asBool());
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"settings.json"}));
+
+    // A batch that changed nothing writes nothing.
+    std::filesystem::remove(dir.file("settings.json"));
+    {
+        StoredSettings::Batch batch;
+        settings->setBoolForKey("bgmStatus", true);
+    }
+    settings->flush();
+    EXPECT_FALSE(dir.exists("settings.json"));
+
+    // Moving to another store mid-batch first writes what waits to the store it was made in.
+    {
+        StoredSettings::Batch batch;
+        settings->setIntegerForKey("where", 1);
+        TempDir other;
+        FileUtils::getInstance()->setWritablePath(other.path());
+        EXPECT_FALSE(settings->hasKey("where"));
+        FileUtils::getInstance()->setWritablePath(dir.path());
+        EXPECT_EQ(settings->getIntegerForKey("where", 0), 1);
+    }
+    restart();
+    EXPECT_EQ(settings->getIntegerForKey("where", 0), 1);
+    EXPECT_TRUE(settings->getBoolForKey("bgmStatus", false));
+}
+
+// The file is written beside the game: many quick changes end as the newest of each, in the order made,
+// and a write that could not be done is logged on the game's side when it next waits for the writes.
+TEST_F(StoredSettingsTest, TheWriterKeepsTheNewestValuesAndReportsWhatItCouldNotWrite) {
+    for (int i = 0; i <= 500; ++i) {
+        settings->setIntegerForKey("counter", i);
+        if (i % 7 == 0) settings->setBoolForKey("odd", i % 2 == 1);
+    }
+    Json::Value root = fileContents();
+    EXPECT_EQ(root["counter"].asInt(), 500);
+    EXPECT_EQ(root["odd"].asBool(), true);  // 497 was the last multiple of 7
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"settings.json"}));
+
+    LogCapture logs;
+    std::filesystem::remove_all(dir.path());
+    settings->setIntegerForKey("counter", 501);
+    settings->flush();
+    ASSERT_EQ(logs.errors().size(), 1u);
+    EXPECT_TRUE(logs.contains("not saved")) << logs.errors().front();
+    EXPECT_EQ(settings->getIntegerForKey("counter", 0), 501) << "the change lives on in memory";
+    std::filesystem::create_directories(dir.path());
+}
+
+// A forked child (the crash tests run the game in one) writes through a writer of its own: the
+// parent's thread is not in the child. And a process that ends normally leaves every change on disk.
+TEST_F(StoredSettingsTest, AForkedChildWritesItsOwnChangesAndAnEndingProcessLeavesThemOnDisk) {
+    settings->setIntegerForKey("parent", 1);  // the parent's writer exists
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(10);  // a child stuck on its parent's lock dies instead of hanging the suite
+        settings->setIntegerForKey("child", 2);
+        settings->flush();
+        settings->setIntegerForKey("atExit", 3);
+        std::exit(fileContents()["child"].asInt() == 2 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child was killed (signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    restart();
+    EXPECT_EQ(settings->getIntegerForKey("child", 0), 2);
+    EXPECT_EQ(settings->getIntegerForKey("atExit", 0), 3) << "the child's exit waited for its last write";
+    settings->setIntegerForKey("parent", 4);
+    EXPECT_EQ(fileContents()["parent"].asInt(), 4);
 }
 
 }  // namespace

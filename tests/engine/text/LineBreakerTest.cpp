@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/text/LineBreaker.h"
@@ -81,6 +83,24 @@ TEST(LineBreaker, ReportsTheMeasuredWidthOfEachLine) {
     EXPECT_FLOAT_EQ(lines[1].width, 30.f);  // "bW"
     EXPECT_FLOAT_EQ(lines[2].width, 10.f);
     for (const TextLine& l : lines) EXPECT_LE(l.width, 45.f);
+}
+
+// Measuring a TrueType run shapes it, which is the dear part of laying out text: a wrapped line's width
+// is the one measured when it was found to fit, so no run is measured twice.
+TEST(LineBreaker, MeasuresNoRunTwice) {
+    std::u32string cps = engine::utf8ToCodepoints("aa bb cc dd ee\nabcdefghij ab");
+    std::vector<std::pair<size_t, size_t>> asked;
+    auto lines = LineBreaker::breakLines(cps, 50.f, [&](size_t b, size_t e) {
+        asked.emplace_back(b, e);
+        return monoWidth(cps, b, e);
+    });
+    ASSERT_EQ(lines.size(), 6u);  // "aa bb", "cc dd", "ee", "abcde", "fghij", "ab"
+    EXPECT_FLOAT_EQ(lines[0].width, 50.f);
+    EXPECT_FLOAT_EQ(lines[2].width, 20.f);
+    std::sort(asked.begin(), asked.end());
+    const auto twice = std::adjacent_find(asked.begin(), asked.end());
+    EXPECT_EQ(twice, asked.end()) << "the run [" << twice->first << ", " << twice->second
+                                  << ") was measured twice";
 }
 
 struct Utf8Case {
