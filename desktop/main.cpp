@@ -302,7 +302,7 @@ int main(int argc, char** argv) {
     DesktopFrameClock clock(options.seeded ? kSeededClockStart : engine::RealClock().read().seconds);
     if (frameTime) engine::Clock::install(&clock);
     // The tour's player has two lives left and their clock has just started: none comes back.
-    if (options.tour) autoplay::seedTourPlayer(host.parseManager(), engine::Clock::now().seconds);
+    if (options.tour) autoplay::seedTourPlayer(host.backend(), engine::Clock::now().seconds);
 
     engine::View* view = nullptr;
     if (options.autoplay && !options.window) {
