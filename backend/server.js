@@ -8,8 +8,6 @@
 
 const fs = require('node:fs');
 const path = require('node:path');
-const express = require('express');
-const { ParseServer } = require('parse-server');
 const { definitions } = require('./schema.js');
 const { readTuningTexts, kTuningParam } = require('./tuning.js');
 
@@ -72,6 +70,10 @@ function forgetFailedRequestIds(getClient) {
 
 async function main() {
   const settings = loadSettings();
+  // Parse Server's logger opens its folder as soon as it is loaded.
+  process.env.PARSE_SERVER_LOGS_FOLDER = settings.logsFolder || path.join(__dirname, 'logs');
+  const express = require('express');
+  const { ParseServer } = require('parse-server');
   const masterKey = readSecret(settings.masterKeyFile, 'master key');
   const dbPassword = readSecret(settings.databasePasswordFile, 'database password');
   const mountPath = settings.mountPath || '/parse';
