@@ -19,7 +19,8 @@ const lumerithFields = {
   LivesCount: { type: 'Number' },
   CoinCount: { type: 'Number' },
   HighScore: { type: 'Number' },
-  grandTotalScore: { type: 'Number' },
+  // The boards' score: every record has one (a missing value would sort above every score).
+  grandTotalScore: { type: 'Number', required: true, defaultValue: 0 },
   dailyBonusStreak: { type: 'Number' },
   PlayerStageProgress: { type: 'Number' },
   RegenInitTime: { type: 'String' },
