@@ -11,11 +11,11 @@
 #include <string>
 
 struct BackendEnv {
-    std::string url;        // e.g. http://127.0.0.1:1337/parse
-    std::string appId;      // X-Parse-Application-Id
-    std::string clientKey;  // X-Parse-REST-API-Key
-    std::string dir;        // the server's state folder (logs/, run/)
-    std::string skipReason; // set when there is no server to test against
+    std::string url;         // e.g. http://127.0.0.1:1337/parse
+    std::string appId;       // X-Parse-Application-Id
+    std::string clientKey;   // X-Parse-REST-API-Key
+    std::string dir;         // the server's state folder (logs/, run/)
+    std::string skipReason;  // set when there is no server to test against
 
     static BackendEnv load() {
         BackendEnv env;
@@ -38,9 +38,12 @@ struct BackendEnv {
             std::string::size_type eq = line.find('=');
             if (eq == std::string::npos) continue;
             std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-            if (key == "DUVOVO_PARSE_URL") env.url = value;
-            else if (key == "DUVOVO_PARSE_APP_ID") env.appId = value;
-            else if (key == "DUVOVO_PARSE_CLIENT_KEY") env.clientKey = value;
+            if (key == "DUVOVO_PARSE_URL")
+                env.url = value;
+            else if (key == "DUVOVO_PARSE_APP_ID")
+                env.appId = value;
+            else if (key == "DUVOVO_PARSE_CLIENT_KEY")
+                env.clientKey = value;
         }
         return env;
     }
