@@ -456,7 +456,7 @@ TEST_F(DesktopAutoplayTest, ATourThatMissesAScreenFailsNamingIt) {
     EXPECT_FALSE(run.played);
     EXPECT_EQ(run.failure,
               "the tour could not reach: coin-sale-lives, coin-sale-coins, popup-purchase-failed, "
-              "popup-purchase-success");
+              "popup-purchase-success, store, store-crate");
 }
 
 TEST(DesktopAutoplayHintTest, TheBotTouchesTheClumpTheBoardsHintMarks) {
