@@ -15,6 +15,7 @@
     X(PauseDriver)           \
     X(StoreDriver)           \
     X(RoundDriver)           \
+    X(WorkshopDriver)        \
     X(MenuDriver)            \
     X(LoadingDriver)         \
     X(SplashDriver)
