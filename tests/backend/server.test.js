@@ -229,13 +229,18 @@ test('the same request id applies a write once; a write that failed can be sent 
   assert.equal(fixed.status, 200, JSON.stringify(fixed.body));
   assert.equal((await readRecord(player, id)).CoinCount, 16);
 
-  // A sign-up sent twice makes one user.
+  // A sign-up sent twice makes one user; the same anonymous id later, without the request id, signs
+  // that user in again.
   const signUpId = crypto.randomUUID();
   const authData = { anonymous: { id: crypto.randomUUID() } };
   const one = await call('POST', '/users', { body: { authData }, requestId: signUpId });
   assert.equal(one.status, 201);
   const two = await call('POST', '/users', { body: { authData }, requestId: signUpId });
   assert.equal(two.body.code, 159);
+  const back = await call('POST', '/users', { body: { authData } });
+  assert.equal(back.status, 200, JSON.stringify(back.body));
+  assert.equal(back.body.objectId, one.body.objectId);
+  assert.ok(back.body.sessionToken);
 });
 
 test('a Facebook link reaches the boards through the record', async () => {
