@@ -13,6 +13,7 @@
     X(RoundCompleteDriver)   \
     X(PowerupPurchaseDriver) \
     X(PauseDriver)           \
+    X(StoreDriver)           \
     X(RoundDriver)           \
     X(WorkshopDriver)        \
     X(MenuDriver)            \

@@ -1,7 +1,7 @@
 // The main menu: a picture once nothing covers it (the welcome popup and the tutorials are the popup
 // and tutorial drivers'), then, while rounds are left to play, the first island (turning back to its
 // page when another is shown); once they are played the quest when a weapon is in hand, and the run
-// ends on the menu.
+// ends on the menu. The tour takes the store button once, after it has bought coins.
 
 #include <string>
 
@@ -93,6 +93,11 @@ public:
                 quietSince_ = -1;
                 return true;
             }
+            // With the coins bought, the tour goes shopping in the item store, once.
+            if (bot.isTour() && !storeVisited_ && bot.hasShot("popup-purchase-success")) {
+                storeVisited_ = true;
+                return toStore(bot, *menu);
+            }
             // The tour's last leg: the quest, which costs no life.
             if (bot.isTour() && DesktopQuestEntry::weaponsWithinReach() >= 1) return toQuest(bot, *menu);
             // A player with a weapon in hand can take the quest button too: there and back.
@@ -156,6 +161,20 @@ private:
         return true;
     }
 
+    // Takes the store button.
+    bool toStore(DesktopAutoplay& bot, MenuScene& menu) {
+        engine::ui::Button* store = menu.getPurchaseButton();
+        if (!store || !Finger::shownInTree(store)) {
+            bot.fail("the main menu shows no store button");
+            return true;
+        }
+        acted_ = true;
+        bot.say("autoplay: off to the item store");
+        bot.press(store);
+        bot.awaitScreen("store", kRoundPatienceFrames, "no item store came after the store button");
+        return true;
+    }
+
     // The tour raises the leaderboard panel, photographs it and lowers it again. True while at it.
     bool tourPanel(DesktopAutoplay& bot, MenuScene& menu) {
         engine::ui::Button* tab = menu.getLeaderboardButton();
@@ -194,6 +213,7 @@ private:
     bool panelShot_ = false;
     bool panelDone_ = false;
     bool offerAsked_ = false;
+    bool storeVisited_ = false;
     // The workshop is visited once a run on the way to the quest.
     bool workshopTried_ = false;
     engine::WeakPtr<MenuScene> menu_;
