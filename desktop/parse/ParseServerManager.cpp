@@ -45,17 +45,15 @@ constexpr int kInvalidSessionToken = 209;
 // A request id the server has seen: the save reached it before, its answer was lost on the way.
 constexpr int kDuplicateRequest = 159;
 
-// The tuning sections in slot order: each is a parameter of the server's config of that name.
-constexpr const char* kTuningSections[DesktopParseManager::kTuningSlots] = {
-    "InApp", "Enemy", "BossRewards", "Weapon", "World", "PowerUps", "GameUtils",
-};
+// The config parameter holding the seven tuning texts, in slot order.
+constexpr const char* kTuningParam = "tuningTexts";
 
 // Waits between attempts to reach a server that did not answer, growing to half a minute.
 constexpr double kFirstRetrySeconds = 1.0;
 constexpr double kLongestRetrySeconds = 30.0;
 
-// The device type installations are made with: a device that is no phone.
-constexpr const char* kDeviceType = "embedded";
+// The device type installations are made with: the platform the game reports itself as.
+constexpr const char* kDeviceType = "android";
 
 std::string compact(const Json::Value& v) {
     Json::StreamWriterBuilder w;
@@ -352,7 +350,15 @@ void ParseServerManager::signUp(std::function<void(bool)> then) {
         session_.sessionToken = user["sessionToken"].asString();
         if (user[kFacebookIdKey].isString()) facebookId_ = user[kFacebookIdKey].asString();
         keepSession();
-        if (fresh) ENGINE_LOG_INFO("game server: signed in as player %s", session_.userId.c_str());
+        if (fresh) {
+            ENGINE_LOG_INFO("game server: signed in as player %s", session_.userId.c_str());
+            // The boards show a player without a Facebook link by the profile's name.
+            if (!user[kPlayerNameKey].isString()) {
+                Json::Value name;
+                name[kPlayerNameKey] = options_.profile();
+                queue("PUT", "users/" + session_.userId, name, nullptr);
+            }
+        }
         pump();
         then(true);
     });
@@ -531,16 +537,10 @@ void ParseServerManager::loadObject(std::function<void(int)> then) {
             dirty_.clear();
             return then(kObjectLoaded);
         }
-        // None yet: the player's object is made, readable by everyone (the boards) and writable by
-        // its owner alone.
+        // None yet: the player's object is made. The server makes it the player's own (readable by
+        // everyone for the boards, writable by its owner alone) and copies the name and link onto it.
         Json::Value body(Json::objectValue);
         for (const auto& [key, value] : newObjectFields_) body[key] = toJson(value);
-        body[kOwnerKey] = userPointer(session_.userId);
-        body[kPlayerNameKey] = options_.profile();
-        if (!facebookId_.empty()) body[kFacebookIdKey] = facebookId_;
-        body["ACL"]["*"]["read"] = true;
-        body["ACL"][session_.userId]["read"] = true;
-        body["ACL"][session_.userId]["write"] = true;
         send("POST", "classes/" + className_, compact(body), true, newUuid(),
              [this, then](const Reply& made) {
                  Json::Value answer;
@@ -873,26 +873,22 @@ HostValue ParseServerManager::getGameDataFromParse(const Args& args) {
         };
         Json::Value config;
         if (!objectAnswer(r, config, "fetching the tuning data")) return fail();
-        const Json::Value& params = config["params"];
-        if (!params.isObject()) {
-            ENGINE_LOG_ERROR("game server: the config has no parameters; the tuning data is not there");
+        const Json::Value& list =
+            config["params"].isObject() ? config["params"][kTuningParam] : Json::Value();
+        if (!list.isArray()) {
+            ENGINE_LOG_ERROR(
+                "game server: the config holds no list of tuning texts; the tuning data is not there");
             return fail();
         }
         std::vector<std::string> texts(DesktopParseManager::kTuningSlots);
         for (int slot = 0; slot < DesktopParseManager::kTuningSlots; ++slot) {
-            const char* section = kTuningSections[slot];
-            const Json::Value& p = params[section];
-            if (p.isString()) {
-                texts[slot] = p.asString();
-            } else if (p.isObject() || p.isArray()) {
-                Json::Value wrapped;
-                wrapped[section] = p;
-                texts[slot] = compact(wrapped);
+            const Json::ArrayIndex i = static_cast<Json::ArrayIndex>(slot);
+            if (i < list.size() && list[i].isString()) {
+                texts[slot] = list[i].asString();
             } else {
                 // The game skips an empty slot and reads the other six.
-                ENGINE_LOG_ERROR(
-                    "game server: the config has no \"%s\" tuning section; slot %d goes out empty", section,
-                    slot);
+                ENGINE_LOG_ERROR("game server: tuning text %d is missing or not a text; it goes out empty",
+                                 slot);
             }
         }
         engine::HostBridge::getInstance()->invokeNative(
@@ -946,17 +942,11 @@ HostValue ParseServerManager::linkCurrentUserWithFacebook(const Args&) {
     body[kFacebookIdKey] = id;
     body["displayName"] = name;
     send("PUT", "users/" + session_.userId, compact(body), true, newUuid(),
-         [this, id, name, answer](const Reply& r) {
+         [this, id, answer](const Reply& r) {
              Json::Value ignored;
              if (!objectAnswer(r, ignored, "linking Facebook")) return answer(false);
+             // The server copies the link and the name onto the game object, where the boards read them.
              facebookId_ = id;
-             // The boards read the player's name and link from the game object, which everyone may read.
-             if (!objectId_.empty()) {
-                 Json::Value shown;
-                 shown[kFacebookIdKey] = id;
-                 shown[kPlayerNameKey] = name;
-                 queue("PUT", "classes/" + className_ + "/" + objectId_, shown, nullptr);
-             }
              answer(true);
          });
     return {};

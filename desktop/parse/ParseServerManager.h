@@ -39,9 +39,10 @@ class DesktopOptions;
 ///
 /// The device signs up anonymously (authData "anonymous" with an id of its own) and keeps the id and
 /// the session token in the local store, per server and profile. The Facebook link is simulated, as on
-/// the local host: a 15-digit id stored on the user. The player's object holds, beside the game's own
-/// members, "owner" (the user), "playerName" and "facebookId", which the leaderboards show; the
-/// working copy leaves them out.
+/// the local host: a 15-digit id stored on the user ("fbId", with the name as "displayName"; a new
+/// player's name is its profile). The server keeps, beside the game's own members, "owner" (the user)
+/// and copies of "fbId" and "displayName" on the player's object, which the leaderboards show; the
+/// working copy leaves them out, and the server sets the object's owner and permissions itself.
 ///
 /// The application id and client key are settings (the "secrets" parseApplicationId and
 /// parseClientKey); neither they nor the session token are ever logged.
@@ -55,8 +56,8 @@ public:
     static constexpr int kBoardLimit = 100;
     /// \brief Members of the player's object that the host keeps for itself.
     static constexpr const char* kOwnerKey = "owner";
-    static constexpr const char* kPlayerNameKey = "playerName";
-    static constexpr const char* kFacebookIdKey = "facebookId";
+    static constexpr const char* kPlayerNameKey = "displayName";
+    static constexpr const char* kFacebookIdKey = "fbId";
 
     /// \brief A host over the server the options name, keeping its sign-in and outbox in `store`,
     /// speaking through `transport`. `store` and `options` must outlive it.

@@ -197,6 +197,12 @@ FakeGameServer::Result FakeGameServer::route(Seen& s) {
         if (sessionUser() != id || !users_.count(id)) return error(400, 206, "cannot modify user");
         for (const std::string& key : s.body.getMemberNames()) users_[id][key] = s.body[key];
         s.applied = true;
+        // The boards read the link and the name from the player's object.
+        for (auto& [className, objects] : classes_)
+            for (auto& [oid, object] : objects)
+                if (object["owner"]["objectId"].asString() == id)
+                    for (const char* key : {"fbId", "displayName"})
+                        if (users_[id].isMember(key)) object[key] = users_[id][key];
         Json::Value body;
         body["updatedAt"] = "now";
         return reply(200, body);
@@ -254,10 +260,23 @@ FakeGameServer::Result FakeGameServer::route(Seen& s) {
             return reply(200, body);
         }
         const std::string user = sessionUser();
+        for (const char* key : {"owner", "fbId", "displayName"})
+            if (s.method != "GET" && s.body.isMember(key)) return error(400, 119, "kept by the server");
         if (s.method == "POST" && id.empty()) {
+            if (user.empty()) return error(400, 209, "Invalid session token");
+            if (objectOf(className, user)) return error(400, 137, "this player already has a game object");
             const std::string oid = "o" + std::to_string(nextId_++);
             Json::Value object = s.body;
             object["objectId"] = oid;
+            object["owner"]["__type"] = "Pointer";
+            object["owner"]["className"] = "_User";
+            object["owner"]["objectId"] = user;
+            object["ACL"] = Json::Value(Json::objectValue);
+            object["ACL"]["*"]["read"] = true;
+            object["ACL"][user]["read"] = true;
+            object["ACL"][user]["write"] = true;
+            for (const char* key : {"fbId", "displayName"})
+                if (users_[user].isMember(key)) object[key] = users_[user][key];
             object["createdAt"] = nextStamp_++;
             objects[oid] = object;
             s.applied = true;

@@ -54,7 +54,7 @@ protected:
         server_->applicationId = kAppId;
         for (const char* section :
              {"InApp", "Enemy", "BossRewards", "Weapon", "World", "PowerUps", "GameUtils"})
-            server_->configParams[section] = std::string("{\"") + section + "\": {}}";
+            server_->configParams["tuningTexts"].append(std::string("{\"") + section + "\": {}}");
         start();
     }
     ~ParseServerManagerTest() override {
@@ -326,7 +326,7 @@ TEST_F(ParseServerManagerTest, ThreeProfilesMakeAGlobalBoardAndLinkedOnesAFriend
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(ids[1].size(), 15u) << "the simulated Facebook id";
     EXPECT_EQ(f[3], HostValue(ids[1]));
-    EXPECT_EQ((*server_->user(parse()->getUserId()))["facebookId"].asString(), ids[1]) << "kept on the user";
+    EXPECT_EQ((*server_->user(parse()->getUserId()))["fbId"].asString(), ids[1]) << "kept on the user";
 }
 
 TEST_F(ParseServerManagerTest, TheTierChannelGoesOnTheDevicesInstallation) {
@@ -340,11 +340,11 @@ TEST_F(ParseServerManagerTest, TheTierChannelGoesOnTheDevicesInstallation) {
 }
 
 TEST_F(ParseServerManagerTest, TheTuningDataComesFromTheServersConfigAndADownServerFailsIt) {
-    server_->configParams["World"] = Json::Value(Json::objectValue);
-    server_->configParams["World"]["levels"] = 3;  // a section kept as JSON rather than text
-    server_->configParams.removeMember("BossRewards");
+    server_->configParams["tuningTexts"][4] = 3;  // not a text
+    server_->configParams["tuningTexts"].resize(6);
     NativeRecorder natives;
     natives.listen("ParseManager.gameDataCallBack");
+    LogCatcher log;
     parse()->getGameDataFromParse(asker_, kOk, kBad);
     app_.stepFrames(2);
     ASSERT_EQ(natives.count("ParseManager.gameDataCallBack"), 1u);
@@ -352,8 +352,10 @@ TEST_F(ParseServerManagerTest, TheTuningDataComesFromTheServersConfigAndADownSer
         engine::HostBridge::stringsFromList(natives.last("ParseManager.gameDataCallBack")[0]);
     ASSERT_EQ(texts.size(), 7u);
     EXPECT_EQ(texts[0], "{\"InApp\": {}}");
-    EXPECT_EQ(texts[2], "") << "a missing section goes out empty";
-    EXPECT_EQ(texts[4], "{\"World\":{\"levels\":3}}");
+    EXPECT_EQ(texts[5], "{\"PowerUps\": {}}");
+    EXPECT_EQ(texts[4], "") << "not a text: the game skips the slot";
+    EXPECT_EQ(texts[6], "") << "missing: the game skips the slot";
+    EXPECT_TRUE(log.anyErrorContains("tuning text 4"));
     EXPECT_EQ(natives.last("ParseManager.gameDataCallBack")[1], HostValue(true));
 
     server_->up = false;
@@ -385,6 +387,7 @@ TEST_F(ParseServerManagerTest, HostileAnswersGiveTheFallbackNeverACrash) {
         {"object: no server", "classes/Lumerith", 0, "", true},
         {"config: a 500", "config", 500, "", false},
         {"config: params a text", "config", 200, "{\"params\":\"InApp\"}", false},
+        {"config: texts not a list", "config", 200, "{\"params\":{\"tuningTexts\":{\"0\":\"{}\"}}}", false},
         {"config: cut off", "config", 200, "{\"params\":{\"InApp\":\"{}\"", false},
         {"config: empty body", "config", 200, "", false},
     };
