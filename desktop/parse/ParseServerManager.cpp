@@ -300,8 +300,9 @@ void ParseServerManager::send(const std::string& method, const std::string& path
     if (method != "GET") request.headers.push_back("Content-Type: application/json");
     std::weak_ptr<Inbox> inbox = inbox_;
     std::weak_ptr<bool> life = life_;
+    auto answered = std::make_shared<bool>(false);
     transport_->start(
-        std::move(request), [inbox, life, this, done = std::move(done)](ParseTransport::Result r) {
+        std::move(request), [inbox, life, answered, this, done = std::move(done)](ParseTransport::Result r) {
             auto box = inbox.lock();
             if (!box) return;
             {
@@ -313,13 +314,20 @@ void ParseServerManager::send(const std::string& method, const std::string& path
                     reachable_ = reached;
                     done(r);
                 });
+                *answered = true;
             }
+            box->arrived.notify_all();
             // Taken in at the start of the next frame, on the main thread.
             engine::Director::getInstance()->getScheduler()->performFunctionInMainThread([life, this] {
                 auto alive = life.lock();
                 if (alive && *alive) tick();
             });
         });
+    if (lockstep_) {
+        // The transport gives up on its own well within this.
+        std::unique_lock<std::mutex> lock(inbox_->mutex);
+        inbox_->arrived.wait_for(lock, std::chrono::seconds(60), [&] { return *answered; });
+    }
 }
 
 // ---- sign-in and the user ------------------------------------------------------------------------

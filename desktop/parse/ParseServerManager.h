@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -89,6 +90,10 @@ public:
     size_t outboxSize() const { return outbox_.size(); }
     /// \brief False after a request found no server, until one gets an answer again.
     bool serverReachable() const { return reachable_; }
+    /// \brief For runs whose time is counted in frames (headless, the autoplay): each request is
+    /// waited for before the call returns, so the answer is there at the start of the next frame and
+    /// a frame never outruns the network. Its answer still reaches the game a frame later.
+    void setLockstep(bool lockstep) { lockstep_ = lockstep; }
     /// \brief Takes in the answers that have arrived and sends what is due (called every frame).
     void tick();
     /// \brief Waits up to `seconds` for the outbox to empty, taking answers in meanwhile; gives up at
@@ -116,6 +121,7 @@ private:
     // Answers of the transport, handed over from its thread.
     struct Inbox {
         std::mutex mutex;
+        std::condition_variable arrived;
         std::deque<std::function<void()>> answers;
     };
     using Reply = ParseTransport::Result;
@@ -180,6 +186,7 @@ private:
     // Cleared when the host goes: what the frame queue still holds for it then does nothing.
     std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
     bool wakePosted_ = false;
+    bool lockstep_ = false;
 
     DesktopStore::ServerSession session_;
     std::string facebookId_;
