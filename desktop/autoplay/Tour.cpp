@@ -3,7 +3,8 @@
 // on the menu, the leaderboard panel raised, a round with the pause and its lesson, its completion,
 // the power-up screen and a second round that takes the new player up a level; back on the menu with
 // no life left, the first island's offer of lives, the coins offer stacked on it, a coin purchase the
-// billing service turns down and a second that goes through; then the quest, on the first two weapons
+// billing service turns down and a second that goes through; the first locked island's unlock screen;
+// then the quest, on the first two weapons
 // the player's copper pays for.
 // The tour plays a fresh player of its own who starts with two lives and five copper.
 
@@ -36,6 +37,7 @@ const std::vector<std::string>& tourScreens() {
         "coin-sale-coins",
         "popup-purchase-failed",
         "popup-purchase-success",
+        "world-unlock",
         "quest",
         "quest-general",
         "quest-rewards",
