@@ -28,6 +28,7 @@
 #include "RewardsAndPacks/ChartboostAdapter.h"
 #include "Weapons/Weapon.h"
 #include "Weapons/WeaponManager.h"
+#include "Weapons/WeaponWorkshopScene.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/FadeTo.h"
@@ -546,8 +547,11 @@ void MenuScene::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventTy
     const std::string& name = widget->getName();
     if (name == "weaponsButton") {
         playEffect(kWorkshopSound);
-        // The weapon workshop (WeaponWorkshopScene) is left for here once it lands.
-        ENGINE_LOG_INFO("MenuScene: the weapon workshop is not there yet");
+        if (engine::Scene* workshop = WeaponWorkshopScene::createScene()) {
+            leaveFor(workshop);
+        } else {
+            ENGINE_LOG_ERROR("MenuScene: the weapon workshop could not be built");
+        }
     } else if (name == "purchaseButton") {
         playEffect(kShopSound);
         // The item store (PurchaseScene2) is left for here once it lands.

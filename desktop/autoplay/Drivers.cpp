@@ -15,6 +15,7 @@
     X(PowerupPurchaseDriver) \
     X(PauseDriver)           \
     X(RoundDriver)           \
+    X(WorkshopDriver)        \
     X(MenuDriver)            \
     X(LoadingDriver)         \
     X(SplashDriver)

@@ -10,6 +10,7 @@
 #include "Objectives/Tutorial.h"
 #include "Player/UserData.h"
 #include "Player/WorldUnlockPopup.h"
+#include "Weapons/WeaponManager.h"
 #include "desktop/DesktopAutoplay.h"
 #include "desktop/DesktopQuestEntry.h"
 #include "desktop/autoplay/Driver.h"
@@ -125,13 +126,26 @@ public:
     }
 
 private:
-    // Takes the quest button, with a weapon readied first.
+    // Takes the quest button with a forged weapon in hand; without one, the workshop first, to forge
+    // and equip it (its driver comes back to the menu).
     bool toQuest(DesktopAutoplay& bot, MenuScene& menu) {
-        std::string why;
-        // What the workshop's forge button will do (WeaponWorkshopScene), until the workshop exists.
-        if (!DesktopQuestEntry::readyWeapon(&why)) {
-            bot.fail(why);
-            return true;
+        if (!holdsForgedWeapon()) {
+            engine::ui::Button* workshop = menu.getWeaponsButton();
+            if (workshop && workshop->isEnabled() && Finger::shownInTree(workshop) && !workshopTried_) {
+                workshopTried_ = true;
+                acted_ = true;
+                bot.press(workshop);
+                bot.say("autoplay: to the weapon workshop for a weapon to fight with");
+                bot.awaitScreen("workshop", kRoundPatienceFrames,
+                                "no workshop came after the workshop button");
+                return true;
+            }
+            // The workshop's button stays shut while its lesson waits (hints off): the shortcut forges.
+            std::string why;
+            if (!DesktopQuestEntry::readyWeapon(&why)) {
+                bot.fail(why);
+                return true;
+            }
         }
         engine::ui::Button* quest = menu.getQuestButton();
         if (!quest || !Finger::shownInTree(quest)) {
@@ -197,6 +211,12 @@ private:
         return true;
     }
 
+    // True when the record's weapon in hand is a forged one.
+    static bool holdsForgedWeapon() {
+        const int held = static_cast<int>(UserData::getInstance()->getWeaponEquipped());
+        return isWeaponId(held) && WeaponManager::getInstance()->isWeaponForged(static_cast<Weapons>(held));
+    }
+
     // Frames the panel takes to rise (0.8 s) and a moment more.
     static constexpr int kPanelFrames = 70;
     int64_t panelAt_ = -1;
@@ -204,6 +224,8 @@ private:
     bool panelDone_ = false;
     bool offerAsked_ = false;
     bool lockedAsked_ = false;
+    // The workshop is visited once a run on the way to the quest.
+    bool workshopTried_ = false;
     engine::WeakPtr<MenuScene> menu_;
     int visits_ = 0;
     bool shot_ = false;
