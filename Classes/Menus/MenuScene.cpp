@@ -10,6 +10,7 @@
 #include "Menus/CoinSaleScene.h"
 #include "Menus/CommonPopup.h"
 #include "Menus/PauseScreen.h"
+#include "Menus/PurchaseScene2.h"
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
 #include "Online/AnalyticsManager.h"
@@ -554,8 +555,11 @@ void MenuScene::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventTy
         }
     } else if (name == "purchaseButton") {
         playEffect(kShopSound);
-        // The item store (PurchaseScene2) is left for here once it lands.
-        ENGINE_LOG_INFO("MenuScene: the item store is not there yet");
+        if (engine::Scene* store = PurchaseScene2::createScene()) {
+            leaveFor(store);
+        } else {
+            ENGINE_LOG_ERROR("MenuScene: the item store could not be built");
+        }
     } else if (name == "secondaryGameplayButton") {
         playEffect(kQuestSound);
         startQuest();

@@ -14,6 +14,7 @@
     X(RoundCompleteDriver)   \
     X(PowerupPurchaseDriver) \
     X(PauseDriver)           \
+    X(StoreDriver)           \
     X(RoundDriver)           \
     X(WorkshopDriver)        \
     X(MenuDriver)            \

@@ -1,7 +1,8 @@
 // The main menu: a picture once nothing covers it (the welcome popup and the tutorials are the popup
 // and tutorial drivers'), then, while rounds are left to play, the first island (turning back to its
 // page when another is shown); once they are played the quest when a weapon is in hand, and the run
-// ends on the menu. The tour also touches the first locked island once, for its unlock screen.
+// ends on the menu. The tour takes the store button once, after it has bought coins, and then touches
+// the first locked island once, for its unlock screen.
 
 #include <string>
 
@@ -78,7 +79,10 @@ public:
             // tray), or for one when the rounds are played; rounds on the first island until then.
             const int reach = DesktopQuestEntry::weaponsWithinReach();
             const bool roundsDone = bot.getRoundNumber() >= bot.getSettings().rounds;
-            if (reach >= DesktopQuestEntry::kMostWeaponsForged || (reach >= 1 && roundsDone))
+            const bool armed = reach >= DesktopQuestEntry::kMostWeaponsForged || (reach >= 1 && roundsDone);
+            // The workshop stays shut on a visit whose lesson about it could not come yet (another
+            // lesson came first): one more round, and the next visit opens it.
+            if (armed && (roundsDone || holdsForgedWeapon() || workshopOpen(*menu)))
                 return toQuest(bot, *menu);
             if (roundsDone) {
                 bot.fail("every round played and the Materia pays for no weapon to fight the quest with");
@@ -91,6 +95,11 @@ public:
                 if (engine::ui::Button* island = menu->getIslandButton(0)) bot.press(island);
                 quietSince_ = -1;
                 return true;
+            }
+            // With the coins bought, the tour goes shopping in the item store, once.
+            if (bot.isTour() && !storeVisited_ && bot.hasShot("popup-purchase-success")) {
+                storeVisited_ = true;
+                return toStore(bot, *menu);
             }
             // Then a locked island, for its unlock screen (the world unlock driver's).
             if (bot.isTour() && !lockedAsked_) return toLockedIsland(bot, *menu);
@@ -130,11 +139,10 @@ private:
     // and equip it (its driver comes back to the menu).
     bool toQuest(DesktopAutoplay& bot, MenuScene& menu) {
         if (!holdsForgedWeapon()) {
-            engine::ui::Button* workshop = menu.getWeaponsButton();
-            if (workshop && workshop->isEnabled() && Finger::shownInTree(workshop) && !workshopTried_) {
+            if (workshopOpen(menu) && !workshopTried_) {
                 workshopTried_ = true;
                 acted_ = true;
-                bot.press(workshop);
+                bot.press(menu.getWeaponsButton());
                 bot.say("autoplay: to the weapon workshop for a weapon to fight with");
                 bot.awaitScreen("workshop", kRoundPatienceFrames,
                                 "no workshop came after the workshop button");
@@ -191,6 +199,20 @@ private:
         return true;
     }
 
+    // Takes the store button.
+    bool toStore(DesktopAutoplay& bot, MenuScene& menu) {
+        engine::ui::Button* store = menu.getPurchaseButton();
+        if (!store || !Finger::shownInTree(store)) {
+            bot.fail("the main menu shows no store button");
+            return true;
+        }
+        acted_ = true;
+        bot.say("autoplay: off to the item store");
+        bot.press(store);
+        bot.awaitScreen("store", kRoundPatienceFrames, "no item store came after the store button");
+        return true;
+    }
+
     // The tour raises the leaderboard panel, photographs it and lowers it again. True while at it.
     bool tourPanel(DesktopAutoplay& bot, MenuScene& menu) {
         engine::ui::Button* tab = menu.getLeaderboardButton();
@@ -211,6 +233,12 @@ private:
         return true;
     }
 
+    // True when the workshop button can be pressed.
+    static bool workshopOpen(MenuScene& menu) {
+        engine::ui::Button* workshop = menu.getWeaponsButton();
+        return workshop && workshop->isEnabled() && Finger::shownInTree(workshop);
+    }
+
     // True when the record's weapon in hand is a forged one.
     static bool holdsForgedWeapon() {
         const int held = static_cast<int>(UserData::getInstance()->getWeaponEquipped());
@@ -224,6 +252,7 @@ private:
     bool panelDone_ = false;
     bool offerAsked_ = false;
     bool lockedAsked_ = false;
+    bool storeVisited_ = false;
     // The workshop is visited once a run on the way to the quest.
     bool workshopTried_ = false;
     engine::WeakPtr<MenuScene> menu_;
