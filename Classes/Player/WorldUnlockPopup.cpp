@@ -53,7 +53,7 @@ constexpr float kFirstCheckBelowTitle = 60.f;
 constexpr float kSecondCheckBelowTitle = 120.f;
 constexpr float kCheckTextRight = 60.f;
 constexpr float kSeparatorBelowCheck = 70.f;
-constexpr float kUnlockRowBelowSeparator = 66.f;
+constexpr float kUnlockRowBelowSeparator = 62.f;
 constexpr float kButtonGap = 10.f;
 // A row's text keeps this far off the box's right edge; a longer one is shrunk to fit.
 constexpr float kRightMargin = 24.f;

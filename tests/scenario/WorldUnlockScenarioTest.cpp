@@ -200,12 +200,14 @@ TEST_P(WorldUnlockScenarioTest, ALockedIslandsWorldIsBoughtOrLeftLockedAndTheMen
         ASSERT_NE(offer, nullptr);
         EXPECT_EQ(offer->getCoinsOffered(), kPackCoins);
         EXPECT_EQ(user->getCoinCount(), c.coins);
-        press(offer->getBuyButton());
-        EXPECT_TRUE(offer->isBusy());
+        engine::WeakPtr<CoinSaleScene> offerAlive(offer);
+        app_.tap(centreOf(offer->getBuyButton()));
+        EXPECT_TRUE(offer->isBusy()) << "waiting for the billing service";
         app_.stepFrames(c.delayFrames + 5);
         if (!c.answered) {
             // The service never answers: the offer waits and grants nothing; every button is ignored.
             app_.stepSeconds(5.0);
+            ASSERT_NE(offerAlive.get(), nullptr);
             EXPECT_TRUE(offer->isBusy());
             EXPECT_EQ(user->getCoinCount(), c.coins);
             EXPECT_EQ(menu->getIslandButton(kWorld), locked);
@@ -217,6 +219,7 @@ TEST_P(WorldUnlockScenarioTest, ALockedIslandsWorldIsBoughtOrLeftLockedAndTheMen
         EXPECT_EQ(result->getKind(), c.bought ? CommonPopup::kPurchaseSuccess : CommonPopup::kPurchaseFailed);
         press(result->getOkButton());
         ASSERT_NE(popupAlive.get(), nullptr) << "the unlock popup is still there to buy from";
+        EXPECT_EQ(offerAlive.get(), nullptr);
         EXPECT_EQ(offerOn(popup), nullptr);
         EXPECT_EQ(user->getCoinCount(), c.coins + (c.bought ? kPackCoins : 0));
         if (c.bought) {
