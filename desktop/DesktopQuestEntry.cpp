@@ -148,7 +148,7 @@ bool DesktopQuestEntry::readyWeapon(std::string* why) {
         user->writeDataToParseUserGameObject(true);
         return true;
     }
-    // What the workshop's forge button will do: pay and forge, first weapon first.
+    // What the workshop's forge button does: pay and forge, first weapon first.
     int made = 0;
     for (int id = 0; id < kWeaponCount && made < kMostWeaponsForged; ++id) {
         if (!manager->forgeWeapon(manager->getWeaponWithID(static_cast<Weapons>(id)))) break;

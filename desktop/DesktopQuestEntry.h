@@ -9,8 +9,8 @@ class Scene;
 }
 
 /// \brief `duvovo --scene quest [--world N]`: the desktop goes from the main menu to the quest for the
-/// player, doing what the menu's quest button does and, until the weapon workshop exists
-/// (`WeaponWorkshopScene`), what its forge button would do first for a player with no weapon in hand.
+/// player, doing what the menu's quest button does and, for a player with no weapon in hand, first
+/// what the weapon workshop's forge button (`WeaponWorkshopScene`) would do.
 ///
 /// The quest opens on world N when that world is open to the player, else on the highest open world not
 /// above the player's stage progress. A player with no forged weapon in hand gets the first weapons of

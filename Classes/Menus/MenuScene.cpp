@@ -10,6 +10,7 @@
 #include "Menus/CoinSaleScene.h"
 #include "Menus/CommonPopup.h"
 #include "Menus/PauseScreen.h"
+#include "Menus/PurchaseScene2.h"
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
 #include "Online/AnalyticsManager.h"
@@ -26,6 +27,7 @@
 #include "RewardsAndPacks/ChartboostAdapter.h"
 #include "Weapons/Weapon.h"
 #include "Weapons/WeaponManager.h"
+#include "Weapons/WeaponWorkshopScene.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/FadeTo.h"
@@ -537,12 +539,18 @@ void MenuScene::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventTy
     const std::string& name = widget->getName();
     if (name == "weaponsButton") {
         playEffect(kWorkshopSound);
-        // The weapon workshop (WeaponWorkshopScene) is left for here once it lands.
-        ENGINE_LOG_INFO("MenuScene: the weapon workshop is not there yet");
+        if (engine::Scene* workshop = WeaponWorkshopScene::createScene()) {
+            leaveFor(workshop);
+        } else {
+            ENGINE_LOG_ERROR("MenuScene: the weapon workshop could not be built");
+        }
     } else if (name == "purchaseButton") {
         playEffect(kShopSound);
-        // The item store (PurchaseScene2) is left for here once it lands.
-        ENGINE_LOG_INFO("MenuScene: the item store is not there yet");
+        if (engine::Scene* store = PurchaseScene2::createScene()) {
+            leaveFor(store);
+        } else {
+            ENGINE_LOG_ERROR("MenuScene: the item store could not be built");
+        }
     } else if (name == "secondaryGameplayButton") {
         playEffect(kQuestSound);
         startQuest();

@@ -13,7 +13,9 @@
     X(RoundCompleteDriver)   \
     X(PowerupPurchaseDriver) \
     X(PauseDriver)           \
+    X(StoreDriver)           \
     X(RoundDriver)           \
+    X(WorkshopDriver)        \
     X(MenuDriver)            \
     X(LoadingDriver)         \
     X(SplashDriver)

@@ -1,7 +1,7 @@
 // The main menu: a picture once nothing covers it (the welcome popup and the tutorials are the popup
 // and tutorial drivers'), then, while rounds are left to play, the first island (turning back to its
 // page when another is shown); once they are played the quest when a weapon is in hand, and the run
-// ends on the menu.
+// ends on the menu. The tour takes the store button once, after it has bought coins.
 
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "Menus/ModalPopup.h"
 #include "Objectives/Tutorial.h"
 #include "Player/UserData.h"
+#include "Weapons/WeaponManager.h"
 #include "desktop/DesktopAutoplay.h"
 #include "desktop/DesktopQuestEntry.h"
 #include "desktop/autoplay/Driver.h"
@@ -89,6 +90,11 @@ public:
                 quietSince_ = -1;
                 return true;
             }
+            // With the coins bought, the tour goes shopping in the item store, once.
+            if (bot.isTour() && !storeVisited_ && bot.hasShot("popup-purchase-success")) {
+                storeVisited_ = true;
+                return toStore(bot, *menu);
+            }
             // The tour's last leg: the quest, which costs no life.
             if (bot.isTour() && DesktopQuestEntry::weaponsWithinReach() >= 1) return toQuest(bot, *menu);
             // A player with a weapon in hand can take the quest button too: there and back.
@@ -121,13 +127,26 @@ public:
     }
 
 private:
-    // Takes the quest button, with a weapon readied first.
+    // Takes the quest button with a forged weapon in hand; without one, the workshop first, to forge
+    // and equip it (its driver comes back to the menu).
     bool toQuest(DesktopAutoplay& bot, MenuScene& menu) {
-        std::string why;
-        // What the workshop's forge button will do (WeaponWorkshopScene), until the workshop exists.
-        if (!DesktopQuestEntry::readyWeapon(&why)) {
-            bot.fail(why);
-            return true;
+        if (!holdsForgedWeapon()) {
+            engine::ui::Button* workshop = menu.getWeaponsButton();
+            if (workshop && workshop->isEnabled() && Finger::shownInTree(workshop) && !workshopTried_) {
+                workshopTried_ = true;
+                acted_ = true;
+                bot.press(workshop);
+                bot.say("autoplay: to the weapon workshop for a weapon to fight with");
+                bot.awaitScreen("workshop", kRoundPatienceFrames,
+                                "no workshop came after the workshop button");
+                return true;
+            }
+            // The workshop's button stays shut while its lesson waits (hints off): the shortcut forges.
+            std::string why;
+            if (!DesktopQuestEntry::readyWeapon(&why)) {
+                bot.fail(why);
+                return true;
+            }
         }
         engine::ui::Button* quest = menu.getQuestButton();
         if (!quest || !Finger::shownInTree(quest)) {
@@ -137,6 +156,20 @@ private:
         acted_ = true;
         bot.press(quest);
         bot.awaitScreen("quest", kRoundPatienceFrames, "no quest came after the quest button");
+        return true;
+    }
+
+    // Takes the store button.
+    bool toStore(DesktopAutoplay& bot, MenuScene& menu) {
+        engine::ui::Button* store = menu.getPurchaseButton();
+        if (!store || !Finger::shownInTree(store)) {
+            bot.fail("the main menu shows no store button");
+            return true;
+        }
+        acted_ = true;
+        bot.say("autoplay: off to the item store");
+        bot.press(store);
+        bot.awaitScreen("store", kRoundPatienceFrames, "no item store came after the store button");
         return true;
     }
 
@@ -160,12 +193,21 @@ private:
         return true;
     }
 
+    // True when the record's weapon in hand is a forged one.
+    static bool holdsForgedWeapon() {
+        const int held = static_cast<int>(UserData::getInstance()->getWeaponEquipped());
+        return isWeaponId(held) && WeaponManager::getInstance()->isWeaponForged(static_cast<Weapons>(held));
+    }
+
     // Frames the panel takes to rise (0.8 s) and a moment more.
     static constexpr int kPanelFrames = 70;
     int64_t panelAt_ = -1;
     bool panelShot_ = false;
     bool panelDone_ = false;
     bool offerAsked_ = false;
+    bool storeVisited_ = false;
+    // The workshop is visited once a run on the way to the quest.
+    bool workshopTried_ = false;
     engine::WeakPtr<MenuScene> menu_;
     int visits_ = 0;
     bool shot_ = false;

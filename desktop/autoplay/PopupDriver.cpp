@@ -77,7 +77,7 @@ public:
         }
         if (auto* sale = dynamic_cast<CoinSaleScene*>(popup))
             return sale->isLivesMode() ? "coin-sale-lives" : "coin-sale-coins";
-        if (dynamic_cast<CratePurchaseSuccessPopup*>(popup)) return "crate-purchase-success";
+        if (dynamic_cast<CratePurchaseSuccessPopup*>(popup)) return "store-crate";
         return "";
     }
 

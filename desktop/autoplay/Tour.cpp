@@ -3,8 +3,9 @@
 // on the menu, the leaderboard panel raised, a round with the pause and its lesson, its completion,
 // the power-up screen and a second round that takes the new player up a level; back on the menu with
 // no life left, the first island's offer of lives, the coins offer stacked on it, a coin purchase the
-// billing service turns down and a second that goes through; then the quest, on the first two weapons
-// the player's copper pays for.
+// billing service turns down and a second that goes through; the item store, where the cheapest crate
+// those coins pay for is bought and opened; then the workshop, where the first two weapons the
+// player's copper pays for are forged and the first taken in hand, and the quest with them.
 // The tour plays a fresh player of its own who starts with two lives and five copper.
 
 #include "desktop/autoplay/Tour.h"
@@ -36,6 +37,9 @@ const std::vector<std::string>& tourScreens() {
         "coin-sale-coins",
         "popup-purchase-failed",
         "popup-purchase-success",
+        "store",
+        "store-crate",
+        "workshop",
         "quest",
         "quest-general",
         "quest-rewards",

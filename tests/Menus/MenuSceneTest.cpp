@@ -14,6 +14,7 @@
 #include "Menus/MenuScene.h"
 #include "Menus/MenuTestSupport.h"
 #include "Menus/PauseScreen.h"
+#include "Menus/PurchaseScene2.h"
 #include "Objectives/Tutorial.h"
 #include "Objectives/TutorialManager.h"
 #include "Online/AnalyticsManager.h"
@@ -584,6 +585,28 @@ TEST_F(MenuSceneTest, ThePauseButtonOpensThePauseScreenOnTheMenu) {
     int panels = 0;
     for (engine::Node* child : menu_->getChildren()) panels += dynamic_cast<PauseScreen*>(child) != nullptr;
     EXPECT_EQ(panels, 1) << "one panel at a time";
+}
+
+TEST_F(MenuSceneTest, TheStoreButtonLeavesForTheItemStoreWhichTakesTheHud) {
+    returningPlayer();
+    ASSERT_NE(openMenu(), nullptr);
+    app_.audio().clear();
+    press(menu_->getPurchaseButton());
+    EXPECT_EQ(effects("SFX/shopBtn.wav"), 1u);
+    EXPECT_FALSE(app_.audio().callsOf(engine::testing::RecordingAudio::Kind::StopMusic).empty())
+        << "the menu's music stops";
+    EXPECT_NE(LeaderBoardManager::getInstance()->getRegisteredScreen(), menu_.get());
+    auto* fade = dynamic_cast<engine::TransitionFade*>(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
+    ASSERT_NE(fade->getInScene(), nullptr);
+    auto* store = dynamic_cast<PurchaseScene2*>(fade->getInScene()->getChildren().front());
+    ASSERT_NE(store, nullptr);
+    app_.stepSeconds(0.6);
+    EXPECT_EQ(HUD::getInstance()->getParent(), store);
+    EXPECT_EQ(HUD::getInstance()->getHUDType(), kHUDTypeItemStore);
+    // The store is what runs once the fade is over.
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), store->getScene());
 }
 
 TEST_F(MenuSceneTest, TheLayoutKeepsItsShareOfATallScreenAndTheIslandsSitUnderTheHud) {

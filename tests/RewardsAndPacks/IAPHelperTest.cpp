@@ -150,7 +150,7 @@ TEST_F(IAPHelperTest, ThePacksAreReadFromTheInAppSectionAndASecondLoadAppendsAga
     GameDataParser::dispatchGameData(
         {desktoptest::readFile(desktoptest::shippedTuningDir() + "/0_InApp.json")});
     EXPECT_EQ(iap()->getIapPurchasePackVector().size(), 2u + 10u);
-    EXPECT_EQ(iap()->getCoinPurchasePackVector().size(), 1u + 10u);
+    EXPECT_EQ(iap()->getCoinPurchasePackVector().size(), 1u + 16u);
 }
 
 TEST_F(IAPHelperTest, ProblemsInTheSectionAreNamedByPath) {

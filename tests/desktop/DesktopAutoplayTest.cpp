@@ -22,6 +22,7 @@
 #include "PrimaryRound/GameTile.h"
 #include "PrimaryRound/HUD.h"
 #include "Quest/QuestTestSupport.h"
+#include "RewardsAndPacks/IAPHelper.h"
 #include "Shell/AppDelegate.h"
 #include "desktop/DesktopAutoplay.h"
 #include "desktop/DesktopHost.h"
@@ -105,6 +106,8 @@ RunResult autoplay(const RunSetup& setup) {
     // the catalogues the tuning data fills, the weapons and their forged state among them.
     HUD::destroyInstanceForTests();
     quest_test::clearQuestCatalogues();
+    // A fresh process's pack catalogue too: a second delivery would list every crate twice.
+    IAPHelper::getInstance()->clearForTests(false);
     ParseAdapterJni::registerNativeCallbacks();
     ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
     DesktopOptions options;
@@ -456,7 +459,7 @@ TEST_F(DesktopAutoplayTest, ATourThatMissesAScreenFailsNamingIt) {
     EXPECT_FALSE(run.played);
     EXPECT_EQ(run.failure,
               "the tour could not reach: coin-sale-lives, coin-sale-coins, popup-purchase-failed, "
-              "popup-purchase-success");
+              "popup-purchase-success, store, store-crate");
 }
 
 TEST(DesktopAutoplayHintTest, TheBotTouchesTheClumpTheBoardsHintMarks) {

@@ -1,5 +1,5 @@
 // The desktop's way into the quest (`--scene quest [--world N]`): which world, and the weapon a player
-// with none gets until the workshop exists.
+// with none gets, as the workshop would forge them.
 
 #include <gtest/gtest.h>
 
