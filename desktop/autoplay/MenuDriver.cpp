@@ -76,7 +76,10 @@ public:
             // tray), or for one when the rounds are played; rounds on the first island until then.
             const int reach = DesktopQuestEntry::weaponsWithinReach();
             const bool roundsDone = bot.getRoundNumber() >= bot.getSettings().rounds;
-            if (reach >= DesktopQuestEntry::kMostWeaponsForged || (reach >= 1 && roundsDone))
+            const bool armed = reach >= DesktopQuestEntry::kMostWeaponsForged || (reach >= 1 && roundsDone);
+            // The workshop stays shut on a visit whose lesson about it could not come yet (another
+            // lesson came first): one more round, and the next visit opens it.
+            if (armed && (roundsDone || holdsForgedWeapon() || workshopOpen(*menu)))
                 return toQuest(bot, *menu);
             if (roundsDone) {
                 bot.fail("every round played and the Materia pays for no weapon to fight the quest with");
@@ -131,11 +134,10 @@ private:
     // and equip it (its driver comes back to the menu).
     bool toQuest(DesktopAutoplay& bot, MenuScene& menu) {
         if (!holdsForgedWeapon()) {
-            engine::ui::Button* workshop = menu.getWeaponsButton();
-            if (workshop && workshop->isEnabled() && Finger::shownInTree(workshop) && !workshopTried_) {
+            if (workshopOpen(menu) && !workshopTried_) {
                 workshopTried_ = true;
                 acted_ = true;
-                bot.press(workshop);
+                bot.press(menu.getWeaponsButton());
                 bot.say("autoplay: to the weapon workshop for a weapon to fight with");
                 bot.awaitScreen("workshop", kRoundPatienceFrames,
                                 "no workshop came after the workshop button");
@@ -191,6 +193,12 @@ private:
             quietSince_ = -1;
         }
         return true;
+    }
+
+    // True when the workshop button can be pressed.
+    static bool workshopOpen(MenuScene& menu) {
+        engine::ui::Button* workshop = menu.getWeaponsButton();
+        return workshop && workshop->isEnabled() && Finger::shownInTree(workshop);
     }
 
     // True when the record's weapon in hand is a forged one.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "Weapons/Weapon.h"
 #include "Weapons/WeaponManager.h"
 #include "Weapons/WeaponWorkshopScene.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
@@ -94,9 +97,23 @@ TEST_F(WeaponWorkshopSceneTest, EveryPageShowsItsWeaponAndTheCountsAreThePlayers
     user->setNumFireMateria(11);
     load();
     ASSERT_NE(open(), nullptr);
+    // Every widget the workshop looks up is in the layout.
+    for (const engine::Node* node : {static_cast<const engine::Node*>(workshop->getHUDPanel()),
+                                     static_cast<const engine::Node*>(workshop->getBackButton()),
+                                     static_cast<const engine::Node*>(workshop->getLeftButton()),
+                                     static_cast<const engine::Node*>(workshop->getRightButton()),
+                                     static_cast<const engine::Node*>(workshop->getPageView())})
+        EXPECT_NE(node, nullptr);
+    ASSERT_EQ(workshop->getPageView()->getPages().size(), static_cast<size_t>(kWeaponCount));
     for (int id = 0; id < kWeaponCount; ++id) {
         const Page& p = page(id);
-        ASSERT_NE(p.name, nullptr) << id;
+        const std::vector<const engine::Node*> widgets = {
+            p.page,          p.name,          p.description, p.image,
+            p.currentDPS,    p.damageIcon,    p.upgradeBar,  p.levelMarks[0],
+            p.levelMarks[1], p.levelMarks[2], p.nextUpgrade, p.nextUpgradeDamageIcon,
+            p.costHolder,    p.upgradeButton, p.equipButton};
+        for (size_t w = 0; w < widgets.size(); ++w)
+            ASSERT_NE(widgets[w], nullptr) << "page " << id << ", widget " << w;
         EXPECT_EQ(p.name->getString(), "W" + std::to_string(id));
         EXPECT_EQ(p.description->getString(), "d");
         EXPECT_EQ(p.currentDPS->getString(), std::to_string(10 * (id + 1)));
@@ -390,5 +407,75 @@ TEST_F(WeaponWorkshopSceneTest, WithoutWeaponDataThePagesOfferNothing) {
     press(page(0).upgradeButton);
     EXPECT_EQ(workshop->getDisplayedWeapon(), nullptr);
 }
+
+// The page's parts on the tall and the small screen: each on the screen, none over another.
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+class WorkshopOnScreen : public ::testing::TestWithParam<engine::Size> {};
+
+TEST_P(WorkshopOnScreen, KeepsEveryPartOfAPageClearOfTheOthers) {
+    engine::testing::TestAppOptions options;
+    options.frame = GetParam();
+    engine::testing::TestApp app(options);
+    quest_test::clearQuestCatalogues();
+    quest_test::resetRecord();
+    UserData::getInstance()->setWeaponsData(R"({"W2":{"isWeaponForged":true,"weaponUpgradedLevel":1}})");
+    WeaponManager::initWeaponsDataFromGameData(quest_test::parse(quest_test::weaponSection()));
+    WeaponManager::getInstance();
+    engine::Scene* scene = WeaponWorkshopScene::createScene();
+    app.runScene(scene);
+    app.stepFrames(2);
+    auto* workshop = dynamic_cast<WeaponWorkshopScene*>(scene->getChildren().front());
+    ASSERT_NE(workshop, nullptr);
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const engine::Rect screen(0, 0, visible.width, visible.height);
+    const engine::Rect hud = worldBox(workshop->getHUDPanel());
+    EXPECT_FLOAT_EQ(hud.getMaxY(), visible.height) << "the panel at the top";
+    EXPECT_FLOAT_EQ(workshop->getPageView()->getContentSize().height, visible.height - hud.size.height);
+
+    // W1 unforged (the forge's cost under its button), W2 forged (the next upgrade and its cost).
+    for (int id : {1, 2}) {
+        workshop->getPageView()->setCurrentPageIndex(id);
+        workshop->pageViewEvent(nullptr, engine::ui::PageView::EventType::TURNING);
+        app.stepFrames(1);
+        const Page& p = workshop->getPage(id);
+        std::vector<std::pair<std::string, engine::Rect>> parts = {{"name", worldBox(p.name)},
+                                                                   {"image", worldBox(p.image)},
+                                                                   {"bar", worldBox(p.upgradeBar)},
+                                                                   {"damage", worldBox(p.currentDPS)},
+                                                                   {"description", worldBox(p.description)},
+                                                                   {"upgrade", worldBox(p.upgradeButton)},
+                                                                   {"equip", worldBox(p.equipButton)},
+                                                                   {"hud", hud}};
+        if (p.nextUpgrade->isVisible()) parts.push_back({"next", worldBox(p.nextUpgrade)});
+        engine::Node* cost = workshop->getCostPicture(id);
+        ASSERT_NE(cost, nullptr) << id;
+        for (engine::Node* child : cost->getChildren()) parts.push_back({"cost", worldBox(child)});
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const engine::Rect& r = parts[i].second;
+            EXPECT_TRUE(r.getMinX() >= 0 && r.getMaxX() <= screen.getMaxX() && r.getMinY() >= 0 &&
+                        r.getMaxY() <= screen.getMaxY())
+                << parts[i].first << " leaves the screen on page " << id;
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                if (parts[i].first == "cost" && parts[j].first == "cost") continue;
+                EXPECT_FALSE(r.intersectsRect(parts[j].second))
+                    << parts[i].first << " covers " << parts[j].first << " on page " << id;
+            }
+        }
+    }
+    quest_test::clearQuestCatalogues();
+    quest_test::resetRecord();
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, WorkshopOnScreen,
+                         ::testing::Values(engine::Size(768.f, 1136.f), engine::Size(640.f, 1136.f)),
+                         [](const ::testing::TestParamInfo<engine::Size>& info) {
+                             return info.param.width == 768.f ? std::string("Tall") : std::string("Small");
+                         });
 
 }  // namespace

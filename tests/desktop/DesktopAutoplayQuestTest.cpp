@@ -26,7 +26,8 @@
 
 namespace {
 
-// The shipped set, with the first two weapons free: the bot goes straight from the menu to the quest.
+// The shipped set, with the first two weapons free: the bot forges them in the workshop as soon as the
+// menu opens it, and goes on to the quest.
 std::string freeWeaponsTuning(const std::string& folder) {
     return desktoptest::shippedTuningWith(folder, "3_Weapon.json", [](Json::Value& root) {
         for (int id : {0, 1})
@@ -117,6 +118,17 @@ TEST(DesktopAutoplayQuestTest, FightsAGeneralCollectsItsRewardsAndSaysWhatWasWon
         if (name.find("-quest") != std::string::npos) quest.push_back(name.substr(name.find('-') + 1));
     }
     EXPECT_EQ(quest, (std::vector<std::string>{"quest.png", "quest-general.png", "quest-rewards.png"}));
+    // The way there: from the menu to the workshop, where the weapons are forged, back, and on.
+    std::vector<std::string> way;
+    for (const std::string& full : run.shots) {
+        std::string name = full.substr(full.rfind('/') + 1);
+        name = name.substr(name.find('-') + 1);
+        if (name == "menu.png" || name == "workshop.png" || name == "quest.png") way.push_back(name);
+    }
+    ASSERT_GE(way.size(), 4u) << testing::PrintToString(way);
+    EXPECT_EQ(std::vector<std::string>(way.end() - 4, way.end() - 1),
+              (std::vector<std::string>{"workshop.png", "menu.png", "quest.png"}))
+        << testing::PrintToString(way);
     EXPECT_GT(run.strikes, 40);
     EXPECT_EQ(run.switches, 1);
     EXPECT_GT(run.rewards, 2);
@@ -125,6 +137,12 @@ TEST(DesktopAutoplayQuestTest, FightsAGeneralCollectsItsRewardsAndSaysWhatWasWon
         return std::find_if(run.lines.begin(), run.lines.end(),
                             [&](const std::string& l) { return startsWith(l, prefix); });
     };
+    auto forgedDagger = line("autoplay: forges the Dagger");
+    auto forgedHammer = line("autoplay: forges the Hammer");
+    auto inHand = line("autoplay: takes the Dagger in hand");
+    ASSERT_NE(inHand, run.lines.end());
+    EXPECT_LT(forgedDagger, forgedHammer);
+    EXPECT_LT(forgedHammer, inHand);
     EXPECT_NE(line("autoplay: quest on world 1, Dagger in hand (forged: Dagger, Hammer)"), run.lines.end());
     EXPECT_NE(line("autoplay: takes the Hammer from the tray"), run.lines.end());
     auto won = line("autoplay: quest won: kills ");
