@@ -273,6 +273,7 @@ bool ParseServerManager::flush(double seconds) {
         if (!sending_) {
             retryAt_ = {};
             pump();
+            if (!sending_) break;  // nothing can go out (not signed in)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::deque<std::function<void()>> answers;

@@ -322,6 +322,8 @@ TEST_F(ParseServerBackendTest, TheRoundPlayedHeadlessLeavesTheRecordOnTheServer)
                                   "--shots",
                                   data.file("shots")});
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("[error] game server"), std::string::npos)
+        << "every request taken: " << run.output;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(run.output, m, std::regex("autoplay: grand total ([0-9]+)"))) << run.output;
     const long long total = std::stoll(m[1]);
