@@ -218,6 +218,7 @@ void ParseServerManager::registerOnBridge() {
     unregisterFromBridge();
     class_ = host_table::install(this, kClassName, methods());
     // The saves an earlier run left are sent once the device is signed in again.
+    outbox_.clear();
     if (store_.loadServerSession(serverKey(), options_.profile(), session_)) {
         for (DesktopStore::OutboxEntry& e : store_.outbox(serverKey(), options_.profile()))
             outbox_.push_back(e);
