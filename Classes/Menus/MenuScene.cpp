@@ -20,6 +20,8 @@
 #include "Online/LeaderBoardManager.h"
 #include "Online/ParseHelper.h"
 #include "Player/UserData.h"
+#include "Player/WorldNewUnlock.h"
+#include "Player/WorldUnlockPopup.h"
 #include "PrimaryRound/CoinCollect.h"
 #include "PrimaryRound/GameplayScene.h"
 #include "PrimaryRound/HUD.h"
@@ -260,6 +262,7 @@ void MenuScene::initIslandPageView() {
             page->addChild(island);
         }
         if (engine::Sprite* picture = engine::Sprite::create(image)) {
+            picture->setName(kIslandPictureName);
             picture->setScale(islandScale_);
             picture->setPosition(centre);
             if (i == 0 && open) {
@@ -336,20 +339,26 @@ void MenuScene::worldUnlockCallBack() {
     engine::ui::Button* touched = touchedLockedIsland_.get();
     if (!touched || !pageView_) return;
     touchedLockedIsland_.reset();
-    const int stage = static_cast<int>(UserData::getInstance()->getSelectedStage());
-    engine::ui::Widget* page = pageView_->getItem(currentPage_);
+    // The island touched names its world and its page; the unlock screen bought that world.
+    const int world = touched->getTag();
+    engine::Node* page = touched->getParent();
     touched->removeFromParentAndCleanup(true);
-    if (rays_) {
-        const engine::Color3B colour = worldColour(stage);
+    if (world < 0 || world >= kQuestStageCount) return;
+    if (rays_ && world == static_cast<int>(pageView_->getCurrentPageIndex())) {
+        const engine::Color3B colour = worldColour(world);
         rays_->runAction(engine::TintTo::create(kTintSeconds, colour.r, colour.g, colour.b));
     }
     if (!page) return;
     if (engine::Node* lock = page->getChildByName(kLockIconName)) lock->setVisible(false);
-    engine::ui::Button* island = engine::ui::Button::create(engine::stringFormat(kIslandImage, stage + 1));
+    const std::string image = engine::stringFormat(kIslandImage, world + 1);
+    // The picture over the button showed the locked island; it shows the open one from now on.
+    if (auto* picture = dynamic_cast<engine::Sprite*>(page->getChildByName(kIslandPictureName)))
+        picture->setTexture(image);
+    engine::ui::Button* island = engine::ui::Button::create(image);
     if (!island) return;
     island->setScale(islandScale_);
-    island->setTag(currentPage_);
-    island->setName(engine::stringFormat("island%d", currentPage_ + 1));
+    island->setTag(world);
+    island->setName(engine::stringFormat("island%d", world + 1));
     island->setPosition(page->getContentSize().width / 2, page->getContentSize().height / 2);
     island->addTouchEventListener(this, toucheventselector(MenuScene::touchEvent));
     page->addChild(island);
@@ -601,12 +610,23 @@ void MenuScene::islandTouched(engine::ui::Button* island) {
     }
     playEffect(kButtonSound);
     touchedLockedIsland_ = island;
+    // The unlock screens describe the selected stage: it is the island touched, even when the pages
+    // were moved without a turn being reported.
+    user->setSelectedStage(static_cast<QuestStage>(world));
     const bool newWorld = world >= 5 && user->getIsworldUnlocked(static_cast<QuestStage>(world - 1));
-    // WorldNewUnlock::initContentsForWorld (worlds 6 and 7 right after the one before) or
-    // WorldUnlockPopup::initWithCharacter, both completing through worldUnlockCallBack, open here once
-    // the world unlock screens land.
-    ENGINE_LOG_INFO("MenuScene: the %s for world %d is not there yet",
-                    newWorld ? "new-world unlock screen" : "world unlock popup", world + 1);
+    if (newWorld) {
+        if (WorldNewUnlock* screen = WorldNewUnlock::create()) {
+            screen->initContentsForWorld(static_cast<QuestStage>(world));
+            screen->purchaseBtnCallback(this, callfunc_selector(MenuScene::worldUnlockCallBack));
+            addChild(screen, kPopupZ);
+        }
+        return;
+    }
+    if (WorldUnlockPopup* popup = WorldUnlockPopup::create()) {
+        popup->initWithCharacter();
+        popup->purchaseBtnCallback(this, callfunc_selector(MenuScene::worldUnlockCallBack));
+        addChild(popup, kPopupZ);
+    }
 }
 
 void MenuScene::startQuest() {

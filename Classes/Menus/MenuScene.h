@@ -51,6 +51,7 @@ public:
     static constexpr const char* kArrowName = "tutorialArrow";
     static constexpr const char* kWorldTitleName = "worldTitle";
     static constexpr const char* kLockIconName = "lockIcon";
+    static constexpr const char* kIslandPictureName = "islandPicture";
     /// \brief Seconds of the fade through cyan into the next scene, and of the rays' tint.
     static constexpr float kTransitionSeconds = 0.5f;
     static constexpr float kTintSeconds = 0.5f;

@@ -9,6 +9,7 @@
     X(QuestDriver)           \
     X(TutorialDriver)        \
     X(PopupDriver)           \
+    X(WorldUnlockDriver)     \
     X(LevelupDriver)         \
     X(RoundCompleteDriver)   \
     X(PowerupPurchaseDriver) \

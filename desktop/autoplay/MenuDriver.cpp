@@ -1,7 +1,8 @@
 // The main menu: a picture once nothing covers it (the welcome popup and the tutorials are the popup
 // and tutorial drivers'), then, while rounds are left to play, the first island (turning back to its
 // page when another is shown); once they are played the quest when a weapon is in hand, and the run
-// ends on the menu. The tour takes the store button once, after it has bought coins.
+// ends on the menu. The tour takes the store button once, after it has bought coins, and then touches
+// the first locked island once, for its unlock screen.
 
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "Menus/ModalPopup.h"
 #include "Objectives/Tutorial.h"
 #include "Player/UserData.h"
+#include "Player/WorldUnlockPopup.h"
 #include "Weapons/WeaponManager.h"
 #include "desktop/DesktopAutoplay.h"
 #include "desktop/DesktopQuestEntry.h"
@@ -51,8 +53,9 @@ public:
         if (!menu) return false;
         const int64_t frame = bot.getFrames();
         engine::ui::PageView* pages = menu->getPageView();
-        const bool busy = ModalPopup::getShown() || Tutorial::getShown() || menu->isTutorialShowing() ||
-                          bot.isTouching() || (pages && pages->isAutoScrolling());
+        const bool busy = ModalPopup::getShown() || WorldUnlockPopup::getShown() || Tutorial::getShown() ||
+                          menu->isTutorialShowing() || bot.isTouching() ||
+                          (pages && pages->isAutoScrolling());
         if (busy) {
             quietSince_ = -1;
             return true;
@@ -98,6 +101,8 @@ public:
                 storeVisited_ = true;
                 return toStore(bot, *menu);
             }
+            // Then a locked island, for its unlock screen (the world unlock driver's).
+            if (bot.isTour() && !lockedAsked_) return toLockedIsland(bot, *menu);
             // The tour's last leg: the quest, which costs no life.
             if (bot.isTour() && DesktopQuestEntry::weaponsWithinReach() >= 1) return toQuest(bot, *menu);
             // A player with a weapon in hand can take the quest button too: there and back.
@@ -161,6 +166,39 @@ private:
         return true;
     }
 
+    // Turns a page at a time to the first locked island and touches it, once. Back on the first page
+    // when every world is open.
+    bool toLockedIsland(DesktopAutoplay& bot, MenuScene& menu) {
+        engine::ui::PageView* pages = menu.getPageView();
+        int locked = 0;
+        while (locked < kQuestStageCount &&
+               UserData::getInstance()->getIsworldUnlocked(static_cast<QuestStage>(locked)))
+            ++locked;
+        if (!pages || locked >= kQuestStageCount) {
+            lockedAsked_ = true;
+            return true;
+        }
+        const int page = static_cast<int>(pages->getCurrentPageIndex());
+        quietSince_ = -1;
+        if (page != locked) {
+            const engine::Vec2 middle = Finger::middleOf(pages);
+            const float towards = page < locked ? -250.f : 250.f;
+            bot.drag(engine::Vec2(middle.x - towards, middle.y), engine::Vec2(middle.x + towards, middle.y),
+                     kSwipeFrames);
+            return true;
+        }
+        lockedAsked_ = true;
+        engine::ui::Button* island = menu.getIslandButton(locked);
+        if (!island || !Finger::shownInTree(island)) {
+            bot.fail("the main menu shows no locked island to touch");
+            return true;
+        }
+        bot.say(engine::stringFormat("autoplay: touching the locked island %d", locked + 1));
+        bot.press(island);
+        bot.count("locked islands touched");
+        return true;
+    }
+
     // Takes the store button.
     bool toStore(DesktopAutoplay& bot, MenuScene& menu) {
         engine::ui::Button* store = menu.getPurchaseButton();
@@ -213,6 +251,7 @@ private:
     bool panelShot_ = false;
     bool panelDone_ = false;
     bool offerAsked_ = false;
+    bool lockedAsked_ = false;
     bool storeVisited_ = false;
     // The workshop is visited once a run on the way to the quest.
     bool workshopTried_ = false;

@@ -4,14 +4,15 @@
 // the power-up screen and a second round that takes the new player up a level; back on the menu with
 // no life left, the first island's offer of lives, the coins offer stacked on it, a coin purchase the
 // billing service turns down and a second that goes through; the item store, where the cheapest crate
-// those coins pay for is bought and opened; then the workshop, where the first two weapons the
-// player's copper pays for are forged and the first taken in hand, and the quest with them.
+// those coins pay for is bought and opened; the first locked island's unlock screen; then the workshop,
+// where the first two weapons the player's copper pays for are forged and the first taken in hand, and
+// the quest with them.
 // The tour plays a fresh player of its own who starts with two lives and five copper.
 
 #include "desktop/autoplay/Tour.h"
 
+#include "desktop/DesktopBackendHost.h"
 #include "desktop/DesktopOptions.h"
-#include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopValue.h"
 
 namespace autoplay {
@@ -39,6 +40,7 @@ const std::vector<std::string>& tourScreens() {
         "popup-purchase-success",
         "store",
         "store-crate",
+        "world-unlock",
         "workshop",
         "quest",
         "quest-general",
@@ -59,7 +61,7 @@ void prepareTourOptions(DesktopOptions& options, const std::string& store) {
     }
 }
 
-void seedTourPlayer(DesktopParseManager& backend, int64_t now) {
+void seedTourPlayer(DesktopBackendHost& backend, int64_t now) {
     backend.setNewObjectFields({{"LivesCount", DesktopValue::ofInt(2)},
                                 {"RegenInitTime", DesktopValue::ofString(std::to_string(now))},
                                 // The first two weapons' copper: the tour ends in the quest.

@@ -35,7 +35,7 @@ struct OffscreenRenderer::Impl {
             ENGINE_LOG_ERROR("OffscreenRenderer: no software renderer: %s", SDL_GetError());
             return false;
         }
-        canvas = std::make_unique<SdlCanvas>(renderer, false);
+        canvas = std::make_unique<SdlCanvas>(renderer, false, surface);
         return true;
     }
 };

@@ -10,9 +10,15 @@
 
 namespace engine {
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, bool smooth) : renderer_(renderer), smooth_(smooth) {
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, bool smooth, SDL_Surface* target)
+    : renderer_(renderer), smooth_(smooth) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // Exact copies need four bytes a pixel with eight bits a channel (alpha may be missing).
+    const SDL_PixelFormat* f = target ? target->format : nullptr;
+    if (software_ && f && f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 &&
+        (f->Amask == 0 || f->Aloss == 0) && !SDL_MUSTLOCK(target))
+        target_ = target;
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -99,6 +105,66 @@ int piecesASide(const SDL_Vertex (&corner)[4], int texW, int texH) {
     return int(std::min(std::ceil(std::sqrt(load)), double(kMostPiecesASide)));
 }
 
+// Positions and texel coordinates closer than this to a whole number (or to lining up) count as on it:
+// what float arithmetic leaves of an exact transform is far smaller, a real offset far larger.
+constexpr float kSnap = 1.f / 256.f;
+
+bool near(float a, float b) {
+    return std::fabs(a - b) < kSnap;
+}
+bool whole(float v) {
+    return near(v, std::round(v));
+}
+
+// The first pixel whose centre lies at or after `edge` (centres sit at i + 0.5); an edge on a centre
+// takes that pixel, so pieces meeting on a line share no pixel and leave none out.
+int firstPixelFrom(float edge) {
+    return int(std::ceil(edge - 0.5f - kSnap));
+}
+
+uint8_t scaled(uint8_t v, uint8_t by) {
+    return uint8_t((unsigned(v) * by + 127u) / 255u);
+}
+
+// Writes straight-alpha colour into one pixel of a 32-bit surface: source-over, or added.
+struct PixelBlender {
+    int rs, gs, bs, as;
+    bool hasAlpha, additive;
+
+    explicit PixelBlender(const SDL_PixelFormat& f, bool add)
+        : rs(f.Rshift), gs(f.Gshift), bs(f.Bshift), as(f.Ashift), hasAlpha(f.Amask != 0), additive(add) {}
+
+    void put(uint32_t& d, unsigned r, unsigned g, unsigned b, unsigned a) const {
+        if (a == 0) return;
+        if (a == 255 && !additive) {
+            d = (r << rs) | (g << gs) | (b << bs) | (hasAlpha ? 255u << as : 0u);
+            return;
+        }
+        const unsigned dr = (d >> rs) & 255u, dg = (d >> gs) & 255u, db = (d >> bs) & 255u;
+        const unsigned da = hasAlpha ? (d >> as) & 255u : 255u;
+        unsigned nr, ng, nb, na;
+        if (additive) {
+            nr = std::min(255u, dr + (r * a + 127u) / 255u);
+            ng = std::min(255u, dg + (g * a + 127u) / 255u);
+            nb = std::min(255u, db + (b * a + 127u) / 255u);
+            na = da;
+        } else {
+            const unsigned keep = 255u - a;
+            nr = (r * a + dr * keep + 127u) / 255u;
+            ng = (g * a + dg * keep + 127u) / 255u;
+            nb = (b * a + db * keep + 127u) / 255u;
+            na = a + (da * keep + 127u) / 255u;
+        }
+        uint32_t out = (nr << rs) | (ng << gs) | (nb << bs);
+        if (hasAlpha) out |= na << as;
+        d = out;
+    }
+};
+
+uint32_t* rowOf(SDL_Surface* s, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+}
+
 float mix(float a, float b, float t) {
     return a * (1.f - t) + b * t;
 }
@@ -125,6 +191,7 @@ SDL_Vertex pointOf(const SDL_Vertex (&c)[4], float s, float t) {
 
 void SdlCanvas::flush() {
     if (indices_.empty()) return;
+    sdlQueued_ = true;
     SDL_SetTextureBlendMode(batchTexture_, batchAdditive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     int failed = 0;
     if (!software_) {
@@ -160,10 +227,143 @@ void SdlCanvas::flush() {
     indices_.clear();
 }
 
+void SdlCanvas::fillExactly(int x0, int y0, int x1, int y1, const Color4B& color, bool additive) {
+    // The pixels of a copy or a box, clipped to the frame; drawing SDL still holds comes first.
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, target_->w);
+    y1 = std::min(y1, target_->h);
+    if (x0 >= x1 || y0 >= y1 || color.a == 0) return;
+    const PixelBlender blend(*target_->format, additive);
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = rowOf(target_, y);
+        for (int x = x0; x < x1; ++x) blend.put(row[x], color.r, color.g, color.b, color.a);
+    }
+}
+
+bool SdlCanvas::copyExactly(const DrawCommand& cmd, float sx, float sy, float h) {
+    if (!target_) return false;
+    const Color4B tint = cmd.colors[0];
+    for (const Color4B& c : cmd.colors)
+        if (c.r != tint.r || c.g != tint.g || c.b != tint.b || c.a != tint.a) return false;
+
+    // Corners in frame pixels (y down) and, along the quad's two sides, where they lead.
+    SDL_FPoint p[4];
+    for (int i = 0; i < 4; ++i) p[i] = {cmd.corners[i].x * sx, h - cmd.corners[i].y * sy};
+    const SDL_FPoint es{p[1].x - p[0].x, p[1].y - p[0].y}, et{p[2].x - p[0].x, p[2].y - p[0].y};
+    if (!near(p[3].x, p[0].x + es.x + et.x) || !near(p[3].y, p[0].y + es.y + et.y)) return false;
+    bool sAlongX;  // the bottom edge runs along the frame's x axis (else the quad is turned 90°)
+    if (near(es.y, 0.f) && near(et.x, 0.f)) {
+        sAlongX = true;
+    } else if (near(es.x, 0.f) && near(et.y, 0.f)) {
+        sAlongX = false;
+    } else {
+        return false;
+    }
+    const float xmin = std::min({p[0].x, p[1].x, p[2].x}), xmax = std::max({p[0].x, p[1].x, p[2].x});
+    const float ymin = std::min({p[0].y, p[1].y, p[2].y}), ymax = std::max({p[0].y, p[1].y, p[2].y});
+    if (xmax - xmin < kSnap || ymax - ymin < kSnap) return true;  // nothing to draw
+    // Far past any frame: SDL's triangles clip that without integer trouble.
+    if (xmax < -1e6f || ymax < -1e6f || xmin > 1e6f || ymin > 1e6f) return false;
+    const int x0 = firstPixelFrom(xmin), y0 = firstPixelFrom(ymin);
+
+    if (!cmd.texture) {
+        flush();
+        if (sdlQueued_) SDL_RenderFlush(renderer_);
+        sdlQueued_ = false;
+        fillExactly(x0, y0, firstPixelFrom(xmax), firstPixelFrom(ymax), tint, cmd.additive);
+        return true;
+    }
+
+    const Image* image = cmd.texture->pixels();
+    if (!image || image->isEmpty()) return false;
+    const int texW = image->getWidth(), texH = image->getHeight();
+    SDL_FPoint t[4];
+    for (int i = 0; i < 4; ++i) t[i] = {cmd.uv[i].x * float(texW), cmd.uv[i].y * float(texH)};
+    const SDL_FPoint ds{t[1].x - t[0].x, t[1].y - t[0].y}, dt{t[2].x - t[0].x, t[2].y - t[0].y};
+    if (!near(t[3].x, t[0].x + ds.x + dt.x) || !near(t[3].y, t[0].y + ds.y + dt.y)) return false;
+
+    // One frame axis: how many pixels it spans (signed, from corner 0) and what texels that crosses.
+    struct Axis {
+        float pixels;       // signed extent on the frame
+        SDL_FPoint texels;  // texel displacement over that extent
+    };
+    const Axis ax = sAlongX ? Axis{es.x, ds} : Axis{et.x, dt};
+    const Axis ay = sAlongX ? Axis{et.y, dt} : Axis{es.y, ds};
+    // Each frame axis must walk along one texel axis, the two different ones.
+    auto texelAxis = [](const SDL_FPoint& d) { return near(d.y, 0.f) ? 0 : near(d.x, 0.f) ? 1 : -1; };
+    const int ux = texelAxis(ax.texels), uy = texelAxis(ay.texels);
+    if (ux < 0 || uy < 0 || ux == uy) return false;
+
+    // Texel runs: a whole number of texels from a whole texel, each shown as a whole number of pixels.
+    struct Run {
+        int first, count, scale;
+        bool backwards;  // texels run against the frame axis
+        int pixelCount() const { return count * scale; }
+    };
+    auto runOf = [&](const Axis& a, int texelAxisIndex, float startTexel, Run& run) {
+        const float span = texelAxisIndex == 0 ? a.texels.x : a.texels.y;
+        const float texels = std::fabs(span), pixels = std::fabs(a.pixels);
+        if (!whole(texels) || !whole(startTexel) || std::round(texels) < 1.f) return false;
+        run.count = int(std::round(texels));
+        const float k = std::round(pixels / texels);
+        if (k < 1.f || k > 4096.f || !near(pixels, k * float(run.count))) return false;
+        run.scale = int(k);
+        // From the frame's low edge the texels rise when the quad's span and its texels agree in sign.
+        run.backwards = (span > 0.f) != (a.pixels > 0.f);
+        // The texel edge at the frame's low side: backwards runs end there.
+        const int lowEnd = int(std::round(a.pixels > 0.f ? startTexel : startTexel + span));
+        run.first = run.backwards ? lowEnd - run.count : lowEnd;
+        const int limit = texelAxisIndex == 0 ? texW : texH;
+        return run.first >= 0 && run.first + run.count <= limit;
+    };
+    Run rx, ry;
+    if (!runOf(ax, ux, ux == 0 ? t[0].x : t[0].y, rx) || !runOf(ay, uy, uy == 0 ? t[0].x : t[0].y, ry))
+        return false;
+
+    flush();
+    if (sdlQueued_) SDL_RenderFlush(renderer_);
+    sdlQueued_ = false;
+    const int cx0 = std::max(x0, 0), cx1 = std::min(x0 + rx.pixelCount(), target_->w);
+    const int cy0 = std::max(y0, 0), cy1 = std::min(y0 + ry.pixelCount(), target_->h);
+    if (cx0 >= cx1 || cy0 >= cy1 || tint.a == 0) return true;
+
+    // The texel under each column and each row, as byte offsets into the image.
+    const size_t stride = size_t(texW) * 4;
+    auto texelAt = [](const Run& run, int i) {
+        const int step = i / run.scale;
+        return run.backwards ? run.first + run.count - 1 - step : run.first + step;
+    };
+    auto offsetOf = [&](int axis, int texel) {
+        return axis == 0 ? size_t(texel) * 4 : size_t(texel) * stride;
+    };
+    columnTexel_.resize(size_t(cx1 - cx0));
+    for (int x = cx0; x < cx1; ++x) columnTexel_[size_t(x - cx0)] = int(offsetOf(ux, texelAt(rx, x - x0)));
+
+    const PixelBlender blend(*target_->format, cmd.additive);
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+    const uint8_t* texels = image->getData();
+    for (int y = cy0; y < cy1; ++y) {
+        const uint8_t* src = texels + offsetOf(uy, texelAt(ry, y - y0));
+        uint32_t* row = rowOf(target_, y);
+        for (int x = cx0; x < cx1; ++x) {
+            const uint8_t* s = src + columnTexel_[size_t(x - cx0)];
+            if (tinted) {
+                blend.put(row[x], scaled(s[0], tint.r), scaled(s[1], tint.g), scaled(s[2], tint.b),
+                          scaled(s[3], tint.a));
+            } else {
+                blend.put(row[x], s[0], s[1], s[2], s[3]);
+            }
+        }
+    }
+    return true;
+}
+
 void SdlCanvas::draw(const DrawList& list, const Size& visible, int outW, int outH, const Color4B& clear) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
+    sdlQueued_ = true;
     if (visible.width <= 0.f || visible.height <= 0.f) return;
     const float sx = float(outW) / visible.width;
     const float sy = float(outH) / visible.height;
@@ -183,6 +383,7 @@ void SdlCanvas::draw(const DrawList& list, const Size& visible, int outW, int ou
         return;
     }
     for (const DrawCommand& cmd : list) {
+        if (target_ && copyExactly(cmd, sx, sy, h)) continue;
         SDL_Texture* texture = white;
         if (cmd.texture) {
             texture = textureFor(cmd.texture);
@@ -224,6 +425,9 @@ void SdlCanvas::draw(const DrawList& list, const Size& visible, int outW, int ou
         }
     }
     flush();
+    // Whoever reads or shows the frame next finds every pixel in place.
+    if (sdlQueued_) SDL_RenderFlush(renderer_);
+    sdlQueued_ = false;
 }
 
 }  // namespace engine

@@ -1,6 +1,13 @@
 #pragma once
 // Private to the SDL renderers: draws a DrawList through an SDL_Renderer and keeps one SDL_Texture per
 // Texture2D it met. Never include from a public header.
+//
+// Where the canvas paints into a surface of its own (the offscreen image, the software window), quads
+// that are upright rectangles of whole texels at a whole-number scale (any position, turns by multiples
+// of 90°, flips) are copied texel by texel straight into that surface: each texel fills exactly the
+// pixels whose centres it covers. Everything else goes through SDL's triangles. Art is straight alpha;
+// quads are blended source-over (dst = src·a + dst·(1 − a), alpha a + dstA·(1 − a)) or added
+// (dst += src·a, alpha kept), each product rounded to the nearest step.
 
 #include <SDL.h>
 
@@ -14,12 +21,14 @@
 namespace engine {
 
 class DrawList;
+struct DrawCommand;
 
 /// \brief Draw-list painter on top of an SDL_Renderer (not owned).
 class SdlCanvas final : public Texture2D::HandleOwner {
 public:
-    /// \brief `smooth` picks linear texture filtering (windows); otherwise nearest.
-    SdlCanvas(SDL_Renderer* renderer, bool smooth);
+    /// \brief `smooth` picks linear texture filtering (windows); otherwise nearest. `target` is the
+    /// surface a software renderer draws into, when the caller knows it: exact copies go there.
+    SdlCanvas(SDL_Renderer* renderer, bool smooth, SDL_Surface* target = nullptr);
     ~SdlCanvas();
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -36,6 +45,10 @@ private:
     SDL_Texture* textureFor(const Texture2D* texture);
     SDL_Texture* whiteTexture();
     void flush();
+    // Draws `cmd` texel for texel into target_ when it is an upright whole-texel rectangle at a
+    // whole-number scale (or a plain upright box); false leaves it to the triangles.
+    bool copyExactly(const DrawCommand& cmd, float sx, float sy, float h);
+    void fillExactly(int x0, int y0, int x1, int y1, const Color4B& color, bool additive);
 
     SDL_Renderer* renderer_;
     bool smooth_;
@@ -48,6 +61,9 @@ private:
     SDL_Texture* batchTexture_ = nullptr;
     bool batchAdditive_ = false;
     float outW_ = 0.f, outH_ = 0.f;  // the frame being drawn, in pixels
+    SDL_Surface* target_ = nullptr;  // set only when exact copies can go there (32-bit pixels)
+    bool sdlQueued_ = false;         // SDL holds drawing not yet done in target_
+    std::vector<int> columnTexel_;   // reused: the texel offset for each column of a copy
 };
 
 }  // namespace engine

@@ -15,6 +15,10 @@ struct WindowRenderer::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlCanvas> canvas;
+    // Software drawing goes into the window's own surface (null with a graphics driver); a new size
+    // gives the window a new surface, and the renderer is made again for it.
+    SDL_Surface* surface = nullptr;
+    int surfaceW = 0, surfaceH = 0;
     bool videoStarted = false;
     bool closed = false;
     bool mouseDown = false;
@@ -23,10 +27,35 @@ struct WindowRenderer::Impl {
     std::vector<SDL_FingerID> fingers;  // slot i is touch id i + 1; the mouse is touch 0
 
     ~Impl() {
-        canvas.reset();
-        if (renderer) SDL_DestroyRenderer(renderer);
+        dropRenderer();
         if (window) SDL_DestroyWindow(window);
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    void dropRenderer() {
+        canvas.reset();  // its textures belong to the renderer, so they go first
+        if (renderer) SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    // SDL's software renderer on the window's surface, made anew when the window got a new one.
+    bool softwareOnSurface() {
+        SDL_Surface* now = SDL_GetWindowSurface(window);
+        if (!now) {
+            ENGINE_LOG_ERROR("WindowRenderer: the window has no pixels to draw into: %s", SDL_GetError());
+            return false;
+        }
+        // A new surface may reuse the old one's address; its size tells them apart.
+        if (renderer && now == surface && now->w == surfaceW && now->h == surfaceH) return true;
+        dropRenderer();
+        surface = now;
+        surfaceW = now->w;
+        surfaceH = now->h;
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        if (!renderer) {
+            ENGINE_LOG_ERROR("WindowRenderer: no software renderer: %s", SDL_GetError());
+            return false;
+        }
+        canvas = std::make_unique<SdlCanvas>(renderer, true, surface);
+        return true;
     }
 
     // Window coordinates to drawable pixels (they differ on high-density screens).
@@ -80,14 +109,19 @@ std::unique_ptr<WindowRenderer> WindowRenderer::create(const std::string& title,
         ENGINE_LOG_ERROR("WindowRenderer: cannot open window '%s': %s", title.c_str(), SDL_GetError());
         return nullptr;
     }
-    impl->renderer =
-        SDL_CreateRenderer(impl->window, -1, invisible ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
-    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!impl->renderer) {
-        ENGINE_LOG_ERROR("WindowRenderer: no renderer for window '%s': %s", title.c_str(), SDL_GetError());
+    // A graphics driver when there is one; otherwise (or when SDL_RENDER_DRIVER asks for software)
+    // SDL's software renderer draws into the window's pixels, where the canvas can copy exactly.
+    if (!invisible) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
+    SDL_RendererInfo info;
+    if (impl->renderer && SDL_GetRendererInfo(impl->renderer, &info) == 0 &&
+        (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+        impl->dropRenderer();
+    if (impl->renderer) {
+        impl->canvas = std::make_unique<SdlCanvas>(impl->renderer, true);
+    } else if (!impl->softwareOnSurface()) {
+        ENGINE_LOG_ERROR("WindowRenderer: no renderer for window '%s'", title.c_str());
         return nullptr;
     }
-    impl->canvas = std::make_unique<SdlCanvas>(impl->renderer, true);
     return std::unique_ptr<WindowRenderer>(new WindowRenderer(std::move(impl)));
 }
 
@@ -96,10 +130,30 @@ WindowRenderer::WindowRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(imp
 WindowRenderer::~WindowRenderer() = default;
 
 void WindowRenderer::render(const DrawList& list, const Size& designVisibleSize) {
+    Impl& d = *impl_;
+    if (d.surface ? !d.softwareOnSurface() : !d.renderer) return;  // said why; the next frame tries again
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
-    impl_->canvas->draw(list, designVisibleSize, w, h, clear_);
-    SDL_RenderPresent(impl_->renderer);
+    SDL_GetRendererOutputSize(d.renderer, &w, &h);
+    d.canvas->draw(list, designVisibleSize, w, h, clear_);
+    SDL_RenderPresent(d.renderer);
+    if (d.surface && SDL_UpdateWindowSurface(d.window) != 0)
+        ENGINE_LOG_ERROR("WindowRenderer: cannot show the frame: %s", SDL_GetError());
+}
+
+bool WindowRenderer::isSoftware() const {
+    return impl_->surface != nullptr;
+}
+
+std::vector<uint8_t> WindowRenderer::readPixels() const {
+    int w = 0, h = 0;
+    if (!impl_->renderer || SDL_GetRendererOutputSize(impl_->renderer, &w, &h) != 0 || w <= 0 || h <= 0)
+        return {};
+    std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
+    if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4) != 0) {
+        ENGINE_LOG_ERROR("WindowRenderer: cannot read the frame back: %s", SDL_GetError());
+        return {};
+    }
+    return out;
 }
 
 Size WindowRenderer::getFrameSize() const {
@@ -113,8 +167,12 @@ bool WindowRenderer::setFrameSize(const Size& frame) {
         ENGINE_LOG_ERROR("WindowRenderer: frame size %gx%g refused", frame.width, frame.height);
         return false;
     }
-    SDL_SetWindowSize(impl_->window, int(std::lround(frame.width)), int(std::lround(frame.height)));
-    return true;
+    Impl& d = *impl_;
+    const bool software = d.surface != nullptr;
+    // The window's surface is freed once its size changes: nothing may draw into it after that.
+    if (software) d.dropRenderer();
+    SDL_SetWindowSize(d.window, int(std::lround(frame.width)), int(std::lround(frame.height)));
+    return !software || d.softwareOnSurface();
 }
 
 bool WindowRenderer::pollEvents(const std::function<void(int phase, int id, float x, float y)>& touch,
@@ -197,7 +255,7 @@ bool WindowRenderer::hasFocus() const {
 }
 
 size_t WindowRenderer::getCachedTextureCount() const {
-    return impl_->canvas->cachedTextureCount();
+    return impl_->canvas ? impl_->canvas->cachedTextureCount() : 0;
 }
 
 }  // namespace engine

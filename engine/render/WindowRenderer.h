@@ -1,8 +1,10 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/render/Renderer.h"
@@ -35,6 +37,12 @@ public:
     bool hasFocus() const;
     /// \brief Textures this renderer has uploaded.
     size_t getCachedTextureCount() const;
+    /// \brief True when it draws with SDL's software renderer into the window's own pixels (no
+    /// graphics driver, or SDL_RENDER_DRIVER=software); upright sprites are then copied exactly.
+    bool isSoftware() const;
+    /// \brief The last frame drawn, RGBA8 rows top to bottom (opaque where the window has no alpha);
+    /// empty with a log line when it cannot be read back.
+    std::vector<uint8_t> readPixels() const;
 
 private:
     struct Impl;

@@ -25,6 +25,8 @@
 #include "Online/ParseAdapterJni.h"
 #include "Player/GameUtils.h"
 #include "Player/UserData.h"
+#include "Player/WorldNewUnlock.h"
+#include "Player/WorldUnlockPopup.h"
 #include "Player/WorldUtils.h"
 #include "PrimaryRound/CoinCollect.h"
 #include "PrimaryRound/GameplayScene.h"
@@ -35,12 +37,15 @@
 #include "engine/core/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/testing/RecordingAudio.h"
 #include "engine/testing/TestApp.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "support/AnalyticsEvents.h"
 #include "support/LogCapture.h"
@@ -212,7 +217,7 @@ TEST_F(MenuSceneTest, SevenIslandsWithTheirNamesLocksAndTheFirstOnesAnimation) {
         int animated = 0;
         for (engine::Node* child : page->getChildren())
             animated += dynamic_cast<engine::Sprite*>(child) && child->getNumberOfRunningActions() > 0 &&
-                        child->getName().empty();
+                        child->getName() == MenuScene::kIslandPictureName;
         EXPECT_EQ(animated, i == 0 ? 1 : 0);
     }
     EXPECT_EQ(menu_->getRays()->getColor(), engine::Color3B(120, 201, 9)) << "the first page's colour";
@@ -263,7 +268,6 @@ TEST_P(MenuSceneIslandTest, AnIslandPlaysForALifeOffersLivesOrOpensTheRightUnloc
     app_.stepFrames(1);
     events_.clear();
     app_.audio().clear();
-    test_support::LogCapture log(engine::LogLevel::Info);
     press(menu_->getIslandButton(c.world));
 
     const std::string expect = c.expect;
@@ -295,10 +299,27 @@ TEST_P(MenuSceneIslandTest, AnIslandPlaysForALifeOffersLivesOrOpensTheRightUnloc
         EXPECT_TRUE(offer->isLivesMode());
         EXPECT_EQ(offer->getLivesOffered(), 5);
         EXPECT_EQ(offer->getLivesPrice(), 3000);
-    } else {
+    } else if (expect == "popup") {
         EXPECT_EQ(ModalPopup::getShown(), nullptr);
-        const std::string screen = expect == "popup" ? "world unlock popup" : "new-world unlock screen";
-        EXPECT_TRUE(log.contains(screen + " for world " + std::to_string(c.world + 1))) << log.all();
+        WorldUnlockPopup* popup = WorldUnlockPopup::getShown();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->getParent(), menu_.get());
+        EXPECT_EQ(static_cast<int>(popup->getWorld()), c.world);
+        // Worlds 6 and 7 are not for sale from the popup.
+        EXPECT_EQ(popup->getBuyButton() != nullptr, c.world < 5);
+    } else {
+        EXPECT_EQ(WorldUnlockPopup::getShown(), nullptr);
+        auto* screen = dynamic_cast<WorldNewUnlock*>(ModalPopup::getShown());
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(static_cast<int>(screen->getWorld()), c.world);
+        EXPECT_EQ(screen->getWorldImage()->getTextureFile(),
+                  "WorldNewUnlock/world" + std::to_string(c.world + 1) + ".png");
+        EXPECT_EQ(screen->getCoinButton()->getTitleText(),
+                  std::to_string(WorldUtils::getUnlockCoinsForWorld(static_cast<QuestStage>(c.world))));
+    }
+    // Whichever opened describes the island touched.
+    if (expect == "popup" || expect == "new-world") {
+        EXPECT_EQ(static_cast<int>(UserData::getInstance()->getSelectedStage()), c.world);
     }
 }
 
@@ -313,6 +334,85 @@ INSTANTIATE_TEST_SUITE_P(Islands, MenuSceneIslandTest,
                          [](const ::testing::TestParamInfo<IslandCase>& info) {
                              return std::string(info.param.name);
                          });
+
+bool pathEndsWith(const std::string& path, const std::string& tail) {
+    return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The island touched, its world bought on the popup it opened: the page shows the open island, without
+// its lock, under the world's rays, and the new island plays a round.
+TEST_F(MenuSceneTest, AWorldBoughtFromItsLockedIslandOpensOnTheMenuThroughTheCallback) {
+    returningPlayer();
+    setRecord(3, "", -1, true);
+    UserData::getInstance()->setCoinCount(6000);
+    ASSERT_NE(openMenu(), nullptr);
+    menu_->getPageView()->scrollToPage(3);
+    app_.stepSeconds(1);
+    ASSERT_EQ(menu_->getCurrentPage(), 3);
+    engine::ui::Widget* page = menu_->getPageView()->getPages()[3];
+    engine::ui::Button* locked = menu_->getIslandButton(3);
+    ASSERT_NE(locked, nullptr);
+    engine::WeakPtr<engine::ui::Button> lockedAlive(locked);
+    EXPECT_TRUE(
+        pathEndsWith(locked->getRendererNormal()->getTexture()->getPath(), "MainScene/island4_locked.png"))
+        << locked->getRendererNormal()->getTexture()->getPath();
+    EXPECT_EQ(menu_->getRays()->getColor(), engine::Color3B::WHITE);
+
+    press(locked);
+    WorldUnlockPopup* popup = WorldUnlockPopup::getShown();
+    ASSERT_NE(popup, nullptr);
+    app_.stepSeconds(1.2);
+    press(popup->getBuyButton());
+    EXPECT_EQ(WorldUnlockPopup::getShown(), nullptr);
+    EXPECT_EQ(UserData::getInstance()->getCoinCount(), 1000);
+    EXPECT_EQ(UserData::getInstance()->getPurchaseUnlockWorlds(), ",3");
+    app_.stepSeconds(0.6);
+
+    EXPECT_EQ(lockedAlive.get(), nullptr) << "the locked island's button goes";
+    engine::ui::Button* open = menu_->getIslandButton(3);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->getTag(), 3);
+    EXPECT_EQ(open->getParent(), page);
+    EXPECT_TRUE(pathEndsWith(open->getRendererNormal()->getTexture()->getPath(), "MainScene/island4.png"))
+        << open->getRendererNormal()->getTexture()->getPath();
+    EXPECT_FLOAT_EQ(open->getScale(), menu_->getIslandScale());
+    EXPECT_FALSE(page->getChildByName(MenuScene::kLockIconName)->isVisible());
+    auto* picture = dynamic_cast<engine::Sprite*>(page->getChildByName(MenuScene::kIslandPictureName));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(pathEndsWith(picture->getTexture()->getPath(), "MainScene/island4.png"))
+        << picture->getTexture()->getPath();
+    EXPECT_EQ(menu_->getRays()->getColor(), MenuScene::worldColour(3));
+
+    // The open island plays its world for a life.
+    press(open);
+    auto* fade = dynamic_cast<engine::TransitionFade*>(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    auto* round = dynamic_cast<GameplayScene*>(fade->getInScene());
+    ASSERT_NE(round, nullptr);
+    EXPECT_EQ(round->getLevel(), 4);
+    EXPECT_EQ(UserData::getInstance()->getLivesCount(), 2);
+}
+
+// Closing the popup without buying leaves the island locked and the callback has nothing to do.
+TEST_F(MenuSceneTest, ALockedIslandsPopupClosedWithoutBuyingChangesNothing) {
+    returningPlayer();
+    setRecord(3, "", -1, true);
+    ASSERT_NE(openMenu(), nullptr);
+    menu_->getPageView()->scrollToPage(2);
+    app_.stepSeconds(1);
+    engine::ui::Button* locked = menu_->getIslandButton(2);
+    press(locked);
+    ASSERT_NE(WorldUnlockPopup::getShown(), nullptr);
+    app_.stepSeconds(1.2);
+    app_.tap(engine::Vec2(100.f, engine::Director::getInstance()->getVisibleSize().height - 60.f));
+    app_.stepFrames(1);
+    EXPECT_EQ(WorldUnlockPopup::getShown(), nullptr);
+    EXPECT_EQ(menu_->getIslandButton(2), locked);
+    EXPECT_TRUE(menu_->getPageView()->getPages()[2]->getChildByName(MenuScene::kLockIconName)->isVisible());
+    EXPECT_EQ(menu_->getPauseScreen(), nullptr) << "the touch that closed it reached nothing below";
+    EXPECT_EQ(dynamic_cast<engine::TransitionFade*>(engine::Director::getInstance()->getRunningScene()),
+              nullptr);
+}
 
 struct QuestWorldCase {
     const char* name;

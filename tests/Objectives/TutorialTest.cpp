@@ -85,10 +85,14 @@ TEST_F(TutorialTest, AStoryOverlayRisesWithVezedComingOutOfABlast) {
     // Just below the window, horizontally centred.
     EXPECT_EQ(box->getPosition(), Vec2(384.f, -boxSize.height / 2));
 
-    // This story is too long for the text's place in the box: it rises above the OK button instead
+    // A story too long for the text's place in the box rises above the OK button instead
     // (TutorialLookTest), as wide on screen as 85 % of the box at 0.8.
-    engine::Label* text = overlay->getTextLabel();
-    EXPECT_EQ(text->getParent(), static_cast<engine::Node*>(box));
+    const std::string story = TutorialManager::getInstance()->getTutorialText(kTutorialStoryIntro);
+    engine::RefPtr<Tutorial> wordy(Tutorial::create());
+    wordy->InitWithCharacter(story + " " + story, kTutorialStoryIntro);
+    engine::Label* text = wordy->getTextLabel();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getParent(), static_cast<engine::Node*>(wordy->getMessageBox()));
     EXPECT_FLOAT_EQ(text->getDimensions().width * text->getScale(), boxSize.width * 0.85f * 0.8f);
     EXPECT_LT(text->getScale(), 0.8f);
     EXPECT_GT(text->getPositionY(), boxSize.height * 0.6f);

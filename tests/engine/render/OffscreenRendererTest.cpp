@@ -185,10 +185,11 @@ TEST_F(OffscreenRendererTest, SkipsTexturesThatCannotBeDecoded) {
 }
 
 TEST_F(OffscreenRendererTest, ForgetsTexturesThatDieAndReleasesItsOwnOnDestruction) {
+    // Stretched by no whole number, the quads go through SDL's triangles, which need an SDL texture.
     DrawList list;
     {
         RefPtr<Texture2D> texture = Texture2D::createWithColor(Color4B(255, 0, 0, 255));
-        quad(list, 0, 0, 16, 16, Color4B::WHITE, texture.get());
+        quad(list, 0, 0, 16.5f, 16.5f, Color4B::WHITE, texture.get());
         renderer->render(list, visible);
         EXPECT_EQ(renderer->getCachedTextureCount(), 1u);
         EXPECT_EQ(texture->getBackendHandleCount(), 1u);
@@ -200,7 +201,7 @@ TEST_F(OffscreenRendererTest, ForgetsTexturesThatDieAndReleasesItsOwnOnDestructi
     RefPtr<Texture2D> survivor = Texture2D::createWithColor(Color4B(0, 0, 255, 255));
     {
         auto second = OffscreenRenderer::create(Size(8, 8));
-        quad(list, 0, 0, 16, 16, Color4B::WHITE, survivor.get());
+        quad(list, 0, 0, 16.5f, 16.5f, Color4B::WHITE, survivor.get());
         second->render(list, visible);
         renderer->render(list, visible);
         EXPECT_EQ(survivor->getBackendHandleCount(), 2u);
