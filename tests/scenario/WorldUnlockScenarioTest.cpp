@@ -133,6 +133,15 @@ TEST_P(WorldUnlockScenarioTest, ALockedIslandsWorldIsBoughtOrLeftLockedAndTheMen
             app_.stepSeconds(5.0);
             ASSERT_NE(offerAlive.get(), nullptr);
             EXPECT_TRUE(offer->isBusy());
+            // Neither a touch above the message box nor the popup's own coin button is heard.
+            app_.tap(engine::Vec2(200.f, engine::Director::getInstance()->getVisibleSize().height - 150.f));
+            app_.stepFrames(1);
+            press(popup->getBuyButton());
+            app_.stepSeconds(1.0);
+            ASSERT_NE(popupAlive.get(), nullptr);
+            ASSERT_NE(offerAlive.get(), nullptr);
+            EXPECT_TRUE(offer->isBusy());
+            EXPECT_EQ(WorldUnlockPopup::getShown(), popup);
             EXPECT_EQ(user->getCoinCount(), c.coins);
             EXPECT_EQ(menu->getIslandButton(kWorld), locked);
             return;
