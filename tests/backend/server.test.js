@@ -87,8 +87,11 @@ test("a player's record is read by anyone and written by its owner alone", async
   const other = await newPlayer();
   const id = await newRecord(owner, { CoinCount: 40, grandTotalScore: 900 });
 
+  await call('PUT', `/classes/Lumerith/${id}`, { session: owner.session, body: { grantedPurchases: '["tok-1"]' } });
   const seen = await readRecord(other, id);
   assert.equal(seen.CoinCount, 40);
+  assert.equal(seen.grantedPurchases, undefined, "another player's purchase tokens stay hidden");
+  assert.equal((await readRecord(owner, id)).grantedPurchases, '["tok-1"]');
   assert.equal(seen.owner.objectId, owner.id);
   assert.deepEqual(seen.ACL, { '*': { read: true }, [owner.id]: { read: true, write: true } });
 
@@ -171,6 +174,17 @@ test('the record takes the game\'s keys with their types and nothing else', asyn
   assert.equal(record.NotAGameKey, undefined);
 });
 
+test('a body far larger than any record is refused', async () => {
+  const player = await newPlayer();
+  const id = await newRecord(player);
+  const r = await call('PUT', `/classes/Lumerith/${id}`, {
+    session: player.session,
+    body: { weaponsData: 'x'.repeat(2 * 1024 * 1024) },
+  });
+  assert.equal(r.status, 413);
+  assert.equal((await readRecord(player, id)).weaponsData, undefined);
+});
+
 test('users are closed to other users', async () => {
   const a = await newPlayer();
   const b = await newPlayer();
@@ -188,6 +202,7 @@ test('users are closed to other users', async () => {
   const board = await call('GET', '/classes/Lumerith?include=owner&limit=1000', { session: b.session });
   assert.equal(board.status, 200);
   for (const row of board.body.results) {
+    assert.equal(row.grantedPurchases, undefined);
     if (row.owner) {
       assert.equal(row.owner.authData, undefined);
       assert.equal(row.owner.username, undefined);
