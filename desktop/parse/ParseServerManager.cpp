@@ -327,6 +327,9 @@ void ParseServerManager::send(const std::string& method, const std::string& path
         // The transport gives up on its own well within this.
         std::unique_lock<std::mutex> lock(inbox_->mutex);
         inbox_->arrived.wait_for(lock, std::chrono::seconds(60), [&] { return *answered; });
+        lock.unlock();
+        // Taken in at the start of the next frame, whenever the worker's own note of it lands.
+        wake();
     }
 }
 
