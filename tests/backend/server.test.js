@@ -8,6 +8,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
 const fs = require('node:fs');
+const http = require('node:http');
 const path = require('node:path');
 
 const root = path.resolve(__dirname, '..', '..');
@@ -177,11 +178,32 @@ test('the record takes the game\'s keys with their types and nothing else', asyn
 test('a body far larger than any record is refused', async () => {
   const player = await newPlayer();
   const id = await newRecord(player);
-  const r = await call('PUT', `/classes/Lumerith/${id}`, {
-    session: player.session,
-    body: { weaponsData: 'x'.repeat(2 * 1024 * 1024) },
+  // On a connection of its own: the server answers before the body is in and drops the connection,
+  // which a kept-alive connection would pass on to the next test's request.
+  const status = await new Promise((resolve, reject) => {
+    const body = JSON.stringify({ weaponsData: 'x'.repeat(2 * 1024 * 1024) });
+    const request = http.request(
+      `${url}/classes/Lumerith/${id}`,
+      {
+        method: 'PUT',
+        agent: false,
+        headers: {
+          'X-Parse-Application-Id': appId,
+          'X-Parse-REST-API-Key': clientKey,
+          'X-Parse-Session-Token': player.session,
+          'Content-Type': 'application/json',
+          'Content-Length': Buffer.byteLength(body),
+        },
+      },
+      (answer) => {
+        answer.resume();
+        resolve(answer.statusCode);
+      }
+    );
+    request.on('error', reject);
+    request.end(body);
   });
-  assert.equal(r.status, 413);
+  assert.equal(status, 413);
   assert.equal((await readRecord(player, id)).weaponsData, undefined);
 });
 
