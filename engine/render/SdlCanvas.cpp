@@ -241,17 +241,32 @@ void SdlCanvas::fillExactly(int x0, int y0, int x1, int y1, const Color4B& color
     }
 }
 
-bool SdlCanvas::copyExactly(const DrawCommand& cmd, float sx, float sy, float h) {
-    if (!target_) return false;
+bool SdlCanvas::paint(const DrawCommand& cmd, float sx, float sy, float h) {
+    // Corners in frame pixels (y down); the quad must be a parallelogram, as every affine transform
+    // leaves it, and lie where float arithmetic is still exact enough.
+    SDL_FPoint p[4];
+    for (int i = 0; i < 4; ++i) {
+        p[i] = {cmd.corners[i].x * sx, h - cmd.corners[i].y * sy};
+        if (!(std::fabs(p[i].x) < 1e6f && std::fabs(p[i].y) < 1e6f)) return false;
+    }
+    const SDL_FPoint es{p[1].x - p[0].x, p[1].y - p[0].y}, et{p[2].x - p[0].x, p[2].y - p[0].y};
+    if (!near(p[3].x, p[0].x + es.x + et.x) || !near(p[3].y, p[0].y + es.y + et.y)) return false;
+    const Image* image = nullptr;
+    if (cmd.texture) {
+        image = cmd.texture->pixels();
+        if (!image || image->isEmpty()) return false;
+    }
+    flush();
+    if (sdlQueued_) SDL_RenderFlush(renderer_);
+    sdlQueued_ = false;
+    return copyExactly(cmd, image, p) || rasterise(cmd, image, p);
+}
+
+bool SdlCanvas::copyExactly(const DrawCommand& cmd, const Image* image, const SDL_FPoint (&p)[4]) {
     const Color4B tint = cmd.colors[0];
     for (const Color4B& c : cmd.colors)
         if (c.r != tint.r || c.g != tint.g || c.b != tint.b || c.a != tint.a) return false;
-
-    // Corners in frame pixels (y down) and, along the quad's two sides, where they lead.
-    SDL_FPoint p[4];
-    for (int i = 0; i < 4; ++i) p[i] = {cmd.corners[i].x * sx, h - cmd.corners[i].y * sy};
     const SDL_FPoint es{p[1].x - p[0].x, p[1].y - p[0].y}, et{p[2].x - p[0].x, p[2].y - p[0].y};
-    if (!near(p[3].x, p[0].x + es.x + et.x) || !near(p[3].y, p[0].y + es.y + et.y)) return false;
     bool sAlongX;  // the bottom edge runs along the frame's x axis (else the quad is turned 90°)
     if (near(es.y, 0.f) && near(et.x, 0.f)) {
         sAlongX = true;
@@ -263,20 +278,13 @@ bool SdlCanvas::copyExactly(const DrawCommand& cmd, float sx, float sy, float h)
     const float xmin = std::min({p[0].x, p[1].x, p[2].x}), xmax = std::max({p[0].x, p[1].x, p[2].x});
     const float ymin = std::min({p[0].y, p[1].y, p[2].y}), ymax = std::max({p[0].y, p[1].y, p[2].y});
     if (xmax - xmin < kSnap || ymax - ymin < kSnap) return true;  // nothing to draw
-    // Far past any frame: SDL's triangles clip that without integer trouble.
-    if (xmax < -1e6f || ymax < -1e6f || xmin > 1e6f || ymin > 1e6f) return false;
     const int x0 = firstPixelFrom(xmin), y0 = firstPixelFrom(ymin);
 
-    if (!cmd.texture) {
-        flush();
-        if (sdlQueued_) SDL_RenderFlush(renderer_);
-        sdlQueued_ = false;
+    if (!image) {
         fillExactly(x0, y0, firstPixelFrom(xmax), firstPixelFrom(ymax), tint, cmd.additive);
         return true;
     }
 
-    const Image* image = cmd.texture->pixels();
-    if (!image || image->isEmpty()) return false;
     const int texW = image->getWidth(), texH = image->getHeight();
     SDL_FPoint t[4];
     for (int i = 0; i < 4; ++i) t[i] = {cmd.uv[i].x * float(texW), cmd.uv[i].y * float(texH)};
@@ -321,9 +329,6 @@ bool SdlCanvas::copyExactly(const DrawCommand& cmd, float sx, float sy, float h)
     if (!runOf(ax, ux, ux == 0 ? t[0].x : t[0].y, rx) || !runOf(ay, uy, uy == 0 ? t[0].x : t[0].y, ry))
         return false;
 
-    flush();
-    if (sdlQueued_) SDL_RenderFlush(renderer_);
-    sdlQueued_ = false;
     const int cx0 = std::max(x0, 0), cx1 = std::min(x0 + rx.pixelCount(), target_->w);
     const int cy0 = std::max(y0, 0), cy1 = std::min(y0 + ry.pixelCount(), target_->h);
     if (cx0 >= cx1 || cy0 >= cy1 || tint.a == 0) return true;
@@ -359,6 +364,106 @@ bool SdlCanvas::copyExactly(const DrawCommand& cmd, float sx, float sy, float h)
     return true;
 }
 
+bool SdlCanvas::rasterise(const DrawCommand& cmd, const Image* image, const SDL_FPoint (&p)[4]) {
+    // Texel coordinates at the corners; they must make a parallelogram too.
+    const int texW = image ? image->getWidth() : 1, texH = image ? image->getHeight() : 1;
+    double tu[4] = {0, 0, 0, 0}, tv[4] = {0, 0, 0, 0};
+    if (image) {
+        for (int i = 0; i < 4; ++i) {
+            tu[i] = double(cmd.uv[i].x) * texW;
+            tv[i] = double(cmd.uv[i].y) * texH;
+        }
+        if (std::fabs(tu[3] - (tu[1] + tu[2] - tu[0])) > kSnap ||
+            std::fabs(tv[3] - (tv[1] + tv[2] - tv[0])) > kSnap)
+            return false;
+    }
+    const double esx = double(p[1].x) - p[0].x, esy = double(p[1].y) - p[0].y;
+    const double etx = double(p[2].x) - p[0].x, ety = double(p[2].y) - p[0].y;
+    const double det = esx * ety - esy * etx;
+    if (std::fabs(det) < 1e-9) return true;  // no area: nothing to draw
+
+    // Texels are read only from the quad's own rectangle, never from a neighbour in the sheet.
+    auto lowTexel = [](const double(&c)[4], int limit) {
+        const double m = std::min({c[0], c[1], c[2], c[3]});
+        return std::clamp(int(std::floor(m + kSnap)), 0, limit - 1);
+    };
+    auto highTexel = [](const double(&c)[4], int limit) {
+        const double m = std::max({c[0], c[1], c[2], c[3]});
+        return std::clamp(int(std::ceil(m - kSnap)) - 1, 0, limit - 1);
+    };
+    const int u0 = lowTexel(tu, texW), u1 = std::max(u0, highTexel(tu, texW));
+    const int v0 = lowTexel(tv, texH), v1 = std::max(v0, highTexel(tv, texH));
+
+    // The outline, each edge stored from its upper end so neighbours sharing it cross it alike.
+    struct Edge {
+        double ax, ay, bx, by;
+    };
+    Edge edges[4];
+    const int order[5] = {0, 1, 3, 2, 0};
+    for (int i = 0; i < 4; ++i) {
+        SDL_FPoint a = p[order[i]], b = p[order[i + 1]];
+        if (b.y < a.y || (b.y == a.y && b.x < a.x)) std::swap(a, b);
+        edges[i] = {a.x, a.y, b.x, b.y};
+    }
+    const float top = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
+    const float bottom = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    const int rowFrom = std::max(firstPixelFrom(top), 0),
+              rowTo = std::min(firstPixelFrom(bottom), target_->h);
+
+    const bool uniform = std::all_of(std::begin(cmd.colors), std::end(cmd.colors), [&](const Color4B& c) {
+        return c.r == cmd.colors[0].r && c.g == cmd.colors[0].g && c.b == cmd.colors[0].b &&
+               c.a == cmd.colors[0].a;
+    });
+    const Color4B* k = cmd.colors;
+    const PixelBlender blend(*target_->format, cmd.additive);
+    const uint8_t* texels = image ? image->getData() : nullptr;
+    const size_t stride = size_t(texW) * 4;
+    // Along a row, s and t (the quad's own coordinates, 0..1) change by fixed steps.
+    const double dsdx = ety / det, dtdx = -esy / det;
+    for (int y = rowFrom; y < rowTo; ++y) {
+        // Pixel centres on an edge belong to the pixel below or to the right, as in the exact copies.
+        const double yc = y + 0.5 + kSnap;
+        double left = 1e30, right = -1e30;
+        for (const Edge& e : edges) {
+            if (e.ay == e.by || yc < e.ay || yc >= e.by) continue;
+            const double x = e.ax + (yc - e.ay) * (e.bx - e.ax) / (e.by - e.ay);
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        if (!(left < right)) continue;
+        const int xFrom = std::max(firstPixelFrom(float(left)), 0);
+        const int xTo = std::min(firstPixelFrom(float(right)), target_->w);
+        if (xFrom >= xTo) continue;
+        const double dx = xFrom + 0.5 - p[0].x, dy = y + 0.5 - p[0].y;
+        double s = (dx * ety - dy * etx) / det, t = (esx * dy - esy * dx) / det;
+        uint32_t* row = rowOf(target_, y);
+        for (int x = xFrom; x < xTo; ++x, s += dsdx, t += dtdx) {
+            const double cs = std::clamp(s, 0.0, 1.0), ct = std::clamp(t, 0.0, 1.0);
+            Color4B c = k[0];
+            if (!uniform) {
+                auto at = [&](uint8_t bl, uint8_t br, uint8_t tl, uint8_t tr) {
+                    const double low = bl + (br - bl) * cs, high = tl + (tr - tl) * cs;
+                    return uint8_t(std::lround(low + (high - low) * ct));
+                };
+                c = {at(k[0].r, k[1].r, k[2].r, k[3].r), at(k[0].g, k[1].g, k[2].g, k[3].g),
+                     at(k[0].b, k[1].b, k[2].b, k[3].b), at(k[0].a, k[1].a, k[2].a, k[3].a)};
+            }
+            if (!texels) {
+                blend.put(row[x], c.r, c.g, c.b, c.a);
+                continue;
+            }
+            const double u = tu[0] + cs * (tu[1] - tu[0]) + ct * (tu[2] - tu[0]);
+            const double v = tv[0] + cs * (tv[1] - tv[0]) + ct * (tv[2] - tv[0]);
+            const int ui = std::clamp(int(std::floor(u)), u0, u1),
+                      vi = std::clamp(int(std::floor(v)), v0, v1);
+            const uint8_t* texel = texels + size_t(vi) * stride + size_t(ui) * 4;
+            blend.put(row[x], scaled(texel[0], c.r), scaled(texel[1], c.g), scaled(texel[2], c.b),
+                      scaled(texel[3], c.a));
+        }
+    }
+    return true;
+}
+
 void SdlCanvas::draw(const DrawList& list, const Size& visible, int outW, int outH, const Color4B& clear) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
@@ -383,7 +488,7 @@ void SdlCanvas::draw(const DrawList& list, const Size& visible, int outW, int ou
         return;
     }
     for (const DrawCommand& cmd : list) {
-        if (target_ && copyExactly(cmd, sx, sy, h)) continue;
+        if (target_ && paint(cmd, sx, sy, h)) continue;
         SDL_Texture* texture = white;
         if (cmd.texture) {
             texture = textureFor(cmd.texture);

@@ -22,6 +22,7 @@ namespace engine {
 
 class DrawList;
 struct DrawCommand;
+class Image;
 
 /// \brief Draw-list painter on top of an SDL_Renderer (not owned).
 class SdlCanvas final : public Texture2D::HandleOwner {
@@ -45,9 +46,14 @@ private:
     SDL_Texture* textureFor(const Texture2D* texture);
     SDL_Texture* whiteTexture();
     void flush();
-    // Draws `cmd` texel for texel into target_ when it is an upright whole-texel rectangle at a
-    // whole-number scale (or a plain upright box); false leaves it to the triangles.
-    bool copyExactly(const DrawCommand& cmd, float sx, float sy, float h);
+    // Paints `cmd` straight into target_ (a parallelogram, as every affine transform leaves a quad):
+    // false leaves it to SDL's triangles.
+    bool paint(const DrawCommand& cmd, float sx, float sy, float h);
+    // An upright rectangle of whole texels at a whole-number scale (or a plain upright box), copied
+    // texel for texel; false for any other quad.
+    bool copyExactly(const DrawCommand& cmd, const Image* image, const SDL_FPoint (&p)[4]);
+    // Any other parallelogram: every pixel whose centre it covers takes the nearest texel.
+    bool rasterise(const DrawCommand& cmd, const Image* image, const SDL_FPoint (&p)[4]);
     void fillExactly(int x0, int y0, int x1, int y1, const Color4B& color, bool additive);
 
     SDL_Renderer* renderer_;
