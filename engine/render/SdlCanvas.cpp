@@ -278,10 +278,9 @@ bool SdlCanvas::copyExactly(const DrawCommand& cmd, const Image* image, const SD
     const float xmin = std::min({p[0].x, p[1].x, p[2].x}), xmax = std::max({p[0].x, p[1].x, p[2].x});
     const float ymin = std::min({p[0].y, p[1].y, p[2].y}), ymax = std::max({p[0].y, p[1].y, p[2].y});
     if (xmax - xmin < kSnap || ymax - ymin < kSnap) return true;  // nothing to draw
-    const int x0 = firstPixelFrom(xmin), y0 = firstPixelFrom(ymin);
-
     if (!image) {
-        fillExactly(x0, y0, firstPixelFrom(xmax), firstPixelFrom(ymax), tint, cmd.additive);
+        fillExactly(firstPixelFrom(xmin), firstPixelFrom(ymin), firstPixelFrom(xmax), firstPixelFrom(ymax),
+                    tint, cmd.additive);
         return true;
     }
 
@@ -303,53 +302,72 @@ bool SdlCanvas::copyExactly(const DrawCommand& cmd, const Image* image, const SD
     const int ux = texelAxis(ax.texels), uy = texelAxis(ay.texels);
     if (ux < 0 || uy < 0 || ux == uy) return false;
 
-    // Texel runs: a whole number of texels from a whole texel, each shown as a whole number of pixels.
+    // The texel under each pixel along one frame axis. At a whole-number scale from a whole texel the
+    // runs are counted out in integers (a pixel centre on a texel edge takes the later texel); at any
+    // other scale each pixel takes the texel under its centre.
     struct Run {
-        int first, count, scale;
-        bool backwards;  // texels run against the frame axis
-        int pixelCount() const { return count * scale; }
+        int from = 0, to = 0;  // the pixels covered, [from, to)
+        bool exact = false;
+        int first = 0, count = 0, scale = 1;  // exact: texels [first, first + count), each `scale` pixels
+        bool backwards = false;               // texels run against the frame axis
+        double lowTexel = 0.0, perPixel = 0.0, lowEdge = 0.0;  // otherwise: texel = lowTexel + ...
+        int lo = 0, hi = 0;                                    // ... clamped to the quad's own texels
+        int texelAt(int x) const {
+            if (exact) {
+                const int step = (x - from) / scale;
+                return backwards ? first + count - 1 - step : first + step;
+            }
+            return std::clamp(int(std::floor(lowTexel + (x + 0.5 - lowEdge) * perPixel)), lo, hi);
+        }
     };
-    auto runOf = [&](const Axis& a, int texelAxisIndex, float startTexel, Run& run) {
+    auto runOf = [&](const Axis& a, int texelAxisIndex, float startTexel, float low, float high, Run& run) {
         const float span = texelAxisIndex == 0 ? a.texels.x : a.texels.y;
         const float texels = std::fabs(span), pixels = std::fabs(a.pixels);
-        if (!whole(texels) || !whole(startTexel) || std::round(texels) < 1.f) return false;
-        run.count = int(std::round(texels));
-        const float k = std::round(pixels / texels);
-        if (k < 1.f || k > 4096.f || !near(pixels, k * float(run.count))) return false;
-        run.scale = int(k);
+        const int limit = texelAxisIndex == 0 ? texW : texH;
         // From the frame's low edge the texels rise when the quad's span and its texels agree in sign.
         run.backwards = (span > 0.f) != (a.pixels > 0.f);
-        // The texel edge at the frame's low side: backwards runs end there.
-        const int lowEnd = int(std::round(a.pixels > 0.f ? startTexel : startTexel + span));
-        run.first = run.backwards ? lowEnd - run.count : lowEnd;
-        const int limit = texelAxisIndex == 0 ? texW : texH;
-        return run.first >= 0 && run.first + run.count <= limit;
+        const float lowEnd = a.pixels > 0.f ? startTexel : startTexel + span;  // the texel edge there
+        run.from = firstPixelFrom(low);
+        const float k = std::round(pixels / std::max(texels, kSnap));
+        if (whole(texels) && whole(startTexel) && texels >= 1.f && k >= 1.f && k <= 4096.f &&
+            near(pixels, k * std::round(texels))) {
+            run.count = int(std::round(texels));
+            run.scale = int(k);
+            run.first = run.backwards ? int(std::round(lowEnd)) - run.count : int(std::round(lowEnd));
+            run.to = run.from + run.count * run.scale;
+            run.exact = run.first >= 0 && run.first + run.count <= limit;
+            if (run.exact) return;
+        }
+        run.to = firstPixelFrom(high);
+        run.lowTexel = lowEnd;
+        run.lowEdge = low;
+        run.perPixel = (run.backwards ? -texels : texels) / pixels;
+        const float least = std::min(startTexel, startTexel + span),
+                    most = std::max(startTexel, startTexel + span);
+        run.lo = std::clamp(int(std::floor(least + kSnap)), 0, limit - 1);
+        run.hi = std::clamp(int(std::ceil(most - kSnap)) - 1, run.lo, limit - 1);
     };
     Run rx, ry;
-    if (!runOf(ax, ux, ux == 0 ? t[0].x : t[0].y, rx) || !runOf(ay, uy, uy == 0 ? t[0].x : t[0].y, ry))
-        return false;
+    runOf(ax, ux, ux == 0 ? t[0].x : t[0].y, xmin, xmax, rx);
+    runOf(ay, uy, uy == 0 ? t[0].x : t[0].y, ymin, ymax, ry);
 
-    const int cx0 = std::max(x0, 0), cx1 = std::min(x0 + rx.pixelCount(), target_->w);
-    const int cy0 = std::max(y0, 0), cy1 = std::min(y0 + ry.pixelCount(), target_->h);
+    const int cx0 = std::max(rx.from, 0), cx1 = std::min(rx.to, target_->w);
+    const int cy0 = std::max(ry.from, 0), cy1 = std::min(ry.to, target_->h);
     if (cx0 >= cx1 || cy0 >= cy1 || tint.a == 0) return true;
 
     // The texel under each column and each row, as byte offsets into the image.
     const size_t stride = size_t(texW) * 4;
-    auto texelAt = [](const Run& run, int i) {
-        const int step = i / run.scale;
-        return run.backwards ? run.first + run.count - 1 - step : run.first + step;
-    };
     auto offsetOf = [&](int axis, int texel) {
         return axis == 0 ? size_t(texel) * 4 : size_t(texel) * stride;
     };
     columnTexel_.resize(size_t(cx1 - cx0));
-    for (int x = cx0; x < cx1; ++x) columnTexel_[size_t(x - cx0)] = int(offsetOf(ux, texelAt(rx, x - x0)));
+    for (int x = cx0; x < cx1; ++x) columnTexel_[size_t(x - cx0)] = int(offsetOf(ux, rx.texelAt(x)));
 
     const PixelBlender blend(*target_->format, cmd.additive);
     const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
     const uint8_t* texels = image->getData();
     for (int y = cy0; y < cy1; ++y) {
-        const uint8_t* src = texels + offsetOf(uy, texelAt(ry, y - y0));
+        const uint8_t* src = texels + offsetOf(uy, ry.texelAt(y));
         uint32_t* row = rowOf(target_, y);
         for (int x = cx0; x < cx1; ++x) {
             const uint8_t* s = src + columnTexel_[size_t(x - cx0)];
@@ -437,28 +455,49 @@ bool SdlCanvas::rasterise(const DrawCommand& cmd, const Image* image, const SDL_
         const double dx = xFrom + 0.5 - p[0].x, dy = y + 0.5 - p[0].y;
         double s = (dx * ety - dy * etx) / det, t = (esx * dy - esy * dx) / det;
         uint32_t* row = rowOf(target_, y);
-        for (int x = xFrom; x < xTo; ++x, s += dsdx, t += dtdx) {
-            const double cs = std::clamp(s, 0.0, 1.0), ct = std::clamp(t, 0.0, 1.0);
-            Color4B c = k[0];
-            if (!uniform) {
-                auto at = [&](uint8_t bl, uint8_t br, uint8_t tl, uint8_t tr) {
-                    const double low = bl + (br - bl) * cs, high = tl + (tr - tl) * cs;
-                    return uint8_t(std::lround(low + (high - low) * ct));
-                };
-                c = {at(k[0].r, k[1].r, k[2].r, k[3].r), at(k[0].g, k[1].g, k[2].g, k[3].g),
-                     at(k[0].b, k[1].b, k[2].b, k[3].b), at(k[0].a, k[1].a, k[2].a, k[3].a)};
+        if (!uniform || !texels) {
+            for (int x = xFrom; x < xTo; ++x, s += dsdx, t += dtdx) {
+                const double cs = std::clamp(s, 0.0, 1.0), ct = std::clamp(t, 0.0, 1.0);
+                Color4B c = k[0];
+                if (!uniform) {
+                    auto at = [&](uint8_t bl, uint8_t br, uint8_t tl, uint8_t tr) {
+                        const double low = bl + (br - bl) * cs, high = tl + (tr - tl) * cs;
+                        return uint8_t(std::lround(low + (high - low) * ct));
+                    };
+                    c = {at(k[0].r, k[1].r, k[2].r, k[3].r), at(k[0].g, k[1].g, k[2].g, k[3].g),
+                         at(k[0].b, k[1].b, k[2].b, k[3].b), at(k[0].a, k[1].a, k[2].a, k[3].a)};
+                }
+                if (!texels) {
+                    blend.put(row[x], c.r, c.g, c.b, c.a);
+                    continue;
+                }
+                const double u = tu[0] + cs * (tu[1] - tu[0]) + ct * (tu[2] - tu[0]);
+                const double v = tv[0] + cs * (tv[1] - tv[0]) + ct * (tv[2] - tv[0]);
+                const int ui = std::clamp(int(std::floor(u)), u0, u1),
+                          vi = std::clamp(int(std::floor(v)), v0, v1);
+                const uint8_t* texel = texels + size_t(vi) * stride + size_t(ui) * 4;
+                blend.put(row[x], scaled(texel[0], c.r), scaled(texel[1], c.g), scaled(texel[2], c.b),
+                          scaled(texel[3], c.a));
             }
-            if (!texels) {
-                blend.put(row[x], c.r, c.g, c.b, c.a);
-                continue;
-            }
-            const double u = tu[0] + cs * (tu[1] - tu[0]) + ct * (tu[2] - tu[0]);
-            const double v = tv[0] + cs * (tv[1] - tv[0]) + ct * (tv[2] - tv[0]);
-            const int ui = std::clamp(int(std::floor(u)), u0, u1),
-                      vi = std::clamp(int(std::floor(v)), v0, v1);
+            continue;
+        }
+        // One colour over the quad (the common case): texel coordinates step along the row. A texel
+        // coordinate just below zero truncates to 0, which the clamp would give anyway.
+        double u = tu[0] + s * (tu[1] - tu[0]) + t * (tu[2] - tu[0]);
+        double v = tv[0] + s * (tv[1] - tv[0]) + t * (tv[2] - tv[0]);
+        const double dudx = dsdx * (tu[1] - tu[0]) + dtdx * (tu[2] - tu[0]);
+        const double dvdx = dsdx * (tv[1] - tv[0]) + dtdx * (tv[2] - tv[0]);
+        const Color4B c = k[0];
+        const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+        for (int x = xFrom; x < xTo; ++x, u += dudx, v += dvdx) {
+            const int ui = std::clamp(int(u), u0, u1), vi = std::clamp(int(v), v0, v1);
             const uint8_t* texel = texels + size_t(vi) * stride + size_t(ui) * 4;
-            blend.put(row[x], scaled(texel[0], c.r), scaled(texel[1], c.g), scaled(texel[2], c.b),
-                      scaled(texel[3], c.a));
+            if (tinted) {
+                blend.put(row[x], scaled(texel[0], c.r), scaled(texel[1], c.g), scaled(texel[2], c.b),
+                          scaled(texel[3], c.a));
+            } else {
+                blend.put(row[x], texel[0], texel[1], texel[2], texel[3]);
+            }
         }
     }
     return true;
