@@ -2,10 +2,14 @@
 //
 // Everything comes from a settings file written by scripts/backend (DUVOVO_BACKEND_SETTINGS, JSON):
 //   host, port, mountPath, appId, clientKey, databaseHost, databasePort, databaseName, databaseUser,
-//   databasePasswordFile, masterKeyFile, logsFolder, tuningDir, idempotencyTtl
+//   databasePasswordFile, masterKeyFile, logsFolder, tuningDir, idempotencyTtl, workers
+// With workers > 1 this process only watches that many server processes sharing the port (one Node
+// process runs on one core): the first seeds the tuning texts and makes the indexes, then the others
+// start; one that dies is started again.
 // The master key and the database password are read from their files (mode 0600) and never printed.
 'use strict';
 
+const cluster = require('node:cluster');
 const fs = require('node:fs');
 const path = require('node:path');
 const { definitions } = require('./schema.js');
@@ -68,8 +72,7 @@ function forgetFailedRequestIds(getClient) {
   };
 }
 
-async function main() {
-  const settings = loadSettings();
+async function serve(settings, first) {
   // Parse Server's logger opens its folder as soon as it is loaded.
   process.env.PARSE_SERVER_LOGS_FOLDER = settings.logsFolder || path.join(__dirname, 'logs');
   const express = require('express');
@@ -147,10 +150,10 @@ async function main() {
   const adapter = server.config.databaseController.adapter;
   const client = () => adapter._client;
   // One record per player, and one Facebook id per user, whatever arrives at once.
-  await client().none(
+  if (first) await client().none(
     'CREATE UNIQUE INDEX IF NOT EXISTS "Lumerith_unique_owner" ON "Lumerith" ("owner") WHERE "owner" IS NOT NULL'
   );
-  await client().none(
+  if (first) await client().none(
     'CREATE UNIQUE INDEX IF NOT EXISTS "_User_unique_fbId" ON "_User" ("fbId") WHERE "fbId" IS NOT NULL'
   );
 
@@ -165,7 +168,7 @@ async function main() {
 
   // The tuning texts come from the project's files at every start, as the seven texts of the
   // "tuningTexts" config parameter.
-  if (settings.tuningDir) {
+  if (first && settings.tuningDir) {
     const texts = readTuningTexts(settings.tuningDir);
     const answer = await fetch(`${localURL}/config`, {
       method: 'PUT',
@@ -185,20 +188,91 @@ async function main() {
     client()
       .any('SELECT idempotency_delete_expired_records()')
       .catch((e) => process.stderr.write(`backend: expired request ids not swept: ${e.message}\n`));
-  setInterval(sweep, 10 * 60 * 1000).unref();
-  sweep();
-
-  process.stdout.write(`backend: Parse Server listening on http://${settings.host}:${settings.port}${mountPath}\n`);
+  if (first) {
+    setInterval(sweep, 10 * 60 * 1000).unref();
+    sweep();
+  }
 
   const shutdown = (signal) => {
-    process.stdout.write(`backend: ${signal}; stopping\n`);
+    if (!cluster.isWorker) process.stdout.write(`backend: ${signal}; stopping\n`);
     listener.close(() => {
       Promise.resolve(server.handleShutdown && server.handleShutdown()).finally(() => process.exit(0));
     });
+    listener.closeAllConnections();
     setTimeout(() => process.exit(0), 5000).unref();
   };
   process.on('SIGTERM', () => shutdown('SIGTERM'));
   process.on('SIGINT', () => shutdown('SIGINT'));
+
+  if (cluster.isWorker) {
+    process.send({ ready: true });
+  } else {
+    process.stdout.write(`backend: Parse Server listening on http://${settings.host}:${settings.port}${mountPath}\n`);
+  }
+}
+
+// The watcher of several server processes.
+function watch(settings, count) {
+  const mountPath = settings.mountPath || '/parse';
+  let stopping = false;
+  let ready = 0;
+  const fork = (first) => {
+    const worker = cluster.fork({ DUVOVO_BACKEND_FIRST: first ? '1' : '0' });
+    worker.on('message', (message) => {
+      if (!message || !message.ready) return;
+      worker.started = true;
+      ready += 1;
+      if (first && ready === 1) for (let i = 1; i < count; ++i) fork(false);
+      if (ready === count) {
+        process.stdout.write(
+          `backend: Parse Server listening on http://${settings.host}:${settings.port}${mountPath} (${count} processes)\n`
+        );
+      }
+    });
+    worker.on('exit', (code, signal) => {
+      if (stopping) return;
+      if (!worker.started) {
+        // A process that cannot start would not start the next time either.
+        process.stderr.write(`backend: a server process failed during start-up (${signal || code}); stopping\n`);
+        stopAll(1);
+        return;
+      }
+      process.stderr.write(`backend: a server process ended (${signal || code}); starting another\n`);
+      ready -= 1;
+      fork(false);
+    });
+  };
+  const stopAll = (status) => {
+    stopping = true;
+    for (const worker of Object.values(cluster.workers)) worker.process.kill('SIGTERM');
+    const done = () => {
+      if (Object.keys(cluster.workers).length === 0) process.exit(status);
+    };
+    cluster.on('exit', done);
+    done();
+    setTimeout(() => {
+      for (const worker of Object.values(cluster.workers)) worker.process.kill('SIGKILL');
+      process.exit(status);
+    }, 8000).unref();
+  };
+  const shutdown = (signal) => {
+    process.stdout.write(`backend: ${signal}; stopping\n`);
+    stopAll(0);
+  };
+  process.on('SIGTERM', () => shutdown('SIGTERM'));
+  process.on('SIGINT', () => shutdown('SIGINT'));
+  fork(true);
+}
+
+function main() {
+  const settings = loadSettings();
+  const count = Math.max(1, Math.min(32, Math.floor(Number(settings.workers) || 1)));
+  if (cluster.isPrimary && count > 1) {
+    watch(settings, count);
+    return Promise.resolve();
+  }
+  const first = cluster.isPrimary || process.env.DUVOVO_BACKEND_FIRST === '1';
+  return serve(settings, first);
 }
 
 main().catch((e) => fail(`start-up failed: ${e && e.message ? e.message : e}`));

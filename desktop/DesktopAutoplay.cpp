@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "desktop/DesktopBackendHost.h"
 #include "desktop/DesktopHost.h"
-#include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopValue.h"
 #include "desktop/autoplay/Driver.h"
 #include "desktop/autoplay/Tour.h"
@@ -150,7 +150,7 @@ void DesktopAutoplay::finish() {
     awaited_.reset();
     // Let go of anything still held, so the game does not keep a finger on the screen.
     finger_.letGo();
-    const DesktopParseManager& backend = host_.parseManager();
+    const DesktopBackendHost& backend = host_.backend();
     const std::vector<std::string> record = backend.recordLines();
     say(engine::stringFormat("autoplay: player record of profile \"%s\", %zu keys:",
                              host_.options().profile().c_str(), record.size()));

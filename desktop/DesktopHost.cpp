@@ -5,15 +5,34 @@
 #include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopPictureService.h"
 #include "desktop/DesktopStore.h"
+#include "desktop/parse/CurlParseTransport.h"
+#include "desktop/parse/ParseServerManager.h"
 #include "engine/core/Log.h"
 #include "engine/storage/FileUtils.h"
 
-DesktopHost::DesktopHost(DesktopOptions options)
+namespace {
+
+// The server keeps the saves of a run that ends while they are on their way for this long at most.
+constexpr double kFlushSeconds = 10.0;
+
+}  // namespace
+
+DesktopHost::DesktopHost(DesktopOptions options, std::unique_ptr<ParseTransport> serverTransport)
     : options_(std::move(options)),
       store_(std::make_unique<DesktopStore>()),
       parse_(std::make_unique<DesktopParseManager>(*store_, options_)),
       activity_(std::make_unique<DesktopAppActivity>(options_)),
-      billing_(std::make_unique<DesktopBillingService>(*store_, options_)) {}
+      billing_(std::make_unique<DesktopBillingService>(*store_, options_)) {
+    if (options_.backend() == DesktopOptions::Backend::Parse) {
+        if (!serverTransport) serverTransport = std::make_unique<CurlParseTransport>();
+        server_ = std::make_unique<ParseServerManager>(*store_, options_, std::move(serverTransport));
+    }
+}
+
+DesktopBackendHost& DesktopHost::backend() {
+    if (server_) return *server_;
+    return *parse_;
+}
 
 DesktopHost::~DesktopHost() {
     uninstall();
@@ -31,7 +50,7 @@ std::unique_ptr<engine::HttpTransport> DesktopHost::makePictureService(
 
 bool DesktopHost::install() {
     bool kept = store_->open(storePath());
-    parse_->registerOnBridge();
+    backend().registerOnBridge();
     activity_->registerOnBridge();
     billing_->registerOnBridge();
     ENGINE_LOG_INFO("desktop host: record %s%s; %s", storePath().c_str(), kept ? "" : " (in memory only)",
@@ -40,7 +59,8 @@ bool DesktopHost::install() {
 }
 
 void DesktopHost::uninstall() {
-    parse_->unregisterFromBridge();
+    if (server_) server_->flush(kFlushSeconds);
+    backend().unregisterFromBridge();
     activity_->unregisterFromBridge();
     billing_->unregisterFromBridge();
     store_->close();

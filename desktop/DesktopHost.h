@@ -4,12 +4,15 @@
 #include <string>
 
 #include "desktop/DesktopOptions.h"
+#include "desktop/parse/ParseTransport.h"
 
 namespace engine {
 class HttpTransport;
 }
 
 class DesktopAppActivity;
+class DesktopBackendHost;
+class ParseServerManager;
 class DesktopBillingService;
 class DesktopParseManager;
 class DesktopStore;
@@ -28,7 +31,9 @@ class DesktopStore;
 class DesktopHost {
 public:
     /// \brief A host answering as `options` say; nothing is opened or registered before `install`.
-    explicit DesktopHost(DesktopOptions options = DesktopOptions());
+    /// With the server backend chosen, `serverTransport` carries its requests (null: libcurl).
+    explicit DesktopHost(DesktopOptions options = DesktopOptions(),
+                         std::unique_ptr<ParseTransport> serverTransport = nullptr);
     /// \brief Leaves the bridge and closes the store.
     ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
@@ -37,7 +42,8 @@ public:
     /// \brief Opens the store and registers the host classes. False when the record could not be
     /// kept on disk (the game still plays, from memory; the log says why).
     bool install();
-    /// \brief Unregisters the classes and closes the store.
+    /// \brief Unregisters the classes and closes the store. With the server backend the saves still
+    /// waiting are first given a few seconds to reach the server; what does not stays in the outbox.
     void uninstall();
 
     /// \brief The database file used: the options' store, else "duvovo.sqlite" in the writable
@@ -53,8 +59,12 @@ public:
     DesktopOptions& options() { return options_; }
     /// \brief The record store.
     DesktopStore& store() { return *store_; }
-    /// \brief The backend host class.
+    /// \brief The local backend host class (registered unless the server backend is chosen).
     DesktopParseManager& parseManager() { return *parse_; }
+    /// \brief The backend answering the game: the server's when chosen, else the local one.
+    DesktopBackendHost& backend();
+    /// \brief The server backend; null when the local store answers.
+    ParseServerManager* serverManager() { return server_.get(); }
     /// \brief The activity host class.
     DesktopAppActivity& appActivity() { return *activity_; }
     /// \brief The billing service's stand-in.
@@ -64,6 +74,7 @@ private:
     DesktopOptions options_;
     std::unique_ptr<DesktopStore> store_;
     std::unique_ptr<DesktopParseManager> parse_;
+    std::unique_ptr<ParseServerManager> server_;
     std::unique_ptr<DesktopAppActivity> activity_;
     std::unique_ptr<DesktopBillingService> billing_;
 };

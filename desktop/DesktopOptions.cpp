@@ -146,6 +146,33 @@ bool DesktopOptions::setGraphRoot(const std::string& root) {
     return true;
 }
 
+const char* DesktopOptions::backendName(Backend backend) {
+    return backend == Backend::Parse ? "parse" : "local";
+}
+
+bool DesktopOptions::backendFromName(const std::string& name, Backend& out) {
+    if (name == "local") {
+        out = Backend::Local;
+    } else if (name == "parse") {
+        out = Backend::Parse;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool DesktopOptions::setServerUrl(const std::string& url) {
+    if (!isWebRoot(url)) {
+        ENGINE_LOG_ERROR("desktop options: server \"%s\" is not an http(s) address; keeping %s", url.c_str(),
+                         serverUrl_.c_str());
+        return false;
+    }
+    std::string root = url;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    serverUrl_ = root;
+    return true;
+}
+
 // ---- config file ---------------------------------------------------------------------------------
 
 bool DesktopOptions::loadConfigFile(const std::string& path) {
@@ -187,8 +214,9 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
         apply(v.asString());
     };
     for (const std::string& key : root.getMemberNames()) {
-        static const char* const kKnown[] = {"profile",      "offline",   "forceUpdate", "tuningDir", "store",
-                                             "facebookName", "graphRoot", "services",    "secrets"};
+        static const char* const kKnown[] = {"profile", "offline",      "forceUpdate", "tuningDir",
+                                             "store",   "facebookName", "graphRoot",   "services",
+                                             "secrets", "backend",      "server"};
         bool known = false;
         for (const char* k : kKnown) known = known || key == k;
         if (!known)
@@ -199,6 +227,12 @@ bool DesktopOptions::loadConfigText(const std::string& text, const std::string& 
     stringMember("store", [&](const std::string& v) { storePath_ = v; });
     stringMember("facebookName", [&](const std::string& v) { facebookName_ = v; });
     stringMember("graphRoot", [&](const std::string& v) { setGraphRoot(v); });
+    stringMember("server", [&](const std::string& v) { setServerUrl(v); });
+    stringMember("backend", [&](const std::string& v) {
+        if (!backendFromName(v, backend_))
+            ENGINE_LOG_ERROR("desktop options: %s: backend \"%s\" unknown (local or parse); kept %s",
+                             origin.c_str(), v.c_str(), backendName(backend_));
+    });
     for (auto [key, flag] :
          {std::pair<const char*, bool*>{"offline", &offline_}, {"forceUpdate", &forceUpdate_}}) {
         if (!root.isMember(key)) continue;
@@ -286,7 +320,10 @@ std::string DesktopOptions::usage() {
            "  --facebook-name NAME       the name a simulated Facebook link gives the player\n"
            "  --graph-root URL           where profile pictures come from (default: the desktop's own,\n"
            "                             drawn for the local players)\n"
-           "  --desktop-config FILE      read this instead of desktop.json in the data folder\n";
+           "  --desktop-config FILE      read this instead of desktop.json in the data folder\n"
+           "  --backend local|parse      who answers the backend: the local store (default) or a game\n"
+           "                             server over its REST API\n"
+           "  --server URL               the game server's root (default http://127.0.0.1:1337/parse)\n";
 }
 
 bool DesktopOptions::applyServiceSetting(const std::string& setting, bool delay, std::string& error) {
@@ -388,6 +425,19 @@ bool DesktopOptions::parseArguments(std::vector<std::string>& args, std::string&
                 return false;
             }
             setGraphRoot(v);
+        } else if (flag == "--backend") {
+            if (!value(v)) return false;
+            if (!backendFromName(v, backend_)) {
+                error = "--backend takes local or parse";
+                return false;
+            }
+        } else if (flag == "--server") {
+            if (!value(v)) return false;
+            if (!isWebRoot(v)) {
+                error = "--server takes an http:// or https:// address";
+                return false;
+            }
+            setServerUrl(v);
         } else if (flag == "--desktop-config") {
             // Read by configure() before the flags; consumed here so the caller does not see it.
             if (!value(v)) return false;
@@ -429,7 +479,9 @@ std::string DesktopOptions::secret(const std::string& name) const {
 
 std::string DesktopOptions::describe() const {
     std::string out = "profile \"" + profile_ + "\"" + (offline_ ? ", offline" : "") +
-                      (forceUpdate_ ? ", forcing an update" : "") + ", pictures from " + graphRoot_;
+                      (forceUpdate_ ? ", forcing an update" : "") + ", pictures from " + graphRoot_ +
+                      ", backend " + backendName(backend_) +
+                      (backend_ == Backend::Parse ? " at " + serverUrl_ : "");
     for (int i = 0; i < kServiceCount; ++i) {
         Service s = static_cast<Service>(i);
         out += engine::stringFormat("; %s %s after %d frame(s)", kServiceNames[i], outcomeName(outcome(s)),

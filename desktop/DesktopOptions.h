@@ -17,8 +17,9 @@
 /// ```
 /// {"profile": "default", "offline": false, "forceUpdate": false, "tuningDir": "", "store": "",
 ///  "facebookName": "", "graphRoot": "http://graph.desktop.invalid/",
+///  "backend": "local", "server": "http://127.0.0.1:1337/parse",
 ///  "services": {"gameData": {"outcome": "success", "delayFrames": 1}, "video": "unavailable"},
-///  "secrets": {"parseApplicationId": "..."}}
+///  "secrets": {"parseApplicationId": "...", "parseClientKey": "..."}}
 /// ```
 class DesktopOptions {
 public:
@@ -61,6 +62,14 @@ public:
         int delayFrames = 1;
     };
 
+    /// \brief Who answers the game's backend calls.
+    enum class Backend {
+        /// \brief The local store on this machine (the default).
+        Local,
+        /// \brief A game server speaking the Parse REST API, at `serverUrl()`.
+        Parse,
+    };
+
     /// \brief The config file's name inside the writable directory.
     static constexpr const char* kConfigFileName = "desktop.json";
     /// \brief The profile used when none is chosen.
@@ -68,6 +77,8 @@ public:
     /// \brief Where the game fetches profile pictures when nothing else is set: a root that never
     /// reaches the network (".invalid" names no host), answered by the desktop's picture service.
     static constexpr const char* kDefaultGraphRoot = "http://graph.desktop.invalid/";
+    /// \brief The game server `scripts/backend start` runs on this machine.
+    static constexpr const char* kDefaultServerUrl = "http://127.0.0.1:1337/parse";
 
     /// \brief Defaults: everything succeeds a frame later, videos after two seconds.
     DesktopOptions();
@@ -123,6 +134,19 @@ public:
     /// and the root kept. False when refused.
     bool setGraphRoot(const std::string& root);
 
+    /// \brief Who answers the game's backend calls.
+    Backend backend() const { return backend_; }
+    void setBackend(Backend backend) { backend_ = backend; }
+    /// \brief "local" or "parse".
+    static const char* backendName(Backend backend);
+    /// \brief The backend of a name; false when unknown.
+    static bool backendFromName(const std::string& name, Backend& out);
+    /// \brief The game server's root ("http://127.0.0.1:1337/parse", no final '/').
+    const std::string& serverUrl() const { return serverUrl_; }
+    /// \brief Takes an http:// or https:// root (final '/'s dropped); anything else is logged and the
+    /// root kept. False when refused.
+    bool setServerUrl(const std::string& url);
+
     /// \brief A setting of a real service: the environment's DUVOVO_SECRET_<NAME> (upper case) wins over
     /// the config's "secrets" entry; "" when neither is set. Never logged.
     std::string secret(const std::string& name) const;
@@ -152,5 +176,7 @@ private:
     std::string storePath_;
     std::string facebookName_;
     std::string graphRoot_ = kDefaultGraphRoot;
+    Backend backend_ = Backend::Local;
+    std::string serverUrl_ = kDefaultServerUrl;
     std::map<std::string, std::string> secrets_;
 };

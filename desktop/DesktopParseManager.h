@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/DesktopBackendHost.h"
 #include "desktop/DesktopValue.h"
 #include "engine/host/HostValue.h"
 
@@ -31,7 +32,7 @@ class DesktopStore;
 /// never come is the options' choice, read at each request.
 ///
 /// Adding a host method: one line in the method table and its handler.
-class DesktopParseManager {
+class DesktopParseManager final : public DesktopBackendHost {
 public:
     /// \brief The host class the game looks its methods up in.
     static constexpr const char* kClassName = "ParseManager";
@@ -48,14 +49,14 @@ public:
     /// \brief A host over `store` answering as `options` say; both must outlive it.
     DesktopParseManager(DesktopStore& store, const DesktopOptions& options);
     /// \brief Leaves the bridge if still registered there.
-    ~DesktopParseManager();
+    ~DesktopParseManager() override;
     DesktopParseManager(const DesktopParseManager&) = delete;
     DesktopParseManager& operator=(const DesktopParseManager&) = delete;
 
     /// \brief Registers the class on the host bridge (replacing any class of that name).
-    void registerOnBridge();
+    void registerOnBridge() override;
     /// \brief Removes the class from the bridge when it is this one.
-    void unregisterFromBridge();
+    void unregisterFromBridge() override;
 
     /// \brief Every (method, signature) the class answers, in table order.
     static std::vector<std::pair<std::string, std::string>> methodKeys();
@@ -70,23 +71,23 @@ public:
     static std::string forcingUpdate(const std::string& gameUtils);
 
     /// \brief The signed-in user's id; "" before the first sign-in.
-    const std::string& currentUserId() const { return userId_; }
+    const std::string& currentUserId() const override { return userId_; }
     /// \brief True once a game object is loaded or created.
-    bool hasGameObject() const { return objectId_ != 0; }
+    bool hasGameObject() const override { return objectId_ != 0; }
     /// \brief The game object's class in use.
     const std::string& gameObjectClass() const { return className_; }
     /// \brief The working copy of the game object, saved or not.
-    const std::map<std::string, DesktopValue>& gameObjectFields() const { return fields_; }
+    const std::map<std::string, DesktopValue>& gameObjectFields() const override { return fields_; }
     /// \brief Members a game object made from now on starts with (unsaved, as if the game had written
     /// them): the tour's player, say, who is down to a few lives.
-    void setNewObjectFields(std::map<std::string, DesktopValue> fields) {
+    void setNewObjectFields(std::map<std::string, DesktopValue> fields) override {
         newObjectFields_ = std::move(fields);
     }
     /// \brief Members changed since the last save.
-    const std::set<std::string>& unsavedKeys() const { return dirty_; }
+    const std::set<std::string>& unsavedKeys() const override { return dirty_; }
     /// \brief The game object as lines "key = value" in key order, texts quoted, members never saved
     /// marked "(unsaved)"; for the end of a headless run.
-    std::vector<std::string> recordLines() const;
+    std::vector<std::string> recordLines() const override;
 
 private:
     using Args = std::vector<engine::HostValue>;

@@ -225,6 +225,24 @@ const char* const kMigrations[] = {
     "  product TEXT NOT NULL,"
     "  created INTEGER NOT NULL,"
     "  finished INTEGER NOT NULL DEFAULT 0);",
+    // 2 → 3: the game server's sign-in per server and profile, and the saves waiting to reach it.
+    "CREATE TABLE server_sessions("
+    "  server TEXT NOT NULL,"
+    "  profile TEXT NOT NULL,"
+    "  anonymous_id TEXT NOT NULL DEFAULT '',"
+    "  user_id TEXT NOT NULL DEFAULT '',"
+    "  session_token TEXT NOT NULL DEFAULT '',"
+    "  installation_id TEXT NOT NULL DEFAULT '',"
+    "  PRIMARY KEY(server, profile));"
+    "CREATE TABLE server_outbox("
+    "  seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+    "  server TEXT NOT NULL,"
+    "  profile TEXT NOT NULL,"
+    "  request_id TEXT NOT NULL UNIQUE,"
+    "  method TEXT NOT NULL,"
+    "  path TEXT NOT NULL,"
+    "  body TEXT NOT NULL,"
+    "  created INTEGER NOT NULL);",
 };
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == DesktopStore::kSchemaVersion,
               "one layout step per schema version");
@@ -237,6 +255,9 @@ const char* const kLayoutProbes[] = {
     "SELECT object_id, key, type, value FROM object_fields LIMIT 0",
     "SELECT user_id, channel FROM channels LIMIT 0",
     "SELECT token, profile, product, created, finished FROM purchases LIMIT 0",
+    "SELECT server, profile, anonymous_id, user_id, session_token, installation_id FROM server_sessions "
+    "LIMIT 0",
+    "SELECT seq, server, profile, request_id, method, path, body, created FROM server_outbox LIMIT 0",
 };
 
 bool fileExists(const std::string& path) {
@@ -670,6 +691,75 @@ bool DesktopStore::finishPurchase(const std::string& profile, const std::string&
            "UPDATE purchases SET finished = 1 WHERE token = ?1 AND profile = ?2 AND finished = 0");
     s.bind(1, token).bind(2, profile);
     return s.run("finishing a purchase") && sqlite3_changes(db_->handle) == 1;
+}
+
+// ---- the game server's session and outbox --------------------------------------------------------
+
+bool DesktopStore::loadServerSession(const std::string& server, const std::string& profile,
+                                     ServerSession& out) {
+    out = ServerSession();
+    if (!isOpen()) return false;
+    Stmt s(db_->handle,
+           "SELECT anonymous_id, user_id, session_token, installation_id FROM server_sessions "
+           "WHERE server = ?1 AND profile = ?2");
+    s.bind(1, server).bind(2, profile);
+    if (s.step() != SQLITE_ROW) return false;
+    out.anonymousId = s.text(0);
+    out.userId = s.text(1);
+    out.sessionToken = s.text(2);
+    out.installationId = s.text(3);
+    return true;
+}
+
+bool DesktopStore::saveServerSession(const std::string& server, const std::string& profile,
+                                     const ServerSession& session) {
+    if (!isOpen()) return false;
+    Stmt s(db_->handle,
+           "INSERT OR REPLACE INTO server_sessions(server, profile, anonymous_id, user_id, session_token, "
+           "installation_id) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    s.bind(1, server)
+        .bind(2, profile)
+        .bind(3, session.anonymousId)
+        .bind(4, session.userId)
+        .bind(5, session.sessionToken)
+        .bind(6, session.installationId);
+    return s.run("keeping the server sign-in");
+}
+
+int64_t DesktopStore::addToOutbox(const std::string& server, const std::string& profile,
+                                  const OutboxEntry& entry) {
+    if (!isOpen()) return 0;
+    Stmt s(db_->handle,
+           "INSERT INTO server_outbox(server, profile, request_id, method, path, body, created) "
+           "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    s.bind(1, server)
+        .bind(2, profile)
+        .bind(3, entry.requestId)
+        .bind(4, entry.method)
+        .bind(5, entry.path)
+        .bind(6, entry.body)
+        .bind(7, nowSeconds());
+    if (!s.run("queueing a save for the server")) return 0;
+    return sqlite3_last_insert_rowid(db_->handle);
+}
+
+std::vector<DesktopStore::OutboxEntry> DesktopStore::outbox(const std::string& server,
+                                                            const std::string& profile) {
+    std::vector<OutboxEntry> out;
+    if (!isOpen()) return out;
+    Stmt s(db_->handle,
+           "SELECT seq, request_id, method, path, body FROM server_outbox WHERE server = ?1 AND profile = ?2 "
+           "ORDER BY seq");
+    s.bind(1, server).bind(2, profile);
+    while (s.step() == SQLITE_ROW) out.push_back({s.integer(0), s.text(1), s.text(2), s.text(3), s.text(4)});
+    return out;
+}
+
+bool DesktopStore::removeFromOutbox(int64_t seq) {
+    if (!isOpen()) return false;
+    Stmt s(db_->handle, "DELETE FROM server_outbox WHERE seq = ?1");
+    s.bind(1, seq);
+    return s.run("taking a delivered save off the queue") && sqlite3_changes(db_->handle) == 1;
 }
 
 // ---- ids -----------------------------------------------------------------------------------------

@@ -22,7 +22,7 @@ public:
     /// \brief The file's name inside the writable directory.
     static constexpr const char* kFileName = "duvovo.sqlite";
     /// \brief The layout this build writes.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     /// \brief One local player.
     struct User {
@@ -121,6 +121,41 @@ public:
     std::vector<Purchase> unfinishedPurchases(const std::string& profile);
     /// \brief Marks a purchase of the account finished; false when it is unknown or finished already.
     bool finishPurchase(const std::string& profile, const std::string& token);
+
+    // ---- the game server (the server backend's sign-in and the saves waiting for it) -------------
+    /// \brief The device's sign-in on one server for one profile.
+    struct ServerSession {
+        /// \brief The anonymous identity the device signs up and back in with.
+        std::string anonymousId;
+        std::string userId;
+        /// \brief The server's session token: a credential, never logged.
+        std::string sessionToken;
+        /// \brief The device's installation, which carries the push channels.
+        std::string installationId;
+    };
+    /// \brief One request waiting for the server, oldest first.
+    struct OutboxEntry {
+        int64_t seq = 0;
+        /// \brief Sent with every attempt, so the server applies the request once however often it
+        /// arrives.
+        std::string requestId;
+        std::string method;
+        /// \brief Below the server's root ("classes/Lumerith/abc").
+        std::string path;
+        std::string body;
+    };
+    /// \brief The sign-in kept for `server` and `profile`; false (and an empty one) when there is none.
+    bool loadServerSession(const std::string& server, const std::string& profile, ServerSession& out);
+    /// \brief Keeps the sign-in, replacing the one before.
+    bool saveServerSession(const std::string& server, const std::string& profile,
+                           const ServerSession& session);
+    /// \brief Queues a request at the end of the outbox; its sequence number, or 0 when it could not
+    /// be kept.
+    int64_t addToOutbox(const std::string& server, const std::string& profile, const OutboxEntry& entry);
+    /// \brief The requests waiting for `server` from `profile`, in the order they were queued.
+    std::vector<OutboxEntry> outbox(const std::string& server, const std::string& profile);
+    /// \brief Takes a delivered request off the queue; false when it was not there.
+    bool removeFromOutbox(int64_t seq);
 
     /// \brief A fresh random id of `length` letters and digits (backend object ids look like this).
     static std::string randomId(size_t length);

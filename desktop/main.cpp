@@ -19,6 +19,7 @@
 #include "DesktopOptions.h"
 #include "DesktopParseManager.h"
 #include "DesktopQuestEntry.h"
+#include "desktop/parse/ParseServerManager.h"
 #include "Online/FacebookHelper.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/MiscAdapter.h"
@@ -302,8 +303,10 @@ int main(int argc, char** argv) {
     const bool frameTime = options.headless || options.autoplay;
     DesktopFrameClock clock(options.seeded ? kSeededClockStart : engine::RealClock().read().seconds);
     if (frameTime) engine::Clock::install(&clock);
+    // Frames that are only counted must not outrun the game server: each request is waited for.
+    if (frameTime && host.serverManager()) host.serverManager()->setLockstep(true);
     // The tour's player has two lives left and their clock has just started: none comes back.
-    if (options.tour) autoplay::seedTourPlayer(host.parseManager(), engine::Clock::now().seconds);
+    if (options.tour) autoplay::seedTourPlayer(host.backend(), engine::Clock::now().seconds);
 
     engine::View* view = nullptr;
     if (options.autoplay && !options.window) {

@@ -157,6 +157,10 @@ engine::ui::Widget* PurchaseScene2::getSpecialOfferHolder(int number) const {
     return number == 1 ? specialOfferHolder1_ : number == 2 ? specialOfferHolder2_ : nullptr;
 }
 
+std::string PurchaseScene2::buyButtonName(const char* prefix, int number) {
+    return engine::stringFormat("%s%d", prefix, number);
+}
+
 CustomActivityIndicator* PurchaseScene2::getActivityIndicator() const {
     return indicator_.get();
 }
@@ -275,7 +279,7 @@ void PurchaseScene2::initSpecialItemsTabs() {
     const float middle = box.height / 2;
     if (engine::ui::Button* buy =
             makeBuyButton(kGreenNormal, kGreenPressed, kGreenDisabled, std::to_string(coinPrice(special)),
-                          engine::stringFormat(kSpecialButtonFormat, 1))) {
+                          buyButtonName(kSpecialButtonPrefix, 1))) {
         buy->setPosition(kSpecialButtonX, middle);
         holder->addChild(buy);
     }
@@ -322,7 +326,7 @@ void PurchaseScene2::initItemsTabs() {
         const float middle = row->getContentSize().height / 2;
         if (engine::ui::Button* buy =
                 makeBuyButton(kCoinNormal, kCoinPressed, kCoinDisabled, std::to_string(coinPrice(crate)),
-                              engine::stringFormat(kItemButtonFormat, k + 1))) {
+                              buyButtonName(kItemButtonPrefix, k + 1))) {
             buy->setPosition(kRowButtonX, middle);
             row->addChild(buy);
         }
@@ -369,7 +373,7 @@ void PurchaseScene2::initStoreTabs() {
         char price[32];
         std::snprintf(price, sizeof price, kPriceFormat, static_cast<double>(pack.getPackPrice()));
         if (engine::ui::Button* buy = makeBuyButton(kGreenNormal, kGreenPressed, kGreenDisabled, price,
-                                                    engine::stringFormat(kStoreButtonFormat, i + 1))) {
+                                                    buyButtonName(kStoreButtonPrefix, i + 1))) {
             buy->setTitleFontSize(kStoreTitleSize);
             buy->setPosition(kRowButtonX, box.height / 2);
             row->addChild(buy);
@@ -468,13 +472,13 @@ void PurchaseScene2::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEv
     } else if (name == kVideoButtonName) {
         playEffect(kButtonSound);
         showVideo();
-    } else if (const int special = numberAfter(name, "buySpecialItem"); special > 0) {
+    } else if (const int special = numberAfter(name, kSpecialButtonPrefix); special > 0) {
         playEffect(kPurchaseSound);
         buySpecialItemAtIndex(special - 1);
-    } else if (const int item = numberAfter(name, "buyItem"); item > 0) {
+    } else if (const int item = numberAfter(name, kItemButtonPrefix); item > 0) {
         playEffect(kPurchaseSound);
         buyItemAtIndex(item - 1);
-    } else if (const int pack = numberAfter(name, "buyStoreItem"); pack > 0) {
+    } else if (const int pack = numberAfter(name, kStoreButtonPrefix); pack > 0) {
         playEffect(kPurchaseSound);
         buyStoreItemAtIndex(pack - 1);
     }

@@ -43,9 +43,12 @@ public:
     static constexpr const char* kVideoButtonName = "videoButton";
     static constexpr const char* kVideoText = "Watch a video for free coins?";
     static constexpr const char* kVideoTitle = "Watch Video";
-    static constexpr const char* kSpecialButtonFormat = "buySpecialItem%d";
-    static constexpr const char* kItemButtonFormat = "buyItem%d";
-    static constexpr const char* kStoreButtonFormat = "buyStoreItem%d";
+    /// \brief Buy buttons are named by their kind and their number from 1 ("buyItem3").
+    static constexpr const char* kSpecialButtonPrefix = "buySpecialItem";
+    static constexpr const char* kItemButtonPrefix = "buyItem";
+    static constexpr const char* kStoreButtonPrefix = "buyStoreItem";
+    /// \brief The name of buy button `number` (from 1) of a kind.
+    static std::string buyButtonName(const char* prefix, int number);
     /// \brief What a crate's coins are reported as.
     static constexpr const char* kAnalyticsDetail = "Purchase";
     /// \brief Seconds of the fade through black back to the main menu.

@@ -85,7 +85,8 @@ private:
         int chosen = -1;
         for (int k = 0; k < static_cast<int>(crates.size()); ++k) {
             const int price = static_cast<int>(crates[k].getPackPrice());
-            engine::ui::Button* buy = store.getBuyButton(engine::stringFormat("buyItem%d", k + 1));
+            engine::ui::Button* buy =
+                store.getBuyButton(PurchaseScene2::buyButtonName(PurchaseScene2::kItemButtonPrefix, k + 1));
             if (price > coins || !buy || !Finger::shownInTree(buy) || !inView(list, buy)) continue;
             if (chosen < 0 || price < static_cast<int>(crates[chosen].getPackPrice())) chosen = k;
         }
@@ -100,7 +101,8 @@ private:
                                      crates[chosen].getPackName().c_str(),
                                      static_cast<int>(crates[chosen].getPackPrice())));
         bot.count("crates bought");
-        bot.press(store.getBuyButton(engine::stringFormat("buyItem%d", chosen + 1)));
+        bot.press(
+            store.getBuyButton(PurchaseScene2::buyButtonName(PurchaseScene2::kItemButtonPrefix, chosen + 1)));
         return true;
     }
 

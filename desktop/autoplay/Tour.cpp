@@ -11,8 +11,8 @@
 
 #include "desktop/autoplay/Tour.h"
 
+#include "desktop/DesktopBackendHost.h"
 #include "desktop/DesktopOptions.h"
-#include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopValue.h"
 
 namespace autoplay {
@@ -61,7 +61,7 @@ void prepareTourOptions(DesktopOptions& options, const std::string& store) {
     }
 }
 
-void seedTourPlayer(DesktopParseManager& backend, int64_t now) {
+void seedTourPlayer(DesktopBackendHost& backend, int64_t now) {
     backend.setNewObjectFields({{"LivesCount", DesktopValue::ofInt(2)},
                                 {"RegenInitTime", DesktopValue::ofString(std::to_string(now))},
                                 // The first two weapons' copper: the tour ends in the quest.

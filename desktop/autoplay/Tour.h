@@ -5,7 +5,7 @@
 #include <vector>
 
 class DesktopOptions;
-class DesktopParseManager;
+class DesktopBackendHost;
 
 namespace autoplay {
 
@@ -19,7 +19,7 @@ const std::vector<std::string>& tourScreens();
 void prepareTourOptions(DesktopOptions& options, const std::string& store);
 /// \brief The tour's fresh player: a new game object starts with two lives and the regeneration clock
 /// at `now`, so the lives run out after two rounds.
-void seedTourPlayer(DesktopParseManager& backend, int64_t now);
+void seedTourPlayer(DesktopBackendHost& backend, int64_t now);
 /// \brief Rounds the tour plays.
 inline constexpr int kTourRounds = 2;
 

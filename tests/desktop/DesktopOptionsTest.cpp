@@ -204,3 +204,42 @@ TEST(DesktopOptions, SecretsComeFromTheEnvironmentOrTheFileAndAreNeverDescribed)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DesktopOptions, TheBackendIsTheLocalStoreUnlessTheSettingsOrTheFlagsChooseAServer) {
+    DesktopOptions o;
+    EXPECT_EQ(o.backend(), DesktopOptions::Backend::Local);
+    EXPECT_EQ(o.serverUrl(), "http://127.0.0.1:1337/parse");
+
+    ASSERT_TRUE(
+        o.loadConfigText(R"({"backend": "parse", "server": "https://games.example.org/parse/"})", "t"));
+    EXPECT_EQ(o.backend(), DesktopOptions::Backend::Parse);
+    EXPECT_EQ(o.serverUrl(), "https://games.example.org/parse") << "no final '/'";
+
+    std::vector<std::string> args = {"--backend", "local", "--server=http://10.0.0.5:1337/parse",
+                                     "--headless"};
+    std::string error;
+    ASSERT_TRUE(o.parseArguments(args, error)) << error;
+    EXPECT_EQ(o.backend(), DesktopOptions::Backend::Local);
+    EXPECT_EQ(o.serverUrl(), "http://10.0.0.5:1337/parse");
+    EXPECT_EQ(args, std::vector<std::string>{"--headless"});
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--backend", "cloud"}, {"--backend"}, {"--server", "ftp://x/parse"}, {"--server", "127.0.0.1:1337"}};
+    for (std::vector<std::string> b : bad) {
+        SCOPED_TRACE(b[0] + (b.size() > 1 ? " " + b[1] : ""));
+        DesktopOptions fresh;
+        EXPECT_FALSE(fresh.parseArguments(b, error));
+        EXPECT_FALSE(error.empty());
+    }
+    LogCatcher log;
+    DesktopOptions kept;
+    kept.loadConfigText(R"({"backend": "cloud", "server": "file:///etc/passwd"})", "t");
+    EXPECT_EQ(kept.backend(), DesktopOptions::Backend::Local);
+    EXPECT_EQ(kept.serverUrl(), "http://127.0.0.1:1337/parse");
+    EXPECT_TRUE(log.anyErrorContains("backend", "cloud"));
+    EXPECT_TRUE(log.anyErrorContains("server", "file:///etc/passwd"));
+}
+
+}  // namespace

@@ -335,7 +335,7 @@ TEST_F(DesktopStoreTest, ARecordOfTheFirstLayoutGainsThePurchasesAndKeepsItsPlay
     ASSERT_TRUE(store.open(path_));
     EXPECT_TRUE(store.movedAsidePath().empty());
     EXPECT_EQ(store.userForProfile("default"), "u1");
-    EXPECT_EQ(rawQuery("PRAGMA user_version"), "2");
+    EXPECT_EQ(rawQuery("PRAGMA user_version"), std::to_string(DesktopStore::kSchemaVersion));
     const std::string token = store.recordPurchase("default", "duvovo.coins.pouch");
     ASSERT_FALSE(token.empty());
     ASSERT_EQ(store.unfinishedPurchases("default").size(), 1u);
