@@ -762,6 +762,36 @@ bool DesktopStore::removeFromOutbox(int64_t seq) {
     return s.run("taking a delivered save off the queue") && sqlite3_changes(db_->handle) == 1;
 }
 
+bool DesktopStore::replaceOutbox(const std::string& server, const std::string& profile,
+                                 std::vector<OutboxEntry>& entries) {
+    if (!isOpen()) return false;
+    Transaction tx(db_->handle);
+    if (!tx.started()) return false;
+    {
+        Stmt d(db_->handle, "DELETE FROM server_outbox WHERE server = ?1 AND profile = ?2");
+        d.bind(1, server).bind(2, profile);
+        if (!d.run("rewriting the server queue")) return false;
+    }
+    std::vector<int64_t> seqs;
+    for (const OutboxEntry& entry : entries) {
+        Stmt s(db_->handle,
+               "INSERT INTO server_outbox(server, profile, request_id, method, path, body, created) "
+               "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        s.bind(1, server)
+            .bind(2, profile)
+            .bind(3, entry.requestId)
+            .bind(4, entry.method)
+            .bind(5, entry.path)
+            .bind(6, entry.body)
+            .bind(7, nowSeconds());
+        if (!s.run("rewriting the server queue")) return false;
+        seqs.push_back(sqlite3_last_insert_rowid(db_->handle));
+    }
+    if (!tx.commit()) return false;
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].seq = seqs[i];
+    return true;
+}
+
 // ---- ids -----------------------------------------------------------------------------------------
 
 namespace {

@@ -156,6 +156,9 @@ public:
     std::vector<OutboxEntry> outbox(const std::string& server, const std::string& profile);
     /// \brief Takes a delivered request off the queue; false when it was not there.
     bool removeFromOutbox(int64_t seq);
+    /// \brief Replaces the whole queue of `server` and `profile` by `entries`, in their order, in one
+    /// transaction; each entry's `seq` is set to its new place. False (and the old queue kept) on failure.
+    bool replaceOutbox(const std::string& server, const std::string& profile, std::vector<OutboxEntry>& entries);
 
     /// \brief A fresh random id of `length` letters and digits (backend object ids look like this).
     static std::string randomId(size_t length);

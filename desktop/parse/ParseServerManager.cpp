@@ -42,6 +42,10 @@ constexpr int kObjectFailed = 0;
 
 // The server's error codes the host acts on.
 constexpr int kInvalidSessionToken = 209;
+// Refusals of one member that take the whole save down with it: an unknown key, a wrong type.
+constexpr int kOperationForbidden = 119;
+constexpr int kIncorrectType = 111;
+constexpr int kInvalidKeyName = 105;
 // A request id the server has seen: the save reached it before, its answer was lost on the way.
 constexpr int kDuplicateRequest = 159;
 
@@ -214,6 +218,7 @@ void ParseServerManager::registerOnBridge() {
     unregisterFromBridge();
     class_ = host_table::install(this, kClassName, methods());
     // The saves an earlier run left are sent once the device is signed in again.
+    outbox_.clear();
     if (store_.loadServerSession(serverKey(), options_.profile(), session_)) {
         for (DesktopStore::OutboxEntry& e : store_.outbox(serverKey(), options_.profile()))
             outbox_.push_back(e);
@@ -269,6 +274,7 @@ bool ParseServerManager::flush(double seconds) {
         if (!sending_) {
             retryAt_ = {};
             pump();
+            if (!sending_) break;  // nothing can go out (not signed in)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::deque<std::function<void()>> answers;
@@ -815,6 +821,8 @@ void ParseServerManager::delivered(const DesktopStore::OutboxEntry& entry, const
     if (!ok && errorCode(r) == kDuplicateRequest) {
         ENGINE_LOG_INFO("game server: a save sent again had reached the server already; counted once");
         ok = true;
+    } else if (!ok && splitRefusedSave(entry, r)) {
+        return;
     } else if (!ok) {
         // Refused for good (no such object, not this player's): sending it again cannot help.
         ENGINE_LOG_ERROR("game server: the server refused a save to %s (%s); it is dropped",
@@ -840,6 +848,44 @@ void ParseServerManager::delivered(const DesktopStore::OutboxEntry& entry, const
         for (auto& waiter : std::exchange(outboxWaiters_, {})) waiter(true);
     }
     pump();
+}
+
+bool ParseServerManager::splitRefusedSave(const DesktopStore::OutboxEntry& entry, const Reply& r) {
+    const int code = errorCode(r);
+    if (code != kOperationForbidden && code != kIncorrectType && code != kInvalidKeyName) return false;
+    Json::Value body;
+    if (entry.path.rfind("classes/", 0) != 0 || !parseJson(entry.body, body) || !body.isObject() ||
+        body.size() < 2)
+        return false;
+    // The server turns a whole save down for one member it cannot take: the others go again one by
+    // one, in the save's place, so only that member is lost.
+    ENGINE_LOG_ERROR("game server: the server refused a save of %u members (%s); sending them one by one",
+                     body.size(), describeError(r).c_str());
+    std::vector<DesktopStore::OutboxEntry> entries;
+    for (const std::string& key : body.getMemberNames()) {
+        Json::Value one;
+        one[key] = body[key];
+        DesktopStore::OutboxEntry piece = entry;
+        piece.requestId = newUuid();
+        piece.body = compact(one);
+        entries.push_back(piece);
+    }
+    const size_t pieces = entries.size();
+    for (size_t i = 1; i < outbox_.size(); ++i) entries.push_back(outbox_[i]);
+    std::vector<int64_t> oldSeqs;
+    for (const DesktopStore::OutboxEntry& e : outbox_) oldSeqs.push_back(e.seq);
+    if (!store_.replaceOutbox(serverKey(), options_.profile(), entries)) return false;
+    // Answers owed for the old places move to the new ones (the refused save's to its last piece).
+    for (int64_t& seq : saveAnswers_) {
+        for (size_t i = 0; i < oldSeqs.size(); ++i) {
+            if (oldSeqs[i] != seq) continue;
+            seq = entries[i == 0 ? pieces - 1 : pieces - 1 + i].seq;
+            break;
+        }
+    }
+    outbox_.assign(entries.begin(), entries.end());
+    pump();
+    return true;
 }
 
 void ParseServerManager::settleSaveAnswers(int64_t upTo, bool ok) {

@@ -172,6 +172,7 @@ private:
     bool queue(const std::string& method, const std::string& path, const Json::Value& body, int64_t* seq);
     void pump();
     void delivered(const DesktopStore::OutboxEntry& entry, const Reply& reply);
+    bool splitRefusedSave(const DesktopStore::OutboxEntry& entry, const Reply& reply);
     void settleSaveAnswers(int64_t upTo, bool ok);
     void whenOutboxEmpty(std::function<void(bool)> then);
     void keepSession();

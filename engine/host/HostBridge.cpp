@@ -212,6 +212,12 @@ void HostBridge::registerNative(const std::string& name,
     natives_[name] = std::move(fn);
 }
 
+std::vector<std::string> HostBridge::nativeNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, fn] : natives_) names.push_back(name);
+    return names;
+}
+
 bool HostBridge::unregisterNative(const std::string& name) {
     return natives_.erase(name) != 0;
 }

@@ -91,6 +91,8 @@ public:
     void registerNative(const std::string& name, std::function<void(const std::vector<HostValue>&)> fn);
     bool unregisterNative(const std::string& name);
     bool hasNative(const std::string& name) const { return natives_.count(name) != 0; }
+    /// \brief Every native registered, by name.
+    std::vector<std::string> nativeNames() const;
     /// \brief Runs native `name` now (main thread); false and a log line when nothing is registered.
     bool invokeNative(const std::string& name, const std::vector<HostValue>& args);
     /// \brief Runs native `name` at the start of the next frame; callable from any thread. Values

@@ -188,6 +188,18 @@ TEST_F(WeaponWorkshopSceneTest, AForgedWeaponShowsItsMarksTheNextDamageAndWhatTh
     EXPECT_EQ(p.equipButton->getTitleText(), "EQUIP");
 }
 
+TEST_F(WeaponWorkshopSceneTest, AfterARestartTheWeaponInHandReadsEquipped) {
+    // Nothing forged or equipped in this run yet: the record says which weapon is in hand.
+    lessonsSeen();
+    UserData::getInstance()->setWeaponEquipped(static_cast<Weapons>(2));
+    load(quest_test::weaponSection(), R"({"W0":{"isWeaponForged":true,"weaponUpgradedLevel":0},)"
+                                      R"("W2":{"isWeaponForged":true,"weaponUpgradedLevel":0}})");
+    ASSERT_EQ(WeaponManager::getInstance()->getEquippedWeapon(), nullptr);
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(page(2).equipButton->getTitleText(), "EQUIPPED");
+    EXPECT_EQ(page(0).equipButton->getTitleText(), "EQUIP");
+}
+
 // What one cost row shows: a figure and a picture per kind it costs, centred under the button.
 struct CostCase {
     const char* name;

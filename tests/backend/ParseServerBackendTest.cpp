@@ -240,6 +240,33 @@ TEST_F(ParseServerBackendTest, ThreeProfilesGiveALeaderboard) {
               (std::vector<std::string>{"2000000900", "2000000300", "2000000001"}));
     EXPECT_EQ(ids[i + 2], annId);
     EXPECT_EQ(a[3], engine::HostValue(annId)) << "the asking player";
+
+    // Ben and Ann link Facebook (simulated); the friends board ranks the linked players only.
+    for (const std::string& name : {players[1].first, players[0].first}) {
+        start(name);
+        ASSERT_TRUE(signInAndLoad());
+        asker_->results.clear();
+        parse()->linkCurrentUserWithFacebook(asker_, callfuncB_selector(Asker::onResult));
+        app_.stepFrames(3);
+        ASSERT_EQ(asker_->results, std::vector<bool>{true}) << name;
+        EXPECT_TRUE(parse()->hasLoggedIntoFacebook());
+    }
+    natives.listen("ParseManager.getFBFriendsScoreSortedCallback");
+    parse()->getFBFriendsScoreSorted("grandTotalScore", asker_, kOk, kBad);
+    app_.stepFrames(3);
+    ASSERT_EQ(natives.count("ParseManager.getFBFriendsScoreSortedCallback"), 1u);
+    const auto& f = natives.last("ParseManager.getFBFriendsScoreSortedCallback");
+    ASSERT_EQ(f[4], engine::HostValue(true));
+    names = engine::HostBridge::stringsFromList(f[0]);
+    ids = engine::HostBridge::stringsFromList(f[2]);
+    EXPECT_EQ(std::find(names.begin(), names.end(), "Cid-" + run), names.end()) << "Cid has no link";
+    at = std::find(names.begin(), names.end(), "Ben-" + run);
+    ASSERT_NE(at, names.end());
+    const size_t b = static_cast<size_t>(at - names.begin());
+    ASSERT_LT(b + 1, names.size());
+    EXPECT_EQ(names[b + 1], "Ann-" + run);
+    EXPECT_EQ(ids[b + 1].size(), 15u) << "a linked player's row carries the Facebook id";
+    EXPECT_EQ(f[3], engine::HostValue(ids[b + 1])) << "Ann, asking, is known by her Facebook id";
 }
 
 TEST_F(ParseServerBackendTest, OneSessionCannotWriteAnotherPlayersObject) {
@@ -295,6 +322,8 @@ TEST_F(ParseServerBackendTest, TheRoundPlayedHeadlessLeavesTheRecordOnTheServer)
                                   "--shots",
                                   data.file("shots")});
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("[error] game server"), std::string::npos)
+        << "every request taken: " << run.output;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(run.output, m, std::regex("autoplay: grand total ([0-9]+)"))) << run.output;
     const long long total = std::stoll(m[1]);

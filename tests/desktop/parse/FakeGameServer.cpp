@@ -262,6 +262,9 @@ FakeGameServer::Result FakeGameServer::route(Seen& s) {
         const std::string user = sessionUser();
         for (const char* key : {"owner", "fbId", "displayName"})
             if (s.method != "GET" && s.body.isMember(key)) return error(400, 119, "kept by the server");
+        if (s.method != "GET" && !schema.empty())
+            for (const std::string& key : s.body.getMemberNames())
+                if (!schema.count(key)) return error(400, 119, "no such column: " + key);
         if (s.method == "POST" && id.empty()) {
             if (user.empty()) return error(400, 209, "Invalid session token");
             if (objectOf(className, user)) return error(400, 137, "this player already has a game object");

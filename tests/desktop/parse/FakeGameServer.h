@@ -46,6 +46,9 @@ public:
     bool loseNextWriteAnswer = false;
     /// What the server's config holds.
     Json::Value configParams = Json::Value(Json::objectValue);
+    /// The keys a game object may have; a save naming another is refused whole (code 119), as the
+    /// real server's locked schema does. Empty: any key.
+    std::set<std::string> schema;
     /// The application id the server insists on ("" takes any).
     std::string applicationId;
 

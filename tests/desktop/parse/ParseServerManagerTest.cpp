@@ -10,10 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "Menus/CommonPopup.h"
+#include "Menus/MenuScene.h"
 #include "Online/ParseAdapter.h"
 #include "Online/ParseAdapterJni.h"
 #include "Online/ParseHelper.h"
+#include "Player/GameUtils.h"
 #include "Player/UserData.h"
+#include "RewardsAndPacks/IAPHelper.h"
+#include "Shell/LoadingScene.h"
+#include "Shell/ZundVideoPlayerJni.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopParseManager.h"
 #include "desktop/DesktopStore.h"
@@ -21,7 +27,11 @@
 #include "desktop/parse/FakeGameServer.h"
 #include "desktop/parse/ParseServerManager.h"
 #include "engine/host/HostBridge.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
 #include "engine/testing/TestApp.h"
+#include "engine/ui/Button.h"
 
 namespace {
 
@@ -466,6 +476,68 @@ TEST_F(ParseServerManagerTest, KeysAndClassNamesThatCouldSteerAQueryAreRefused) 
     EXPECT_EQ(natives.last("ParseManager.getFBPlayersScoreSortedCallback")[4], HostValue(false));
     EXPECT_TRUE(ParseServerManager::isPlainKey("grandTotalScore"));
     EXPECT_FALSE(ParseServerManager::isPlainKey("classes/_User"));
+}
+
+TEST_F(ParseServerManagerTest, AMemberTheServerCannotTakeLosesOnlyItselfNotTheSaveItCameIn) {
+    signInAndLoad();
+    server_->schema = {"CoinCount", "HighScore", "LivesCount"};
+    LogCatcher log;
+    parse()->saveIntValueInUserGameObject("CoinCount", 70);
+    parse()->saveIntValueInUserGameObject("NotAColumn", 1);
+    parse()->saveIntValueInUserGameObject("HighScore", 900);
+    parse()->saveUserGameObjectEventually();
+    parse()->saveIntValueInUserGameObject("CoinCount", 80);  // a later save of the same member
+    parse()->saveUserGameObjectEventually();
+    app_.stepFrames(6);
+    EXPECT_EQ(manager().outboxSize(), 0u);
+    EXPECT_EQ(serverObject()["CoinCount"], Json::Value(80)) << "the later save still comes last";
+    EXPECT_EQ(serverObject()["HighScore"], Json::Value(900));
+    EXPECT_FALSE(serverObject().isMember("NotAColumn"));
+    EXPECT_TRUE(log.anyErrorContains("refused", "one by one"));
+    EXPECT_TRUE(log.anyErrorContains("refused", "no such column: NotAColumn"));
+}
+
+// The loading scene on the server backend: the server down at start-up shows the retry popup, and
+// once it answers the game goes on to the main menu.
+TEST_F(ParseServerManagerTest, TheLoadingScreenOffersARetryWhileTheServerIsDownAndGoesOnWhenItIsBack) {
+    ZundVideoPlayerJni::registerNativeCallbacks();
+    GameUtils::resetForTests();
+    IAPHelper::getInstance()->clearForTests(false);
+    server_->configParams["tuningTexts"] = Json::Value(Json::arrayValue);
+    for (const std::string& text : desktoptest::shippedTuningTexts())
+        server_->configParams["tuningTexts"].append(text);
+    server_->up = false;
+    engine::Scene* scene = LoadingScene::createScene();
+    ASSERT_NE(scene, nullptr);
+    auto* loading = dynamic_cast<LoadingScene*>(scene->getChildren().front());
+    ASSERT_NE(loading, nullptr);
+    app_.runScene(scene);
+    auto popup = [&]() -> CommonPopup* {
+        for (engine::Node* child : loading->getChildren())
+            if (auto* p = dynamic_cast<CommonPopup*>(child)) return p;
+        return nullptr;
+    };
+    ASSERT_TRUE(app_.stepUntil([&] { return popup() != nullptr; }, 600));
+    EXPECT_EQ(popup()->getKind(), CommonPopup::kConnectionLost);
+    EXPECT_EQ(popup()->getOkButton()->getTitleText(), "RETRY");
+
+    server_->up = true;
+    engine::ui::Button* retry = popup()->getOkButton();
+    const engine::Size size = retry->getContentSize();
+    app_.tap(retry->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+    const bool menu = app_.stepUntil(
+        [] {
+            auto* fade =
+                dynamic_cast<engine::TransitionFade*>(engine::Director::getInstance()->getRunningScene());
+            return fade && fade->getInScene() && !fade->getInScene()->getChildren().empty() &&
+                   dynamic_cast<MenuScene*>(fade->getInScene()->getChildren().front());
+        },
+        60 * 30);
+    EXPECT_TRUE(menu) << "the menu after the retry";
+    EXPECT_TRUE(manager().hasGameObject());
+    EXPECT_FALSE(manager().currentUserId().empty());
+    IAPHelper::getInstance()->clearForTests(true);
+    GameUtils::resetForTests();
 }
 
 }  // namespace
