@@ -41,7 +41,7 @@ constexpr const char* kCostFont = "Fonts/TC_Regular.TTF";
 constexpr float kCostFontSize = 30.f;
 constexpr float kCostStep = 100.f;
 
-int owned(const UserData* user, Kind kind) {
+int ownedBy(const UserData* user, Kind kind) {
     switch (kind) {
         case Weapon::kCopper:
             return user->getNumCopperMateria();
@@ -138,6 +138,10 @@ void Weapon::setWeaponUpgradedLevel(int level) {
     }
 }
 
+int Weapon::getOwnedMateria(MateriaKind kind) {
+    return ownedBy(UserData::getInstance(), kind);
+}
+
 int Weapon::getNextCostRow() const {
     if (!forged_) return 0;
     return upgradeLevel_ >= kMaxUpgradeLevel ? -1 : upgradeLevel_ + 1;
@@ -149,7 +153,7 @@ bool Weapon::isMateriaAvailableToUpgrade() const {
     if (row < 0) return false;
     const UserData* user = UserData::getInstance();
     for (Kind kind : kPayingOrder) {
-        if (owned(user, kind) < getCost(kind, row)) return false;
+        if (ownedBy(user, kind) < getCost(kind, row)) return false;
     }
     return true;
 }
@@ -160,7 +164,7 @@ void Weapon::updateMateriaNeededToUpgrade() {
     for (Kind kind : kPayingOrder) {
         const int cost = getCost(kind, row);
         if (cost <= 0) continue;
-        const int have = owned(user, kind);
+        const int have = ownedBy(user, kind);
         if (have < cost) {
             // Callers check availability first; a count never goes below zero all the same.
             ENGINE_LOG_ERROR("Weapon \"%s\": paying %d of kind %d with only %d", name_.c_str(), cost,

@@ -87,6 +87,8 @@ public:
 
     /// \brief One entry of a cost list (0 outside the list).
     int getCost(MateriaKind kind, int row) const;
+    /// \brief How much of `kind` the player holds.
+    static int getOwnedMateria(MateriaKind kind);
     /// \brief The row the next step costs: 0 (forging) for an unforged weapon, the next level for a
     /// forged one; −1 for a fully upgraded weapon, which has no next step.
     int getNextCostRow() const;

@@ -94,29 +94,6 @@ void placeBeside(engine::Node* icon, const engine::Node* text, float gap) {
                       text->getPositionY());
 }
 
-int owned(Weapon::MateriaKind kind) {
-    const UserData* user = UserData::getInstance();
-    switch (kind) {
-        case Weapon::kCopper:
-            return user->getNumCopperMateria();
-        case Weapon::kSilver:
-            return user->getNumSilverMateria();
-        case Weapon::kGold:
-            return user->getNumGoldMateria();
-        case Weapon::kPlatinum:
-            return user->getNumPlatinumMateria();
-        case Weapon::kEarth:
-            return user->getNumEarthMateria();
-        case Weapon::kFire:
-            return user->getNumFireMateria();
-        case Weapon::kWind:
-            return user->getNumAirMateria();
-        case Weapon::kWater:
-            return user->getNumWaterMateria();
-    }
-    return 0;
-}
-
 }  // namespace
 
 // ---- creation and layout --------------------------------------------------------------------------
@@ -263,7 +240,8 @@ engine::ui::Text* WeaponWorkshopScene::getMateriaCount(int kind) const {
 void WeaponWorkshopScene::setMateriaDisplayOnHUD() {
     for (int kind = 0; kind < Weapon::kMateriaKindCount; ++kind) {
         if (engine::ui::Text* count = counts_[static_cast<size_t>(kind)])
-            count->setString(engine::stringFormat("%d", owned(static_cast<Weapon::MateriaKind>(kind))));
+            count->setString(
+                engine::stringFormat("%d", Weapon::getOwnedMateria(static_cast<Weapon::MateriaKind>(kind))));
     }
 }
 

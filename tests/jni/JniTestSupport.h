@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,9 @@
 namespace jnitest {
 
 using engine::HostValue;
+
+/// The VM's -Xcheck:jni complaints so far (a wrong reference, a call under a pending exception...).
+extern std::atomic<int> gJniWarnings;
 
 inline const std::vector<std::string>& hostClasses() {
     static const std::vector<std::string> classes = {"ParseManager", "AppActivity",    "BillingService",
@@ -129,6 +133,7 @@ protected:
     JniTest() : host_({DUVOVO_HOST_JAVA_PACKAGE, hostClasses()}) {}
 
     void SetUp() override {
+        warningsBefore_ = gJniWarnings.load();
         ASSERT_TRUE(host_.install());
         java("HostScript", "reset", "()V");
         java("ParseManager", "reset", "()V");
@@ -137,6 +142,7 @@ protected:
         // No answer of this test reaches the next one.
         waitForLateAnswers();
         app_.stepFrames(2);
+        EXPECT_EQ(gJniWarnings.load(), warningsBefore_) << "the VM's JNI check complained (see its output)";
     }
 
     /// Steps frames until `done` holds, giving the Java threads real time; at most `seconds`.
@@ -152,6 +158,7 @@ protected:
 
     engine::testing::TestApp app_;
     engine::jni::JniHost host_;
+    int warningsBefore_ = 0;
 };
 
 }  // namespace jnitest
