@@ -255,8 +255,8 @@ const char* const kLayoutProbes[] = {
     "SELECT object_id, key, type, value FROM object_fields LIMIT 0",
     "SELECT user_id, channel FROM channels LIMIT 0",
     "SELECT token, profile, product, created, finished FROM purchases LIMIT 0",
-    "SELECT server, profile, anonymous_id, user_id, session_token, installation_id FROM server_sessions "
-    "LIMIT 0",
+    ("SELECT server, profile, anonymous_id, user_id, session_token, installation_id FROM server_sessions "
+     "LIMIT 0"),
     "SELECT seq, server, profile, request_id, method, path, body, created FROM server_outbox LIMIT 0",
 };
 
