@@ -71,7 +71,8 @@ const definitions = [
       update: signedIn,
       delete: closed,
       addField: closed,
-      protectedFields: {},
+      // The tokens of the player's purchases are the player's own business.
+      protectedFields: { '*': ['grantedPurchases'], 'userField:owner': [] },
     },
   },
   {

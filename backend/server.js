@@ -121,6 +121,8 @@ async function serve(settings, first) {
       recreateModifiedFields: false,
     },
     enforcePrivateUsers: true,
+    // A record is a few kilobytes; nothing the game sends comes near this.
+    maxUploadSize: '1mb',
     // No files, push or e-mail here.
     fileUpload: {
       enableForPublic: false,

@@ -241,17 +241,32 @@ void SdlCanvas::fillExactly(int x0, int y0, int x1, int y1, const Color4B& color
     }
 }
 
-bool SdlCanvas::copyExactly(const DrawCommand& cmd, float sx, float sy, float h) {
-    if (!target_) return false;
+bool SdlCanvas::paint(const DrawCommand& cmd, float sx, float sy, float h) {
+    // Corners in frame pixels (y down); the quad must be a parallelogram, as every affine transform
+    // leaves it, and lie where float arithmetic is still exact enough.
+    SDL_FPoint p[4];
+    for (int i = 0; i < 4; ++i) {
+        p[i] = {cmd.corners[i].x * sx, h - cmd.corners[i].y * sy};
+        if (!(std::fabs(p[i].x) < 1e6f && std::fabs(p[i].y) < 1e6f)) return false;
+    }
+    const SDL_FPoint es{p[1].x - p[0].x, p[1].y - p[0].y}, et{p[2].x - p[0].x, p[2].y - p[0].y};
+    if (!near(p[3].x, p[0].x + es.x + et.x) || !near(p[3].y, p[0].y + es.y + et.y)) return false;
+    const Image* image = nullptr;
+    if (cmd.texture) {
+        image = cmd.texture->pixels();
+        if (!image || image->isEmpty()) return false;
+    }
+    flush();
+    if (sdlQueued_) SDL_RenderFlush(renderer_);
+    sdlQueued_ = false;
+    return copyExactly(cmd, image, p) || rasterise(cmd, image, p);
+}
+
+bool SdlCanvas::copyExactly(const DrawCommand& cmd, const Image* image, const SDL_FPoint (&p)[4]) {
     const Color4B tint = cmd.colors[0];
     for (const Color4B& c : cmd.colors)
         if (c.r != tint.r || c.g != tint.g || c.b != tint.b || c.a != tint.a) return false;
-
-    // Corners in frame pixels (y down) and, along the quad's two sides, where they lead.
-    SDL_FPoint p[4];
-    for (int i = 0; i < 4; ++i) p[i] = {cmd.corners[i].x * sx, h - cmd.corners[i].y * sy};
     const SDL_FPoint es{p[1].x - p[0].x, p[1].y - p[0].y}, et{p[2].x - p[0].x, p[2].y - p[0].y};
-    if (!near(p[3].x, p[0].x + es.x + et.x) || !near(p[3].y, p[0].y + es.y + et.y)) return false;
     bool sAlongX;  // the bottom edge runs along the frame's x axis (else the quad is turned 90°)
     if (near(es.y, 0.f) && near(et.x, 0.f)) {
         sAlongX = true;
@@ -263,20 +278,12 @@ bool SdlCanvas::copyExactly(const DrawCommand& cmd, float sx, float sy, float h)
     const float xmin = std::min({p[0].x, p[1].x, p[2].x}), xmax = std::max({p[0].x, p[1].x, p[2].x});
     const float ymin = std::min({p[0].y, p[1].y, p[2].y}), ymax = std::max({p[0].y, p[1].y, p[2].y});
     if (xmax - xmin < kSnap || ymax - ymin < kSnap) return true;  // nothing to draw
-    // Far past any frame: SDL's triangles clip that without integer trouble.
-    if (xmax < -1e6f || ymax < -1e6f || xmin > 1e6f || ymin > 1e6f) return false;
-    const int x0 = firstPixelFrom(xmin), y0 = firstPixelFrom(ymin);
-
-    if (!cmd.texture) {
-        flush();
-        if (sdlQueued_) SDL_RenderFlush(renderer_);
-        sdlQueued_ = false;
-        fillExactly(x0, y0, firstPixelFrom(xmax), firstPixelFrom(ymax), tint, cmd.additive);
+    if (!image) {
+        fillExactly(firstPixelFrom(xmin), firstPixelFrom(ymin), firstPixelFrom(xmax), firstPixelFrom(ymax),
+                    tint, cmd.additive);
         return true;
     }
 
-    const Image* image = cmd.texture->pixels();
-    if (!image || image->isEmpty()) return false;
     const int texW = image->getWidth(), texH = image->getHeight();
     SDL_FPoint t[4];
     for (int i = 0; i < 4; ++i) t[i] = {cmd.uv[i].x * float(texW), cmd.uv[i].y * float(texH)};
@@ -295,56 +302,72 @@ bool SdlCanvas::copyExactly(const DrawCommand& cmd, float sx, float sy, float h)
     const int ux = texelAxis(ax.texels), uy = texelAxis(ay.texels);
     if (ux < 0 || uy < 0 || ux == uy) return false;
 
-    // Texel runs: a whole number of texels from a whole texel, each shown as a whole number of pixels.
+    // The texel under each pixel along one frame axis. At a whole-number scale from a whole texel the
+    // runs are counted out in integers (a pixel centre on a texel edge takes the later texel); at any
+    // other scale each pixel takes the texel under its centre.
     struct Run {
-        int first, count, scale;
-        bool backwards;  // texels run against the frame axis
-        int pixelCount() const { return count * scale; }
+        int from = 0, to = 0;  // the pixels covered, [from, to)
+        bool exact = false;
+        int first = 0, count = 0, scale = 1;  // exact: texels [first, first + count), each `scale` pixels
+        bool backwards = false;               // texels run against the frame axis
+        double lowTexel = 0.0, perPixel = 0.0, lowEdge = 0.0;  // otherwise: texel = lowTexel + ...
+        int lo = 0, hi = 0;                                    // ... clamped to the quad's own texels
+        int texelAt(int x) const {
+            if (exact) {
+                const int step = (x - from) / scale;
+                return backwards ? first + count - 1 - step : first + step;
+            }
+            return std::clamp(int(std::floor(lowTexel + (x + 0.5 - lowEdge) * perPixel)), lo, hi);
+        }
     };
-    auto runOf = [&](const Axis& a, int texelAxisIndex, float startTexel, Run& run) {
+    auto runOf = [&](const Axis& a, int texelAxisIndex, float startTexel, float low, float high, Run& run) {
         const float span = texelAxisIndex == 0 ? a.texels.x : a.texels.y;
         const float texels = std::fabs(span), pixels = std::fabs(a.pixels);
-        if (!whole(texels) || !whole(startTexel) || std::round(texels) < 1.f) return false;
-        run.count = int(std::round(texels));
-        const float k = std::round(pixels / texels);
-        if (k < 1.f || k > 4096.f || !near(pixels, k * float(run.count))) return false;
-        run.scale = int(k);
+        const int limit = texelAxisIndex == 0 ? texW : texH;
         // From the frame's low edge the texels rise when the quad's span and its texels agree in sign.
         run.backwards = (span > 0.f) != (a.pixels > 0.f);
-        // The texel edge at the frame's low side: backwards runs end there.
-        const int lowEnd = int(std::round(a.pixels > 0.f ? startTexel : startTexel + span));
-        run.first = run.backwards ? lowEnd - run.count : lowEnd;
-        const int limit = texelAxisIndex == 0 ? texW : texH;
-        return run.first >= 0 && run.first + run.count <= limit;
+        const float lowEnd = a.pixels > 0.f ? startTexel : startTexel + span;  // the texel edge there
+        run.from = firstPixelFrom(low);
+        const float k = std::round(pixels / std::max(texels, kSnap));
+        if (whole(texels) && whole(startTexel) && texels >= 1.f && k >= 1.f && k <= 4096.f &&
+            near(pixels, k * std::round(texels))) {
+            run.count = int(std::round(texels));
+            run.scale = int(k);
+            run.first = run.backwards ? int(std::round(lowEnd)) - run.count : int(std::round(lowEnd));
+            run.to = run.from + run.count * run.scale;
+            run.exact = run.first >= 0 && run.first + run.count <= limit;
+            if (run.exact) return;
+        }
+        run.to = firstPixelFrom(high);
+        run.lowTexel = lowEnd;
+        run.lowEdge = low;
+        run.perPixel = (run.backwards ? -texels : texels) / pixels;
+        const float least = std::min(startTexel, startTexel + span),
+                    most = std::max(startTexel, startTexel + span);
+        run.lo = std::clamp(int(std::floor(least + kSnap)), 0, limit - 1);
+        run.hi = std::clamp(int(std::ceil(most - kSnap)) - 1, run.lo, limit - 1);
     };
     Run rx, ry;
-    if (!runOf(ax, ux, ux == 0 ? t[0].x : t[0].y, rx) || !runOf(ay, uy, uy == 0 ? t[0].x : t[0].y, ry))
-        return false;
+    runOf(ax, ux, ux == 0 ? t[0].x : t[0].y, xmin, xmax, rx);
+    runOf(ay, uy, uy == 0 ? t[0].x : t[0].y, ymin, ymax, ry);
 
-    flush();
-    if (sdlQueued_) SDL_RenderFlush(renderer_);
-    sdlQueued_ = false;
-    const int cx0 = std::max(x0, 0), cx1 = std::min(x0 + rx.pixelCount(), target_->w);
-    const int cy0 = std::max(y0, 0), cy1 = std::min(y0 + ry.pixelCount(), target_->h);
+    const int cx0 = std::max(rx.from, 0), cx1 = std::min(rx.to, target_->w);
+    const int cy0 = std::max(ry.from, 0), cy1 = std::min(ry.to, target_->h);
     if (cx0 >= cx1 || cy0 >= cy1 || tint.a == 0) return true;
 
     // The texel under each column and each row, as byte offsets into the image.
     const size_t stride = size_t(texW) * 4;
-    auto texelAt = [](const Run& run, int i) {
-        const int step = i / run.scale;
-        return run.backwards ? run.first + run.count - 1 - step : run.first + step;
-    };
     auto offsetOf = [&](int axis, int texel) {
         return axis == 0 ? size_t(texel) * 4 : size_t(texel) * stride;
     };
     columnTexel_.resize(size_t(cx1 - cx0));
-    for (int x = cx0; x < cx1; ++x) columnTexel_[size_t(x - cx0)] = int(offsetOf(ux, texelAt(rx, x - x0)));
+    for (int x = cx0; x < cx1; ++x) columnTexel_[size_t(x - cx0)] = int(offsetOf(ux, rx.texelAt(x)));
 
     const PixelBlender blend(*target_->format, cmd.additive);
     const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
     const uint8_t* texels = image->getData();
     for (int y = cy0; y < cy1; ++y) {
-        const uint8_t* src = texels + offsetOf(uy, texelAt(ry, y - y0));
+        const uint8_t* src = texels + offsetOf(uy, ry.texelAt(y));
         uint32_t* row = rowOf(target_, y);
         for (int x = cx0; x < cx1; ++x) {
             const uint8_t* s = src + columnTexel_[size_t(x - cx0)];
@@ -353,6 +376,127 @@ bool SdlCanvas::copyExactly(const DrawCommand& cmd, float sx, float sy, float h)
                           scaled(s[3], tint.a));
             } else {
                 blend.put(row[x], s[0], s[1], s[2], s[3]);
+            }
+        }
+    }
+    return true;
+}
+
+bool SdlCanvas::rasterise(const DrawCommand& cmd, const Image* image, const SDL_FPoint (&p)[4]) {
+    // Texel coordinates at the corners; they must make a parallelogram too.
+    const int texW = image ? image->getWidth() : 1, texH = image ? image->getHeight() : 1;
+    double tu[4] = {0, 0, 0, 0}, tv[4] = {0, 0, 0, 0};
+    if (image) {
+        for (int i = 0; i < 4; ++i) {
+            tu[i] = double(cmd.uv[i].x) * texW;
+            tv[i] = double(cmd.uv[i].y) * texH;
+        }
+        if (std::fabs(tu[3] - (tu[1] + tu[2] - tu[0])) > kSnap ||
+            std::fabs(tv[3] - (tv[1] + tv[2] - tv[0])) > kSnap)
+            return false;
+    }
+    const double esx = double(p[1].x) - p[0].x, esy = double(p[1].y) - p[0].y;
+    const double etx = double(p[2].x) - p[0].x, ety = double(p[2].y) - p[0].y;
+    const double det = esx * ety - esy * etx;
+    if (std::fabs(det) < 1e-9) return true;  // no area: nothing to draw
+
+    // Texels are read only from the quad's own rectangle, never from a neighbour in the sheet.
+    auto lowTexel = [](const double(&c)[4], int limit) {
+        const double m = std::min({c[0], c[1], c[2], c[3]});
+        return std::clamp(int(std::floor(m + kSnap)), 0, limit - 1);
+    };
+    auto highTexel = [](const double(&c)[4], int limit) {
+        const double m = std::max({c[0], c[1], c[2], c[3]});
+        return std::clamp(int(std::ceil(m - kSnap)) - 1, 0, limit - 1);
+    };
+    const int u0 = lowTexel(tu, texW), u1 = std::max(u0, highTexel(tu, texW));
+    const int v0 = lowTexel(tv, texH), v1 = std::max(v0, highTexel(tv, texH));
+
+    // The outline, each edge stored from its upper end so neighbours sharing it cross it alike.
+    struct Edge {
+        double ax, ay, bx, by;
+    };
+    Edge edges[4];
+    const int order[5] = {0, 1, 3, 2, 0};
+    for (int i = 0; i < 4; ++i) {
+        SDL_FPoint a = p[order[i]], b = p[order[i + 1]];
+        if (b.y < a.y || (b.y == a.y && b.x < a.x)) std::swap(a, b);
+        edges[i] = {a.x, a.y, b.x, b.y};
+    }
+    const float top = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
+    const float bottom = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    const int rowFrom = std::max(firstPixelFrom(top), 0),
+              rowTo = std::min(firstPixelFrom(bottom), target_->h);
+
+    const bool uniform = std::all_of(std::begin(cmd.colors), std::end(cmd.colors), [&](const Color4B& c) {
+        return c.r == cmd.colors[0].r && c.g == cmd.colors[0].g && c.b == cmd.colors[0].b &&
+               c.a == cmd.colors[0].a;
+    });
+    const Color4B* k = cmd.colors;
+    const PixelBlender blend(*target_->format, cmd.additive);
+    const uint8_t* texels = image ? image->getData() : nullptr;
+    const size_t stride = size_t(texW) * 4;
+    // Along a row, s and t (the quad's own coordinates, 0..1) change by fixed steps.
+    const double dsdx = ety / det, dtdx = -esy / det;
+    for (int y = rowFrom; y < rowTo; ++y) {
+        // Pixel centres on an edge belong to the pixel below or to the right, as in the exact copies.
+        const double yc = y + 0.5 + kSnap;
+        double left = 1e30, right = -1e30;
+        for (const Edge& e : edges) {
+            if (e.ay == e.by || yc < e.ay || yc >= e.by) continue;
+            const double x = e.ax + (yc - e.ay) * (e.bx - e.ax) / (e.by - e.ay);
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        if (!(left < right)) continue;
+        const int xFrom = std::max(firstPixelFrom(float(left)), 0);
+        const int xTo = std::min(firstPixelFrom(float(right)), target_->w);
+        if (xFrom >= xTo) continue;
+        const double dx = xFrom + 0.5 - p[0].x, dy = y + 0.5 - p[0].y;
+        double s = (dx * ety - dy * etx) / det, t = (esx * dy - esy * dx) / det;
+        uint32_t* row = rowOf(target_, y);
+        if (!uniform || !texels) {
+            for (int x = xFrom; x < xTo; ++x, s += dsdx, t += dtdx) {
+                const double cs = std::clamp(s, 0.0, 1.0), ct = std::clamp(t, 0.0, 1.0);
+                Color4B c = k[0];
+                if (!uniform) {
+                    auto at = [&](uint8_t bl, uint8_t br, uint8_t tl, uint8_t tr) {
+                        const double low = bl + (br - bl) * cs, high = tl + (tr - tl) * cs;
+                        return uint8_t(std::lround(low + (high - low) * ct));
+                    };
+                    c = {at(k[0].r, k[1].r, k[2].r, k[3].r), at(k[0].g, k[1].g, k[2].g, k[3].g),
+                         at(k[0].b, k[1].b, k[2].b, k[3].b), at(k[0].a, k[1].a, k[2].a, k[3].a)};
+                }
+                if (!texels) {
+                    blend.put(row[x], c.r, c.g, c.b, c.a);
+                    continue;
+                }
+                const double u = tu[0] + cs * (tu[1] - tu[0]) + ct * (tu[2] - tu[0]);
+                const double v = tv[0] + cs * (tv[1] - tv[0]) + ct * (tv[2] - tv[0]);
+                const int ui = std::clamp(int(std::floor(u)), u0, u1),
+                          vi = std::clamp(int(std::floor(v)), v0, v1);
+                const uint8_t* texel = texels + size_t(vi) * stride + size_t(ui) * 4;
+                blend.put(row[x], scaled(texel[0], c.r), scaled(texel[1], c.g), scaled(texel[2], c.b),
+                          scaled(texel[3], c.a));
+            }
+            continue;
+        }
+        // One colour over the quad (the common case): texel coordinates step along the row. A texel
+        // coordinate just below zero truncates to 0, which the clamp would give anyway.
+        double u = tu[0] + s * (tu[1] - tu[0]) + t * (tu[2] - tu[0]);
+        double v = tv[0] + s * (tv[1] - tv[0]) + t * (tv[2] - tv[0]);
+        const double dudx = dsdx * (tu[1] - tu[0]) + dtdx * (tu[2] - tu[0]);
+        const double dvdx = dsdx * (tv[1] - tv[0]) + dtdx * (tv[2] - tv[0]);
+        const Color4B c = k[0];
+        const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+        for (int x = xFrom; x < xTo; ++x, u += dudx, v += dvdx) {
+            const int ui = std::clamp(int(u), u0, u1), vi = std::clamp(int(v), v0, v1);
+            const uint8_t* texel = texels + size_t(vi) * stride + size_t(ui) * 4;
+            if (tinted) {
+                blend.put(row[x], scaled(texel[0], c.r), scaled(texel[1], c.g), scaled(texel[2], c.b),
+                          scaled(texel[3], c.a));
+            } else {
+                blend.put(row[x], texel[0], texel[1], texel[2], texel[3]);
             }
         }
     }
@@ -383,7 +527,7 @@ void SdlCanvas::draw(const DrawList& list, const Size& visible, int outW, int ou
         return;
     }
     for (const DrawCommand& cmd : list) {
-        if (target_ && copyExactly(cmd, sx, sy, h)) continue;
+        if (target_ && paint(cmd, sx, sy, h)) continue;
         SDL_Texture* texture = white;
         if (cmd.texture) {
             texture = textureFor(cmd.texture);

@@ -2,12 +2,15 @@
 // Private to the SDL renderers: draws a DrawList through an SDL_Renderer and keeps one SDL_Texture per
 // Texture2D it met. Never include from a public header.
 //
-// Where the canvas paints into a surface of its own (the offscreen image, the software window), quads
-// that are upright rectangles of whole texels at a whole-number scale (any position, turns by multiples
-// of 90°, flips) are copied texel by texel straight into that surface: each texel fills exactly the
-// pixels whose centres it covers. Everything else goes through SDL's triangles. Art is straight alpha;
-// quads are blended source-over (dst = src·a + dst·(1 − a), alpha a + dstA·(1 − a)) or added
-// (dst += src·a, alpha kept), each product rounded to the nearest step.
+// Where the canvas paints into a surface of its own (the offscreen image, the software window) it paints
+// every quad there itself, except the rare one that is no parallelogram (SDL's triangles draw those):
+// - upright quads (any position, turns by multiples of 90°, flips) are copied texel by texel; at a
+//   whole-number scale from whole texels each texel fills exactly the pixels whose centres it covers;
+// - any other quad fills the pixels whose centres it covers, each taking the nearest texel of the
+//   quad's own rectangle. A centre on an edge belongs to the quad below or to the right of it, so
+//   pieces and tiles that meet leave no gap and paint no pixel twice.
+// Art is straight alpha; quads are blended source-over (dst = src·a + dst·(1 − a), alpha a + dstA·(1 −
+// a)) or added (dst += src·a, alpha kept), each product rounded to the nearest step.
 
 #include <SDL.h>
 
@@ -22,6 +25,7 @@ namespace engine {
 
 class DrawList;
 struct DrawCommand;
+class Image;
 
 /// \brief Draw-list painter on top of an SDL_Renderer (not owned).
 class SdlCanvas final : public Texture2D::HandleOwner {
@@ -45,9 +49,13 @@ private:
     SDL_Texture* textureFor(const Texture2D* texture);
     SDL_Texture* whiteTexture();
     void flush();
-    // Draws `cmd` texel for texel into target_ when it is an upright whole-texel rectangle at a
-    // whole-number scale (or a plain upright box); false leaves it to the triangles.
-    bool copyExactly(const DrawCommand& cmd, float sx, float sy, float h);
+    // Paints `cmd` straight into target_ (a parallelogram, as every affine transform leaves a quad):
+    // false leaves it to SDL's triangles.
+    bool paint(const DrawCommand& cmd, float sx, float sy, float h);
+    // An upright quad (or a plain upright box), copied texel by texel; false for any other quad.
+    bool copyExactly(const DrawCommand& cmd, const Image* image, const SDL_FPoint (&p)[4]);
+    // Any other parallelogram: every pixel whose centre it covers takes the nearest texel.
+    bool rasterise(const DrawCommand& cmd, const Image* image, const SDL_FPoint (&p)[4]);
     void fillExactly(int x0, int y0, int x1, int y1, const Color4B& color, bool additive);
 
     SDL_Renderer* renderer_;

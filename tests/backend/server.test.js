@@ -8,6 +8,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
 const fs = require('node:fs');
+const http = require('node:http');
 const path = require('node:path');
 
 const root = path.resolve(__dirname, '..', '..');
@@ -87,8 +88,11 @@ test("a player's record is read by anyone and written by its owner alone", async
   const other = await newPlayer();
   const id = await newRecord(owner, { CoinCount: 40, grandTotalScore: 900 });
 
+  await call('PUT', `/classes/Lumerith/${id}`, { session: owner.session, body: { grantedPurchases: '["tok-1"]' } });
   const seen = await readRecord(other, id);
   assert.equal(seen.CoinCount, 40);
+  assert.equal(seen.grantedPurchases, undefined, "another player's purchase tokens stay hidden");
+  assert.equal((await readRecord(owner, id)).grantedPurchases, '["tok-1"]');
   assert.equal(seen.owner.objectId, owner.id);
   assert.deepEqual(seen.ACL, { '*': { read: true }, [owner.id]: { read: true, write: true } });
 
@@ -171,6 +175,38 @@ test('the record takes the game\'s keys with their types and nothing else', asyn
   assert.equal(record.NotAGameKey, undefined);
 });
 
+test('a body far larger than any record is refused', async () => {
+  const player = await newPlayer();
+  const id = await newRecord(player);
+  // On a connection of its own: the server answers before the body is in and drops the connection,
+  // which a kept-alive connection would pass on to the next test's request.
+  const status = await new Promise((resolve, reject) => {
+    const body = JSON.stringify({ weaponsData: 'x'.repeat(2 * 1024 * 1024) });
+    const request = http.request(
+      `${url}/classes/Lumerith/${id}`,
+      {
+        method: 'PUT',
+        agent: false,
+        headers: {
+          'X-Parse-Application-Id': appId,
+          'X-Parse-REST-API-Key': clientKey,
+          'X-Parse-Session-Token': player.session,
+          'Content-Type': 'application/json',
+          'Content-Length': Buffer.byteLength(body),
+        },
+      },
+      (answer) => {
+        answer.resume();
+        resolve(answer.statusCode);
+      }
+    );
+    request.on('error', reject);
+    request.end(body);
+  });
+  assert.equal(status, 413);
+  assert.equal((await readRecord(player, id)).weaponsData, undefined);
+});
+
 test('users are closed to other users', async () => {
   const a = await newPlayer();
   const b = await newPlayer();
@@ -188,6 +224,7 @@ test('users are closed to other users', async () => {
   const board = await call('GET', '/classes/Lumerith?include=owner&limit=1000', { session: b.session });
   assert.equal(board.status, 200);
   for (const row of board.body.results) {
+    assert.equal(row.grantedPurchases, undefined);
     if (row.owner) {
       assert.equal(row.owner.authData, undefined);
       assert.equal(row.owner.username, undefined);

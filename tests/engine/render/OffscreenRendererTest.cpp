@@ -185,11 +185,12 @@ TEST_F(OffscreenRendererTest, SkipsTexturesThatCannotBeDecoded) {
 }
 
 TEST_F(OffscreenRendererTest, ForgetsTexturesThatDieAndReleasesItsOwnOnDestruction) {
-    // Stretched by no whole number, the quads go through SDL's triangles, which need an SDL texture.
+    // A quad that is no parallelogram (no affine transform makes one) goes through SDL's triangles,
+    // which need an SDL texture.
     DrawList list;
     {
         RefPtr<Texture2D> texture = Texture2D::createWithColor(Color4B(255, 0, 0, 255));
-        quad(list, 0, 0, 16.5f, 16.5f, Color4B::WHITE, texture.get());
+        quad(list, 0, 0, 16, 16, Color4B::WHITE, texture.get()).corners[3].x += 0.5f;
         renderer->render(list, visible);
         EXPECT_EQ(renderer->getCachedTextureCount(), 1u);
         EXPECT_EQ(texture->getBackendHandleCount(), 1u);
@@ -201,7 +202,7 @@ TEST_F(OffscreenRendererTest, ForgetsTexturesThatDieAndReleasesItsOwnOnDestructi
     RefPtr<Texture2D> survivor = Texture2D::createWithColor(Color4B(0, 0, 255, 255));
     {
         auto second = OffscreenRenderer::create(Size(8, 8));
-        quad(list, 0, 0, 16.5f, 16.5f, Color4B::WHITE, survivor.get());
+        quad(list, 0, 0, 16, 16, Color4B::WHITE, survivor.get()).corners[3].x += 0.5f;
         second->render(list, visible);
         renderer->render(list, visible);
         EXPECT_EQ(survivor->getBackendHandleCount(), 2u);
@@ -241,11 +242,14 @@ TEST(OffscreenRendererBigArt, ReadsTheRightTexelsOfALargeTextureAcrossAWholeFram
     auto renderer = OffscreenRenderer::create(Size(768, 1136));
     ASSERT_NE(renderer, nullptr);
     // A background the size of the frame cut from the right three quarters of the atlas, upright and
-    // stored turned (as a sheet packer turns frames), reaching past the frame's top by a fifth.
-    for (bool turned : {false, true}) {
-        SCOPED_TRACE(turned ? "stored turned" : "upright");
+    // stored turned (as a sheet packer turns frames), reaching past the frame's top by a fifth; once
+    // more with one corner a twentieth of a pixel out, so that SDL's triangles draw it.
+    for (int kind : {0, 1, 2}) {
+        const bool turned = kind == 1;
+        SCOPED_TRACE(kind == 0 ? "upright" : turned ? "stored turned" : "through SDL's triangles");
         DrawList list;
         DrawCommand& c = quad(list, 0, 0, 768, 1136 * 1.2f, Color4B::WHITE, atlas.get());
+        if (kind == 2) c.corners[3].x += 0.05f;
         for (Vec2& uv : c.uv) {
             if (turned) uv = Vec2(1.f - uv.y, uv.x);  // the picture's top runs down the atlas's right side
             uv.x = 0.25f + 0.75f * uv.x;
