@@ -24,20 +24,9 @@ using Service = DesktopOptions::Service;
 
 namespace {
 
-// The game's natives this host answers through, spelled once.
-constexpr const char* kGameDataNative = "ParseManager.gameDataCallBack";
-constexpr const char* kAnonymousUserNative = "ParseManager.enableAutomaticAnonymousUserCallBack";
-constexpr const char* kRefreshUserNative = "ParseManager.refreshUserCallback";
-constexpr const char* kFacebookLinkNative = "ParseManager.linkCurrentUserWithFacebookCallBack";
-constexpr const char* kSaveObjectNative = "ParseManager.saveUserGameObjectCallback";
-constexpr const char* kInitObjectNative = "ParseManager.initGameObjectCallback";
-constexpr const char* kFriendsBoardNative = "ParseManager.getFBFriendsScoreSortedCallback";
-constexpr const char* kGlobalBoardNative = "ParseManager.getFBPlayersScoreSortedCallback";
+using namespace parse_manager;  // the natives and initGameObject's answers
 
-// initGameObject answers: a fresh object, or one loaded that must replace the device's record.
-constexpr int kObjectCreated = 1;
-constexpr int kObjectLoaded = 2;
-constexpr int kObjectFailed = 0;
+// The local store could not keep the object.
 constexpr int kObjectStoreError = -1;
 
 // Slot order of the delivery: the member each text holds is its file's stem.
@@ -54,44 +43,8 @@ int frames(const DesktopOptions& o, Service s) {
 
 // ---- the method table ----------------------------------------------------------------------------
 
-const std::vector<DesktopParseManager::Method>& DesktopParseManager::methods() {
-    using M = DesktopParseManager;
-    static const std::vector<Method> kMethods = {
-        {"getGameDataFromParse", "(I)V", &M::getGameDataFromParse},
-        {"enableAutomaticAnonymousUser", "()V", &M::enableAutomaticAnonymousUser},
-        {"refreshUser", "()V", &M::refreshUser},
-        {"getUserID", "()Ljava/lang/String;", &M::getUserID},
-        {"logOutUser", "()V", &M::logOutUser},
-        {"isAnonymousUser", "()Z", &M::isAnonymousUser},
-        {"initGameObject", "(Ljava/lang/String;)V", &M::initGameObject},
-        {"saveIntValueInUserGameObject", "(Ljava/lang/String;I)V", &M::saveIntValueInUserGameObject},
-        {"savefloatValueInUserGameObject", "(Ljava/lang/String;F)V", &M::savefloatValueInUserGameObject},
-        {"saveBoolValueInUserGameObject", "(Ljava/lang/String;Z)V", &M::saveBoolValueInUserGameObject},
-        {"saveStringValueInUserGameObject", "(Ljava/lang/String;Ljava/lang/String;)V",
-         &M::saveStringValueInUserGameObject},
-        {"incrementAndSaveKey", "(Ljava/lang/String;I)V", &M::incrementAndSaveKey},
-        {"getIntValueInUserGameObject", "(Ljava/lang/String;I)I", &M::getIntValueInUserGameObject},
-        {"getfloatValueInUserGameObject", "(Ljava/lang/String;D)D", &M::getfloatValueInUserGameObject},
-        {"getBoolValueInUserGameObject", "(Ljava/lang/String;Z)Z", &M::getBoolValueInUserGameObject},
-        {"getStringValueInUserGameObject", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
-         &M::getStringValueInUserGameObject},
-        {"saveGameObjectEventually", "()V", &M::saveGameObjectEventually},
-        {"saveUserGameObject", "()V", &M::saveUserGameObject},
-        {"saveUserEventually", "()V", &M::saveUserEventually},
-        {"saveIntValueInUserObject", "(Ljava/lang/String;I)V", &M::saveIntValueInUserObject},
-        {"linkCurrentUserWithFacebook", "()V", &M::linkCurrentUserWithFacebook},
-        {"hasLoggedIntoFacebook", "()Z", &M::hasLoggedIntoFacebook},
-        {"getFBFriendsScoreSorted", "(Ljava/lang/String;)V", &M::getFBFriendsScoreSorted},
-        {"getFBPlayersScoreSorted", "(Ljava/lang/String;)V", &M::getFBPlayersScoreSorted},
-        {"subscribeToChannel", "(Ljava/lang/String;)V", &M::subscribeToChannel},
-    };
-    return kMethods;
-}
-
 std::vector<std::pair<std::string, std::string>> DesktopParseManager::methodKeys() {
-    std::vector<std::pair<std::string, std::string>> keys;
-    for (const Method& m : methods()) keys.emplace_back(m.name, m.signature);
-    return keys;
+    return parse_manager::MethodTable<DesktopParseManager>::keys();
 }
 
 // ---- registration --------------------------------------------------------------------------------
@@ -105,7 +58,8 @@ DesktopParseManager::~DesktopParseManager() {
 
 void DesktopParseManager::registerOnBridge() {
     unregisterFromBridge();
-    class_ = host_table::install(this, kClassName, methods());
+    class_ =
+        host_table::install(this, kClassName, parse_manager::MethodTable<DesktopParseManager>::methods());
 }
 
 void DesktopParseManager::unregisterFromBridge() {

@@ -9,6 +9,7 @@
 
 #include "desktop/DesktopBackendHost.h"
 #include "desktop/DesktopValue.h"
+#include "desktop/ParseManagerMethods.h"
 #include "engine/host/HostValue.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ class DesktopStore;
 /// user a local numeric id. Leaderboards rank the local players. Which answers succeed, fail, wait or
 /// never come is the options' choice, read at each request.
 ///
-/// Adding a host method: one line in the method table and its handler.
+/// Adding a host method: one row in parse_manager::MethodTable and its handler in both backend hosts.
 class DesktopParseManager final : public DesktopBackendHost {
 public:
     /// \brief The host class the game looks its methods up in.
@@ -90,14 +91,8 @@ public:
     std::vector<std::string> recordLines() const override;
 
 private:
+    friend struct parse_manager::MethodTable<DesktopParseManager>;
     using Args = std::vector<engine::HostValue>;
-    using Handler = engine::HostValue (DesktopParseManager::*)(const Args&);
-    struct Method {
-        const char* name;
-        const char* signature;
-        Handler handler;
-    };
-    static const std::vector<Method>& methods();
 
     // Sign-in and the user.
     engine::HostValue enableAutomaticAnonymousUser(const Args& args);

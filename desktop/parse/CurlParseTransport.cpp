@@ -3,44 +3,15 @@
 #include <curl/curl.h>
 
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
-#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 #include "engine/core/Log.h"
-
-namespace {
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool isWebUrl(const std::string& url) {
-    auto startsWith = [&](const char* prefix) {
-        size_t n = std::char_traits<char>::length(prefix);
-        if (url.size() < n) return false;
-        for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
-// Loopback never goes through a proxy, whatever the environment says; the user's own list still counts.
-std::string noProxyList() {
-    std::string list = "localhost,127.0.0.1,::1";
-    const char* env = std::getenv("no_proxy");
-    if (!env) env = std::getenv("NO_PROXY");
-    if (env && *env) list += std::string(",") + env;
-    return list;
-}
-
-}  // namespace
+#include "engine/net/CurlSetup.h"
+#include "engine/net/CurlTransport.h"
 
 struct CurlParseTransport::Worker {
     struct Job {
@@ -53,7 +24,7 @@ struct CurlParseTransport::Worker {
         bool tooLarge = false;
     };
 
-    explicit Worker(const Options& o) : options(o), noProxy(noProxyList()) {}
+    explicit Worker(const Options& o) : options(o), noProxy(engine::curl_setup::noProxyList()) {}
 
     static size_t write(char* data, size_t size, size_t count, void* user) {
         auto* b = static_cast<Body*>(user);
@@ -90,15 +61,9 @@ struct CurlParseTransport::Worker {
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         }
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);  // signals and worker threads do not mix
-        curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "Duvovo/1.0");
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        engine::curl_setup::applyCommonOptions(
+            e, {options.connectTimeoutMs, options.totalTimeoutMs, options.maxBodyBytes}, noProxy);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Worker::write);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, error);
@@ -164,7 +129,7 @@ CurlParseTransport::~CurlParseTransport() {
 
 void CurlParseTransport::start(Request request, std::function<void(Result)> done) {
     if (!done) return;
-    if (!isWebUrl(request.url)) {
+    if (!engine::CurlTransport::isSupportedUrl(request.url)) {
         ENGINE_LOG_ERROR("game server: refused address \"%s\" (only http:// and https://)",
                          request.url.c_str());
         Result r;
@@ -173,7 +138,7 @@ void CurlParseTransport::start(Request request, std::function<void(Result)> done
         return;
     }
     if (!worker_) {
-        initCurlOnce();
+        engine::curl_setup::initOnce();
         auto worker = std::make_unique<Worker>(options_);
         Worker* w = worker.get();
         try {

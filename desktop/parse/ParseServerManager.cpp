@@ -28,20 +28,7 @@ namespace {
 
 // ---- helpers -------------------------------------------------------------------------------------
 
-// The game's natives this host answers through, spelled once.
-constexpr const char* kGameDataNative = "ParseManager.gameDataCallBack";
-constexpr const char* kAnonymousUserNative = "ParseManager.enableAutomaticAnonymousUserCallBack";
-constexpr const char* kRefreshUserNative = "ParseManager.refreshUserCallback";
-constexpr const char* kFacebookLinkNative = "ParseManager.linkCurrentUserWithFacebookCallBack";
-constexpr const char* kSaveObjectNative = "ParseManager.saveUserGameObjectCallback";
-constexpr const char* kInitObjectNative = "ParseManager.initGameObjectCallback";
-constexpr const char* kFriendsBoardNative = "ParseManager.getFBFriendsScoreSortedCallback";
-constexpr const char* kGlobalBoardNative = "ParseManager.getFBPlayersScoreSortedCallback";
-
-// initGameObject answers: a fresh object, or one loaded that must replace the device's record.
-constexpr int kObjectCreated = 1;
-constexpr int kObjectLoaded = 2;
-constexpr int kObjectFailed = 0;
+using namespace parse_manager;  // the natives and initGameObject's answers
 
 // The server's error codes the host acts on.
 constexpr int kInvalidSessionToken = 209;
@@ -164,44 +151,8 @@ bool hostKey(const std::string& key) {
 
 // ---- the method table ----------------------------------------------------------------------------
 
-const std::vector<ParseServerManager::Method>& ParseServerManager::methods() {
-    using M = ParseServerManager;
-    static const std::vector<Method> kMethods = {
-        {"getGameDataFromParse", "(I)V", &M::getGameDataFromParse},
-        {"enableAutomaticAnonymousUser", "()V", &M::enableAutomaticAnonymousUser},
-        {"refreshUser", "()V", &M::refreshUser},
-        {"getUserID", "()Ljava/lang/String;", &M::getUserID},
-        {"logOutUser", "()V", &M::logOutUser},
-        {"isAnonymousUser", "()Z", &M::isAnonymousUser},
-        {"initGameObject", "(Ljava/lang/String;)V", &M::initGameObject},
-        {"saveIntValueInUserGameObject", "(Ljava/lang/String;I)V", &M::saveIntValueInUserGameObject},
-        {"savefloatValueInUserGameObject", "(Ljava/lang/String;F)V", &M::savefloatValueInUserGameObject},
-        {"saveBoolValueInUserGameObject", "(Ljava/lang/String;Z)V", &M::saveBoolValueInUserGameObject},
-        {"saveStringValueInUserGameObject", "(Ljava/lang/String;Ljava/lang/String;)V",
-         &M::saveStringValueInUserGameObject},
-        {"incrementAndSaveKey", "(Ljava/lang/String;I)V", &M::incrementAndSaveKey},
-        {"getIntValueInUserGameObject", "(Ljava/lang/String;I)I", &M::getIntValueInUserGameObject},
-        {"getfloatValueInUserGameObject", "(Ljava/lang/String;D)D", &M::getfloatValueInUserGameObject},
-        {"getBoolValueInUserGameObject", "(Ljava/lang/String;Z)Z", &M::getBoolValueInUserGameObject},
-        {"getStringValueInUserGameObject", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
-         &M::getStringValueInUserGameObject},
-        {"saveGameObjectEventually", "()V", &M::saveGameObjectEventually},
-        {"saveUserGameObject", "()V", &M::saveUserGameObject},
-        {"saveUserEventually", "()V", &M::saveUserEventually},
-        {"saveIntValueInUserObject", "(Ljava/lang/String;I)V", &M::saveIntValueInUserObject},
-        {"linkCurrentUserWithFacebook", "()V", &M::linkCurrentUserWithFacebook},
-        {"hasLoggedIntoFacebook", "()Z", &M::hasLoggedIntoFacebook},
-        {"getFBFriendsScoreSorted", "(Ljava/lang/String;)V", &M::getFBFriendsScoreSorted},
-        {"getFBPlayersScoreSorted", "(Ljava/lang/String;)V", &M::getFBPlayersScoreSorted},
-        {"subscribeToChannel", "(Ljava/lang/String;)V", &M::subscribeToChannel},
-    };
-    return kMethods;
-}
-
 std::vector<std::pair<std::string, std::string>> ParseServerManager::methodKeys() {
-    std::vector<std::pair<std::string, std::string>> keys;
-    for (const Method& m : methods()) keys.emplace_back(m.name, m.signature);
-    return keys;
+    return parse_manager::MethodTable<ParseServerManager>::keys();
 }
 
 // ---- registration and the frame pump -------------------------------------------------------------
@@ -219,7 +170,7 @@ ParseServerManager::~ParseServerManager() {
 
 void ParseServerManager::registerOnBridge() {
     unregisterFromBridge();
-    class_ = host_table::install(this, kClassName, methods());
+    class_ = host_table::install(this, kClassName, parse_manager::MethodTable<ParseServerManager>::methods());
     // The record is about to keep a session token: only the player's own account may read it.
     if (store_.isPersistent()) {
         for (const char* suffix : {"", "-wal", "-shm"}) {

@@ -18,6 +18,7 @@
 #include "desktop/DesktopBackendHost.h"
 #include "desktop/DesktopStore.h"
 #include "desktop/DesktopValue.h"
+#include "desktop/ParseManagerMethods.h"
 #include "desktop/parse/ParseTransport.h"
 #include "engine/host/HostValue.h"
 
@@ -109,14 +110,8 @@ public:
     static bool isPlainKey(const std::string& key);
 
 private:
+    friend struct parse_manager::MethodTable<ParseServerManager>;
     using Args = std::vector<engine::HostValue>;
-    using Handler = engine::HostValue (ParseServerManager::*)(const Args&);
-    struct Method {
-        const char* name;
-        const char* signature;
-        Handler handler;
-    };
-    static const std::vector<Method>& methods();
 
     // Answers of the transport, handed over from its thread.
     struct Inbox {

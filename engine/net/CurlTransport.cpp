@@ -12,15 +12,11 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/net/CurlSetup.h"
 
 namespace engine {
 
 namespace {
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool startsWithNoCase(const std::string& s, const char* prefix) {
     size_t n = std::char_traits<char>::length(prefix);
@@ -29,15 +25,6 @@ bool startsWithNoCase(const std::string& s, const char* prefix) {
         if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
     }
     return true;
-}
-
-// Loopback never goes through a proxy, whatever the environment says; the user's own list still counts.
-std::string noProxyList() {
-    std::string list = "localhost,127.0.0.1,::1";
-    const char* env = std::getenv("no_proxy");
-    if (!env) env = std::getenv("NO_PROXY");
-    if (env && *env) list += std::string(",") + env;
-    return list;
 }
 
 }  // namespace
@@ -56,7 +43,7 @@ struct CurlTransport::Worker {
         char error[CURL_ERROR_SIZE] = {};
     };
 
-    explicit Worker(const Options& o) : options(o), noProxy(noProxyList()) {}
+    explicit Worker(const Options& o) : options(o), noProxy(curl_setup::noProxyList()) {}
 
     static size_t write(char* data, size_t size, size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
@@ -78,17 +65,11 @@ struct CurlTransport::Worker {
         CURL* e = t->easy;
         curl_easy_setopt(e, CURLOPT_URL, t->job.url.c_str());
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);  // signals and worker threads do not mix
-        curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "Duvovo/1.0");
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl_setup::applyCommonOptions(
+            e, {options.connectTimeoutMs, options.totalTimeoutMs, options.maxBodyBytes}, noProxy);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Worker::write);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
@@ -202,7 +183,7 @@ void CurlTransport::start(const std::string& url, std::function<void(Result)> do
         return;
     }
     if (!worker_) {
-        initCurlOnce();
+        curl_setup::initOnce();
         auto worker = std::make_unique<Worker>(options_);
         worker->multi = curl_multi_init();
         if (!worker->multi) {
