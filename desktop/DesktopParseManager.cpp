@@ -11,6 +11,7 @@
 #include "desktop/DesktopDelivery.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/DesktopStore.h"
+#include "desktop/GameObjectCopy.h"
 #include "desktop/HostMethodTable.h"
 #include "engine/core/Log.h"
 #include "engine/host/HostBridge.h"
@@ -195,8 +196,7 @@ void DesktopParseManager::setMember(const std::string& key, DesktopValue value, 
 }
 
 const DesktopValue* DesktopParseManager::member(const std::string& key) const {
-    auto it = fields_.find(key);
-    return it == fields_.end() ? nullptr : &it->second;
+    return game_object_copy::find(fields_, key);
 }
 
 bool DesktopParseManager::saveDirty(const char* why) {
@@ -268,38 +268,19 @@ HostValue DesktopParseManager::incrementAndSaveKey(const Args& args) {
 }
 
 HostValue DesktopParseManager::getIntValueInUserGameObject(const Args& args) {
-    int32_t v = args[1].asInt();
-    if (const DesktopValue* m = member(args[0].asString())) {
-        int32_t converted = 0;
-        if (m->toInt(converted)) v = converted;
-    }
-    return HostValue(static_cast<int>(v));
+    return game_object_copy::readInt(fields_, args);
 }
 
 HostValue DesktopParseManager::getfloatValueInUserGameObject(const Args& args) {
-    double v = args[1].asDouble();
-    if (const DesktopValue* m = member(args[0].asString())) {
-        double converted = 0;
-        if (m->toDouble(converted)) v = converted;
-    }
-    return HostValue(v);
+    return game_object_copy::readFloat(fields_, args);
 }
 
 HostValue DesktopParseManager::getBoolValueInUserGameObject(const Args& args) {
-    bool v = args[1].asBool();
-    if (const DesktopValue* m = member(args[0].asString())) {
-        bool converted = false;
-        if (m->toBool(converted)) v = converted;
-    }
-    return HostValue(v);
+    return game_object_copy::readBool(fields_, args);
 }
 
 HostValue DesktopParseManager::getStringValueInUserGameObject(const Args& args) {
-    const DesktopValue* m = member(args[0].asString());
-    // Absent: the caller's default. Present but not a text: no string, as a phone backend answers.
-    if (!m) return args[1];
-    std::string text;
-    return m->toString(text) ? HostValue(text) : HostValue::null();
+    return game_object_copy::readString(fields_, args);
 }
 
 HostValue DesktopParseManager::saveGameObjectEventually(const Args&) {
@@ -317,14 +298,7 @@ HostValue DesktopParseManager::saveUserGameObject(const Args&) {
 }
 
 std::vector<std::string> DesktopParseManager::recordLines() const {
-    std::vector<std::string> lines;
-    for (const auto& [key, value] : fields_) {
-        std::string text = value.type() == DesktopValue::Type::String ? "\"" + value.stringPart() + "\""
-                           : value.type() == DesktopValue::Type::Bool ? (value.intPart() ? "true" : "false")
-                                                                      : value.displayText();
-        lines.push_back(key + " = " + text + (dirty_.count(key) ? " (unsaved)" : ""));
-    }
-    return lines;
+    return game_object_copy::recordLines(fields_, dirty_);
 }
 
 // ---- tuning data ---------------------------------------------------------------------------------

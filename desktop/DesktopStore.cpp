@@ -726,10 +726,12 @@ bool DesktopStore::saveServerSession(const std::string& server, const std::strin
     return s.run("keeping the server sign-in");
 }
 
-int64_t DesktopStore::addToOutbox(const std::string& server, const std::string& profile,
-                                  const OutboxEntry& entry) {
-    if (!isOpen()) return 0;
-    Stmt s(db_->handle,
+namespace {
+
+// Puts `entry` at the end of the server's queue; its place there, or 0 when it could not be written.
+int64_t insertOutboxEntry(sqlite3* db, const std::string& server, const std::string& profile,
+                          const DesktopStore::OutboxEntry& entry, const char* what) {
+    Stmt s(db,
            "INSERT INTO server_outbox(server, profile, request_id, method, path, body, created) "
            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     s.bind(1, server)
@@ -739,8 +741,16 @@ int64_t DesktopStore::addToOutbox(const std::string& server, const std::string& 
         .bind(5, entry.path)
         .bind(6, entry.body)
         .bind(7, nowSeconds());
-    if (!s.run("queueing a save for the server")) return 0;
-    return sqlite3_last_insert_rowid(db_->handle);
+    if (!s.run(what)) return 0;
+    return sqlite3_last_insert_rowid(db);
+}
+
+}  // namespace
+
+int64_t DesktopStore::addToOutbox(const std::string& server, const std::string& profile,
+                                  const OutboxEntry& entry) {
+    if (!isOpen()) return 0;
+    return insertOutboxEntry(db_->handle, server, profile, entry, "queueing a save for the server");
 }
 
 std::vector<DesktopStore::OutboxEntry> DesktopStore::outbox(const std::string& server,
@@ -774,18 +784,9 @@ bool DesktopStore::replaceOutbox(const std::string& server, const std::string& p
     }
     std::vector<int64_t> seqs;
     for (const OutboxEntry& entry : entries) {
-        Stmt s(db_->handle,
-               "INSERT INTO server_outbox(server, profile, request_id, method, path, body, created) "
-               "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-        s.bind(1, server)
-            .bind(2, profile)
-            .bind(3, entry.requestId)
-            .bind(4, entry.method)
-            .bind(5, entry.path)
-            .bind(6, entry.body)
-            .bind(7, nowSeconds());
-        if (!s.run("rewriting the server queue")) return false;
-        seqs.push_back(sqlite3_last_insert_rowid(db_->handle));
+        int64_t seq = insertOutboxEntry(db_->handle, server, profile, entry, "rewriting the server queue");
+        if (seq == 0) return false;
+        seqs.push_back(seq);
     }
     if (!tx.commit()) return false;
     for (size_t i = 0; i < entries.size(); ++i) entries[i].seq = seqs[i];

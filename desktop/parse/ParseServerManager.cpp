@@ -14,6 +14,7 @@
 #include "desktop/DesktopDelivery.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/DesktopParseManager.h"
+#include "desktop/GameObjectCopy.h"
 #include "desktop/HostMethodTable.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
@@ -579,8 +580,7 @@ void ParseServerManager::setMember(const std::string& key, DesktopValue value, c
 }
 
 const DesktopValue* ParseServerManager::member(const std::string& key) const {
-    auto it = fields_.find(key);
-    return it == fields_.end() ? nullptr : &it->second;
+    return game_object_copy::find(fields_, key);
 }
 
 HostValue ParseServerManager::saveIntValueInUserGameObject(const Args& args) {
@@ -628,38 +628,19 @@ HostValue ParseServerManager::incrementAndSaveKey(const Args& args) {
 }
 
 HostValue ParseServerManager::getIntValueInUserGameObject(const Args& args) {
-    int32_t v = args[1].asInt();
-    if (const DesktopValue* m = member(args[0].asString())) {
-        int32_t converted = 0;
-        if (m->toInt(converted)) v = converted;
-    }
-    return HostValue(static_cast<int>(v));
+    return game_object_copy::readInt(fields_, args);
 }
 
 HostValue ParseServerManager::getfloatValueInUserGameObject(const Args& args) {
-    double v = args[1].asDouble();
-    if (const DesktopValue* m = member(args[0].asString())) {
-        double converted = 0;
-        if (m->toDouble(converted)) v = converted;
-    }
-    return HostValue(v);
+    return game_object_copy::readFloat(fields_, args);
 }
 
 HostValue ParseServerManager::getBoolValueInUserGameObject(const Args& args) {
-    bool v = args[1].asBool();
-    if (const DesktopValue* m = member(args[0].asString())) {
-        bool converted = false;
-        if (m->toBool(converted)) v = converted;
-    }
-    return HostValue(v);
+    return game_object_copy::readBool(fields_, args);
 }
 
 HostValue ParseServerManager::getStringValueInUserGameObject(const Args& args) {
-    const DesktopValue* m = member(args[0].asString());
-    // Absent: the caller's default. Present but not a text: no string, as a phone backend answers.
-    if (!m) return args[1];
-    std::string text;
-    return m->toString(text) ? HostValue(text) : HostValue::null();
+    return game_object_copy::readString(fields_, args);
 }
 
 HostValue ParseServerManager::saveGameObjectEventually(const Args&) {
@@ -686,14 +667,7 @@ HostValue ParseServerManager::saveUserGameObject(const Args&) {
 }
 
 std::vector<std::string> ParseServerManager::recordLines() const {
-    std::vector<std::string> lines;
-    for (const auto& [key, value] : fields_) {
-        std::string text = value.type() == DesktopValue::Type::String ? "\"" + value.stringPart() + "\""
-                           : value.type() == DesktopValue::Type::Bool ? (value.intPart() ? "true" : "false")
-                                                                      : value.displayText();
-        lines.push_back(key + " = " + text + (dirty_.count(key) ? " (unsaved)" : ""));
-    }
-    return lines;
+    return game_object_copy::recordLines(fields_, dirty_);
 }
 
 // ---- the outbox ----------------------------------------------------------------------------------

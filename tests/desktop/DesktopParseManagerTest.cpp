@@ -33,30 +33,14 @@ using engine::HostValue;
 using Outcome = DesktopOptions::Outcome;
 using Service = DesktopOptions::Service;
 
-ParseHelper* parse() {
-    return ParseHelper::getInstance();
-}
-ParseAdapterJni* jni() {
-    return ParseAdapter::getInstance()->getParseJNIInstance();
-}
+using desktoptest::jni;
+using desktoptest::kBad;
+using desktoptest::kOk;
+using desktoptest::parse;
 
-const auto kOk = callfunc_selector(Asker::onSuccess);
-const auto kBad = callfunc_selector(Asker::onFailure);
-
-class DesktopParseManagerTest : public ::testing::Test {
+class DesktopParseManagerTest : public desktoptest::BackendHostTest {
 protected:
-    DesktopParseManagerTest() {
-        // The harness starts with an empty bridge: the game's natives go on first, as at start-up.
-        ParseAdapterJni::registerNativeCallbacks();
-        jni()->clearPendingForTests();
-        asker_ = new Asker();
-        start();
-    }
-    ~DesktopParseManagerTest() override {
-        host_.reset();
-        jni()->clearPendingForTests();
-        asker_->release();
-    }
+    DesktopParseManagerTest() { start(); }
 
     // A run of the program: a host over the record in the writable directory.
     void start(const std::string& profile = DesktopOptions::kDefaultProfile) {
@@ -83,10 +67,6 @@ protected:
 
     DesktopParseManager& manager() { return host_->parseManager(); }
     DesktopOptions& options() { return host_->options(); }
-
-    engine::testing::TestApp app_;
-    Asker* asker_ = nullptr;
-    std::unique_ptr<DesktopHost> host_;
 };
 
 TEST_F(DesktopParseManagerTest, EveryBackendMethodTheGameCallsIsThereUnderItsExactSignature) {

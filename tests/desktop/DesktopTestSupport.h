@@ -14,11 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "Online/ParseAdapter.h"
+#include "Online/ParseAdapterJni.h"
+#include "Online/ParseHelper.h"
+#include "desktop/DesktopHost.h"
 #include "desktop/DesktopParseManager.h"
+#include "engine/core/Callback.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/HostValue.h"
+#include "engine/testing/TestApp.h"
 
 namespace desktoptest {
 
@@ -31,6 +37,39 @@ public:
     int successes = 0;
     int failures = 0;
     std::vector<bool> results;
+};
+
+/// The game's backend layer and the natives its host answers through.
+inline ParseHelper* parse() {
+    return ParseHelper::getInstance();
+}
+inline ParseAdapterJni* jni() {
+    return ParseAdapter::getInstance()->getParseJNIInstance();
+}
+
+/// What an Asker is told on success and on failure.
+inline const auto kOk = callfunc_selector(Asker::onSuccess);
+inline const auto kBad = callfunc_selector(Asker::onFailure);
+
+/// A test of a backend host: the frame loop, the game's natives on the bridge (the harness starts
+/// with an empty one; they go on first, as at start-up), a screen asking, and the host, which the
+/// test makes and which goes before the natives' queue is emptied.
+class BackendHostTest : public ::testing::Test {
+protected:
+    BackendHostTest() {
+        ParseAdapterJni::registerNativeCallbacks();
+        jni()->clearPendingForTests();
+        asker_ = new Asker();
+    }
+    ~BackendHostTest() override {
+        host_.reset();
+        jni()->clearPendingForTests();
+        asker_->release();
+    }
+
+    engine::testing::TestApp app_;
+    Asker* asker_ = nullptr;
+    std::unique_ptr<DesktopHost> host_;
 };
 
 /// Stands in for the game's natives: every call lands in `calls[name]`.

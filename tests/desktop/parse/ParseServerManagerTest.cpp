@@ -46,32 +46,19 @@ constexpr const char* kRoot = "http://game.test/parse";
 constexpr const char* kAppId = "app-id-7781";
 constexpr const char* kClientKey = "client-key-3392";
 
-ParseHelper* parse() {
-    return ParseHelper::getInstance();
-}
-ParseAdapterJni* jni() {
-    return ParseAdapter::getInstance()->getParseJNIInstance();
-}
+using desktoptest::jni;
+using desktoptest::kBad;
+using desktoptest::kOk;
+using desktoptest::parse;
 
-const auto kOk = callfunc_selector(Asker::onSuccess);
-const auto kBad = callfunc_selector(Asker::onFailure);
-
-class ParseServerManagerTest : public ::testing::Test {
+class ParseServerManagerTest : public desktoptest::BackendHostTest {
 protected:
     ParseServerManagerTest() {
-        ParseAdapterJni::registerNativeCallbacks();
-        jni()->clearPendingForTests();
-        asker_ = new Asker();
         server_->applicationId = kAppId;
         for (const char* section :
              {"InApp", "Enemy", "BossRewards", "Weapon", "World", "PowerUps", "GameUtils"})
             server_->configParams["tuningTexts"].append(std::string("{\"") + section + "\": {}}");
         start();
-    }
-    ~ParseServerManagerTest() override {
-        host_.reset();
-        jni()->clearPendingForTests();
-        asker_->release();
     }
 
     void start(const std::string& profile = DesktopOptions::kDefaultProfile) {
@@ -111,10 +98,7 @@ protected:
         return o ? *o : kNone;
     }
 
-    engine::testing::TestApp app_;
     std::shared_ptr<FakeGameServer> server_ = std::make_shared<FakeGameServer>(kRoot);
-    Asker* asker_ = nullptr;
-    std::unique_ptr<DesktopHost> host_;
 };
 
 TEST_F(ParseServerManagerTest, TheServerBackendAnswersEveryMethodTheLocalHostAnswers) {
