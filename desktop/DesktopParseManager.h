@@ -36,11 +36,11 @@ class DesktopStore;
 class DesktopParseManager final : public DesktopBackendHost {
 public:
     /// \brief The host class the game looks its methods up in.
-    static constexpr const char* kClassName = "ParseManager";
+    static constexpr const char* kClassName = parse_manager::kClassName;
     /// \brief The game object's class when the game has not named one yet.
-    static constexpr const char* kDefaultGameObjectClass = "Lumerith";
+    static constexpr const char* kDefaultGameObjectClass = parse_manager::kDefaultGameObjectClass;
     /// \brief Rows a leaderboard answer holds at most.
-    static constexpr int kBoardLimit = 100;
+    static constexpr int kBoardLimit = parse_manager::kBoardLimit;
     /// \brief Number of tuning texts in a delivery, and the slot of the "GameUtils" section.
     static constexpr int kTuningSlots = 7;
     static constexpr int kGameUtilsSlot = 6;

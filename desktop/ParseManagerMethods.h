@@ -10,6 +10,13 @@
 
 namespace parse_manager {
 
+// The host class the game looks its backend methods up in.
+constexpr const char* kClassName = "ParseManager";
+// The game object's class when the game has not named one yet.
+constexpr const char* kDefaultGameObjectClass = "Lumerith";
+// Rows a leaderboard answer holds at most.
+constexpr int kBoardLimit = 100;
+
 // The game's natives a backend host answers through, spelled once.
 constexpr const char* kGameDataNative = "ParseManager.gameDataCallBack";
 constexpr const char* kAnonymousUserNative = "ParseManager.enableAutomaticAnonymousUserCallBack";

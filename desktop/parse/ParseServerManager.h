@@ -51,11 +51,11 @@ class DesktopOptions;
 class ParseServerManager final : public DesktopBackendHost {
 public:
     /// \brief The host class the game looks its methods up in.
-    static constexpr const char* kClassName = "ParseManager";
+    static constexpr const char* kClassName = parse_manager::kClassName;
     /// \brief The game object's class when the game has not named one yet.
-    static constexpr const char* kDefaultGameObjectClass = "Lumerith";
+    static constexpr const char* kDefaultGameObjectClass = parse_manager::kDefaultGameObjectClass;
     /// \brief Rows a leaderboard answer holds at most.
-    static constexpr int kBoardLimit = 100;
+    static constexpr int kBoardLimit = parse_manager::kBoardLimit;
     /// \brief Members of the player's object that the host keeps for itself.
     static constexpr const char* kOwnerKey = "owner";
     static constexpr const char* kPlayerNameKey = "displayName";

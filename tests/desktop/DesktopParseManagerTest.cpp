@@ -43,16 +43,11 @@ protected:
     DesktopParseManagerTest() { start(); }
 
     // A run of the program: a host over the record in the writable directory.
-    void start(const std::string& profile = DesktopOptions::kDefaultProfile) {
+    void start(const std::string& profile = DesktopOptions::kDefaultProfile) override {
         DesktopOptions options;
         options.setProfile(profile);
         host_ = std::make_unique<DesktopHost>(options);
         host_->install();
-    }
-    // Quitting and starting again on the same record.
-    void restart(const std::string& profile = DesktopOptions::kDefaultProfile) {
-        host_.reset();
-        start(profile);
     }
 
     // The loading scene's backend steps, each answered before the next starts.

@@ -67,6 +67,14 @@ protected:
         asker_->release();
     }
 
+    /// \brief A run of the program: makes `host_` and puts it on the bridge.
+    virtual void start(const std::string& profile) = 0;
+    /// \brief Quitting and starting again on the same record.
+    void restart(const std::string& profile = DesktopOptions::kDefaultProfile) {
+        host_.reset();
+        start(profile);
+    }
+
     engine::testing::TestApp app_;
     Asker* asker_ = nullptr;
     std::unique_ptr<DesktopHost> host_;

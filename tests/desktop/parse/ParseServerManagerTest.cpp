@@ -61,7 +61,7 @@ protected:
         start();
     }
 
-    void start(const std::string& profile = DesktopOptions::kDefaultProfile) {
+    void start(const std::string& profile = DesktopOptions::kDefaultProfile) override {
         DesktopOptions options;
         options.loadConfigText(std::string(R"({"backend": "parse", "server": ")") + kRoot +
                                    R"(", "secrets": {"parseApplicationId": ")" + kAppId +
@@ -71,10 +71,6 @@ protected:
         host_ = std::make_unique<DesktopHost>(
             options, std::make_unique<desktoptest::FakeGameServerTransport>(server_));
         host_->install();
-    }
-    void restart(const std::string& profile = DesktopOptions::kDefaultProfile) {
-        host_.reset();
-        start(profile);
     }
     // The loading scene's backend steps, each answered before the next starts.
     void signInAndLoad() {
