@@ -224,7 +224,9 @@ function watch(settings, count) {
       if (!message || !message.ready) return;
       worker.started = true;
       ready += 1;
-      if (first && ready === 1) for (let i = 1; i < count; ++i) fork(false);
+      // One at a time: each process creates the server's database functions as it starts, and
+      // PostgreSQL refuses two sessions replacing the same function at once.
+      if (!stopping && Object.keys(cluster.workers).length < count) fork(false);
       if (ready === count) {
         process.stdout.write(
           `backend: Parse Server listening on http://${settings.host}:${settings.port}${mountPath} (${count} processes)\n`
