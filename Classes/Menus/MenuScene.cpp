@@ -367,20 +367,10 @@ void MenuScene::worldUnlockCallBack() {
 // ---- HUD ----------------------------------------------------------------------------------------------
 
 void MenuScene::initHUD() {
-    HUD* hud = HUD::getInstance();
-    hud_ = hud;
-    if (!hud) return;
-    const float visibleHeight = engine::Director::getInstance()->getVisibleSize().height;
-    hud->setHUDType(kHUDTypeMainMenu);
-    hud->setAnchorPoint(engine::Vec2(0, 1));
-    hud->setPosition(0, visibleHeight - static_cast<float>(hud->getHUDHeight()));
-    hud->backPauseBtnCallbackFunc(this, callfunc_selector(MenuScene::hudCallbackFunction));
-    hud->moveToParent(this, kHudZ);
-    hud->scheduleUpdates();
-    const UserData* user = UserData::getInstance();
-    hud->setLivesLeft(user->getLivesCount());
-    hud->setCoinsVal(user->getCoinCount());
-    hud->setCurrentLevel(user->getCurrentLevel());
+    hud_ = HUD::getInstance();
+    if (hud_)
+        hud_->showOnMenuScreen(this, kHUDTypeMainMenu, kHudZ,
+                               callfunc_selector(MenuScene::hudCallbackFunction));
 }
 
 void MenuScene::onExit() {

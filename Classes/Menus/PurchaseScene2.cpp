@@ -402,20 +402,10 @@ void PurchaseScene2::initStoreTabs() {
 // ---- HUD ----------------------------------------------------------------------------------------------
 
 void PurchaseScene2::initHUD() {
-    HUD* hud = HUD::getInstance();
-    hud_ = hud;
-    if (!hud) return;
-    const float visibleHeight = engine::Director::getInstance()->getVisibleSize().height;
-    hud->setHUDType(kHUDTypeItemStore);
-    hud->setAnchorPoint(engine::Vec2(0, 1));
-    hud->setPosition(0, visibleHeight - static_cast<float>(hud->getHUDHeight()));
-    hud->backPauseBtnCallbackFunc(this, callfunc_selector(PurchaseScene2::hudCallbackFunction));
-    hud->moveToParent(this, kHudZ);
-    hud->scheduleUpdates();
-    const UserData* user = UserData::getInstance();
-    hud->setLivesLeft(user->getLivesCount());
-    hud->setCoinsVal(user->getCoinCount());
-    hud->setCurrentLevel(user->getCurrentLevel());
+    hud_ = HUD::getInstance();
+    if (hud_)
+        hud_->showOnMenuScreen(this, kHUDTypeItemStore, kHudZ,
+                               callfunc_selector(PurchaseScene2::hudCallbackFunction));
 }
 
 // ---- tabs and buttons ---------------------------------------------------------------------------------
@@ -526,6 +516,13 @@ void PurchaseScene2::purchaseCompleteSpecialItemAtIndex(int index) {
 void PurchaseScene2::buyCrate(const PurchasePack& pack, int crateKind, bool special) {
     UserData* user = UserData::getInstance();
     const int price = coinPrice(pack);
+    if (price < 1) {
+        // The tuning data's fault (it is reported as such): a crate for nothing, or one that pays coins
+        // to take, is not sold.
+        ENGINE_LOG_ERROR("PurchaseScene2: \"%s\" costs %d coins; a crate is sold for one coin or more",
+                         engine::logSafe(pack.getPackName()).c_str(), price);
+        return;
+    }
     if (price > user->getCoinCount()) return;
     // The price is taken before the crate is granted, so the one save that grant makes carries both:
     // a game killed right after never keeps the coins with the crate.

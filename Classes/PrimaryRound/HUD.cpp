@@ -129,6 +129,24 @@ void HUD::detachFrom(engine::Node* parent) {
     removeFromParentAndCleanup(false);
 }
 
+void HUD::showOnMenuScreen(engine::Node* screen, HUDType type, int zOrder, engine::SEL_CallFunc selector) {
+    if (!screen) {
+        ENGINE_LOG_ERROR("HUD: showOnMenuScreen with no screen refused");
+        return;
+    }
+    const float visibleHeight = engine::Director::getInstance()->getVisibleSize().height;
+    setHUDType(type);
+    setAnchorPoint(engine::Vec2(0, 1));
+    setPosition(0, visibleHeight - static_cast<float>(getHUDHeight()));
+    backPauseBtnCallbackFunc(screen, selector);
+    moveToParent(screen, zOrder);
+    scheduleUpdates();
+    const UserData* user = UserData::getInstance();
+    setLivesLeft(user->getLivesCount());
+    setCoinsVal(user->getCoinCount());
+    setCurrentLevel(user->getCurrentLevel());
+}
+
 void HUD::onEnter() {
     // A scene that removed the HUD with cleanup took its touch listener with it; take it back.
     registerTouchListener();

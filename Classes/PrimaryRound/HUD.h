@@ -61,6 +61,10 @@ public:
     /// \brief Takes the HUD off `parent` only when it is still there, so a scene on its way out never
     /// pulls the HUD out of the scene that already took it.
     void detachFrom(engine::Node* parent);
+    /// \brief All a menu screen (the main menu, the item store) does to take the strip: `type`'s button
+    /// calling `selector` on `screen`, the strip's top-left corner at the top of the screen, added at
+    /// `zOrder`, stepping, and showing the record's lives, coins and level at once.
+    void showOnMenuScreen(engine::Node* screen, HUDType type, int zOrder, engine::SEL_CallFunc selector);
 
     /// \brief Shows `level` on the level label and remembers it as shown.
     void setCurrentLevel(int level);

@@ -87,7 +87,8 @@ private:
             const int price = static_cast<int>(crates[k].getPackPrice());
             engine::ui::Button* buy =
                 store.getBuyButton(PurchaseScene2::buyButtonName(PurchaseScene2::kItemButtonPrefix, k + 1));
-            if (price > coins || !buy || !Finger::shownInTree(buy) || !inView(list, buy)) continue;
+            // The store sells no crate priced below one coin.
+            if (price < 1 || price > coins || !buy || !Finger::shownInTree(buy) || !inView(list, buy)) continue;
             if (chosen < 0 || price < static_cast<int>(crates[chosen].getPackPrice())) chosen = k;
         }
         if (chosen < 0) {

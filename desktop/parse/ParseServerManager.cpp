@@ -4,6 +4,9 @@
 
 #include "desktop/parse/ParseServerManager.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -217,6 +220,14 @@ ParseServerManager::~ParseServerManager() {
 void ParseServerManager::registerOnBridge() {
     unregisterFromBridge();
     class_ = host_table::install(this, kClassName, methods());
+    // The record is about to keep a session token: only the player's own account may read it.
+    if (store_.isPersistent()) {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            const std::string file = store_.path() + suffix;
+            if (::chmod(file.c_str(), S_IRUSR | S_IWUSR) != 0 && errno != ENOENT)
+                ENGINE_LOG_WARN("game server: cannot make %s private to this account", file.c_str());
+        }
+    }
     // The saves an earlier run left are sent once the device is signed in again.
     outbox_.clear();
     if (store_.loadServerSession(serverKey(), options_.profile(), session_)) {

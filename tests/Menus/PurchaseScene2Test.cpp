@@ -47,6 +47,8 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "support/AnalyticsEvents.h"
+#include "support/CaseName.h"
+#include "support/LogCapture.h"
 #include "support/ScreenLook.h"
 #include "support/ScriptedBackend.h"
 
@@ -160,10 +162,7 @@ protected:
     }
     template <typename T>
     std::vector<T*> popups() const {
-        std::vector<T*> found;
-        for (engine::Node* child : store_->getChildren())
-            if (auto* t = dynamic_cast<T*>(child)) found.push_back(t);
-        return found;
+        return test_support::childrenOfType<T>(store_.get());
     }
     static void answerPurchase(const std::string& how, const std::string& product) {
         engine::HostBridge* bridge = engine::HostBridge::getInstance();
@@ -356,7 +355,37 @@ INSTANTIATE_TEST_SUITE_P(
                       CrateCase{"SpecialExactly", "buySpecialItem1", 7, -1, 0, false},
                       CrateCase{"GoldOneCoinShort", "buyItem3", 2, 2, 1, true},
                       CrateCase{"SpecialOneCoinShort", "buySpecialItem1", 7, -1, 1, false}),
-    [](const ::testing::TestParamInfo<CrateCase>& info) { return std::string(info.param.name); });
+    test_support::NamedBy<&CrateCase::name>());
+
+TEST_F(PurchaseScene2Test, ACratePricedBelowOneCoinIsNotSold) {
+    // Tuning data gone wrong: a crate for nothing, one that would pay to be taken, and such a special.
+    IAPHelper::getInstance()->clearForTests(true);
+    IAPHelper::getInstance()->initInAppDataFromGameDataJsonValue(parse(R"({"iap_store": [], "coin_store": [
+        {"PackName": "Free Crate", "Description": "", "PackPrice": 0, "rewardJSON": {"gold": 5}},
+        {"PackName": "Paying Crate", "Description": "", "PackPrice": -500, "rewardJSON": {"copper": 5}},
+        {"PackName": "Paying Special", "Description": "", "PackPrice": -1000, "rewardJSON": {"silver": 5}}]})"));
+    UserData* user = UserData::getInstance();
+    user->setCoinCount(100);
+    ASSERT_NE(openStore(), nullptr);
+    ASSERT_EQ(store_->getItems().size(), 2u);
+    ASSERT_EQ(store_->getSpecialOffers().size(), 1u);
+    test_support::LogCapture log(engine::LogLevel::Error);
+    events_.clear();
+    const size_t writes = backend_.parse().calls("saveIntValueInUserGameObject").size();
+    for (const char* name : {"buyItem1", "buyItem2", "buySpecialItem1"}) {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "buyItem2") revealItem(2);
+        press(button(name));
+        EXPECT_EQ(user->getCoinCount(), 100);
+        EXPECT_EQ(user->getNumGoldMateria() + user->getNumCopperMateria() + user->getNumSilverMateria(), 0);
+        EXPECT_TRUE(popups<CratePurchaseSuccessPopup>().empty());
+        EXPECT_TRUE(popups<CoinSaleScene>().empty());
+    }
+    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(backend_.parse().calls("saveIntValueInUserGameObject").size(), writes)
+        << "nothing changed, nothing written";
+    EXPECT_TRUE(log.contains("\"Paying Crate\" costs -500 coins")) << log.all();
+}
 
 TEST_F(PurchaseScene2Test, TheStonesShownInARowAreTheStonesItGrantsEveryTimeThisVisit) {
     UserData::getInstance()->setCoinCount(9000);

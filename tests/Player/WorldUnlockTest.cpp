@@ -114,9 +114,7 @@ protected:
     }
     // The coin shop's offer laid over `screen`, or null.
     static CoinSaleScene* offerOn(engine::Node* screen) {
-        for (engine::Node* child : screen->getChildren())
-            if (auto* offer = dynamic_cast<CoinSaleScene*>(child)) return offer;
-        return nullptr;
+        return test_support::childOfType<CoinSaleScene>(screen);
     }
     std::string savedWorlds() {
         std::string last;

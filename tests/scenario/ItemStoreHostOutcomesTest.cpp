@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <ostream>
 #include <string>
 
 #include "Menus/CommonPopup.h"
@@ -14,25 +12,17 @@
 #include "Menus/MenuScene.h"
 #include "Menus/ModalPopup.h"
 #include "Menus/PurchaseScene2.h"
-#include "Objectives/TutorialManager.h"
-#include "Online/ParseAdapter.h"
-#include "Online/ParseAdapterJni.h"
 #include "Player/UserData.h"
 #include "PrimaryRound/HUD.h"
 #include "Quest/QuestTestSupport.h"
 #include "RewardsAndPacks/ChartboostHelper.h"
 #include "RewardsAndPacks/IAPHelper.h"
-#include "Shell/AppDelegate.h"
-#include "desktop/DesktopHost.h"
 #include "desktop/DesktopParseManager.h"
-#include "desktop/DesktopTestSupport.h"
 #include "desktop/DesktopValue.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/TransitionFade.h"
-#include "engine/storage/StoredSettings.h"
 #include "engine/testing/RecordingAlerts.h"
-#include "engine/testing/TestApp.h"
 #include "engine/ui/Button.h"
+#include "support/CaseName.h"
+#include "support/HostScenario.h"
 #include "support/ScreenLook.h"
 
 namespace {
@@ -40,30 +30,14 @@ namespace {
 using Outcome = DesktopOptions::Outcome;
 using Service = DesktopOptions::Service;
 using test_support::centreOf;
+using test_support::HostCase;
 
-constexpr int kPatienceFrames = 60 * 30;
 constexpr int kSlowFrames = 120;
 constexpr int kStartCoins = 1000;
 // The shipped tuning data's first crate and first coin pack.
 constexpr int kCopperCratePrice = 400;
 constexpr int kCopperCrateCopper = 10;
 constexpr int kPouchCoins = 1000;
-
-struct HostCase {
-    const char* name;
-    Outcome outcome;
-    int delayFrames;
-    bool answered;  // the host answers at all
-    bool paid;      // and the answer pays
-};
-
-void PrintTo(const HostCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-std::string caseName(const ::testing::TestParamInfo<HostCase>& info) {
-    return info.param.name;
-}
 
 // "Unavailable" is what the desktop flags call a service that answers that it failed.
 const HostCase kBillingCases[] = {
@@ -77,93 +51,38 @@ const HostCase kVideoCases[] = {
     {"Slow", Outcome::Success, kSlowFrames, true, true},
 };
 
-class ItemStoreHostOutcomesTest : public ::testing::TestWithParam<HostCase> {
+class ItemStoreHostOutcomesTest : public test_support::HostScenarioTest<HostCase> {
 protected:
     ItemStoreHostOutcomesTest() {
-        HUD::destroyInstanceForTests();
         quest_test::clearQuestCatalogues();
         IAPHelper::getInstance()->clearForTests(false);
-        ParseAdapterJni::registerNativeCallbacks();
-        ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
-        options_.setTuningDir(desktoptest::shippedTuningDir());
-        // A player who has played before: welcomed once, every tutorial seen.
-        engine::StoredSettings::getInstance()->setBoolForKey(MenuScene::kWelcomeFlagKey, true);
-        for (int id = 0; id < kTutorialCount; ++id)
-            TutorialManager::getInstance()->setTutorialAsShown(static_cast<TutorialID>(id));
     }
-    ~ItemStoreHostOutcomesTest() override {
-        if (host_) host_->uninstall();
-        IAPHelper::getInstance()->clearForTests(true);
-        ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
-        HUD::destroyInstanceForTests();
-    }
+    ~ItemStoreHostOutcomesTest() override { IAPHelper::getInstance()->clearForTests(true); }
 
     // The program's start with `service` answering as the case says, up to the main menu, and the
     // menu's store button.
     PurchaseScene2* openStore(Service service) {
-        DesktopOptions::Plan plan;
-        plan.outcome = GetParam().outcome;
-        plan.delayFrames = GetParam().delayFrames;
-        options_.setPlan(service, plan);
-        host_ = std::make_unique<DesktopHost>(options_);
-        host_->install();
-        host_->parseManager().setNewObjectFields(
-            {{"CoinCount", DesktopValue::ofInt(kStartCoins)}, {"NumCopperMateria", DesktopValue::ofInt(0)}});
-        if (!delegate_.applicationDidFinishLaunching()) return nullptr;
+        if (!launch(service, GetParam().outcome, GetParam().delayFrames,
+                    {{"CoinCount", DesktopValue::ofInt(kStartCoins)},
+                     {"NumCopperMateria", DesktopValue::ofInt(0)}}))
+            return nullptr;
         MenuScene* menu = settledMenu();
         if (!menu) return nullptr;
         app_.stepSeconds(1.0);
         app_.tap(centreOf(menu->getPurchaseButton()));
-        PurchaseScene2* store = nullptr;
-        stepUntil([&] {
-            engine::Scene* shown = settledScene();
-            store = shown && !shown->getChildren().empty()
-                        ? dynamic_cast<PurchaseScene2*>(shown->getChildren().front())
-                        : nullptr;
-            return store != nullptr;
-        });
+        PurchaseScene2* store = waitForScreen<PurchaseScene2>();
         app_.stepFrames(5);
         return store;
     }
 
     MenuScene* settledMenu() {
-        MenuScene* menu = nullptr;
-        stepUntil([&] {
-            engine::Scene* shown = settledScene();
-            menu = shown && !shown->getChildren().empty()
-                       ? dynamic_cast<MenuScene*>(shown->getChildren().front())
-                       : nullptr;
-            return menu && menu->getIslandButton(0) && !ModalPopup::getShown();
-        });
-        return menu;
-    }
-
-    engine::Scene* settledScene() const {
-        engine::Scene* shown = engine::Director::getInstance()->getRunningScene();
-        return dynamic_cast<engine::TransitionFade*>(shown) ? nullptr : shown;
-    }
-
-    template <typename Pred>
-    bool stepUntil(Pred done) {
-        for (int i = 0; i < kPatienceFrames; ++i) {
-            if (done()) return true;
-            app_.stepFrames(1);
-        }
-        return done();
+        return waitForScreen<MenuScene>(
+            [](MenuScene* menu) { return menu->getIslandButton(0) && !ModalPopup::getShown(); });
     }
 
     template <typename T>
     T* popupOn(PurchaseScene2* store) const {
-        for (engine::Node* child : store->getChildren())
-            if (auto* t = dynamic_cast<T*>(child)) return t;
-        return nullptr;
-    }
-
-    int storedInt(const std::string& key) const {
-        int32_t value = -1;
-        const auto& fields = host_->parseManager().gameObjectFields();
-        if (auto it = fields.find(key); it != fields.end()) it->second.toInt(value);
-        return value;
+        return test_support::childOfType<T>(store);
     }
 
     // The HUD's back button, and the menu it leads to.
@@ -171,11 +90,6 @@ protected:
         app_.tap(centreOf(HUD::getInstance()->getBackButton()));
         return settledMenu();
     }
-
-    engine::testing::TestApp app_;
-    DesktopOptions options_;
-    std::unique_ptr<DesktopHost> host_;
-    AppDelegate delegate_;
 };
 
 // ---- menu → store → a crate and a coin pack → back -------------------------------------------------
@@ -244,7 +158,8 @@ TEST_P(ItemStoreBillingTest, ACrateForCoinsThenACoinPackPaidOnlyWhenTheServiceSa
     EXPECT_TRUE(app_.missingResources().empty()) << app_.missingResources().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, ItemStoreBillingTest, ::testing::ValuesIn(kBillingCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Outcomes, ItemStoreBillingTest, ::testing::ValuesIn(kBillingCases),
+                         test_support::NamedBy<&HostCase::name>());
 
 // ---- the video offer --------------------------------------------------------------------------------
 
@@ -271,6 +186,7 @@ TEST_P(ItemStoreVideoTest, TheVideoPaysItsCoinsOnlyWhenOneWasWatched) {
     EXPECT_EQ(storedInt("CoinCount"), kStartCoins + paid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, ItemStoreVideoTest, ::testing::ValuesIn(kVideoCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Outcomes, ItemStoreVideoTest, ::testing::ValuesIn(kVideoCases),
+                         test_support::NamedBy<&HostCase::name>());
 
 }  // namespace

@@ -5,36 +5,24 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <ostream>
 #include <string>
 
 #include "Menus/MenuScene.h"
 #include "Menus/PauseScreen.h"
 #include "Menus/PowerupPurchase.h"
-#include "Objectives/Tutorial.h"
-#include "Objectives/TutorialManager.h"
 #include "Online/FacebookHelper.h"
-#include "Online/ParseAdapter.h"
-#include "Online/ParseAdapterJni.h"
 #include "Player/UserData.h"
 #include "PrimaryRound/Board.h"
 #include "PrimaryRound/GameTimer.h"
 #include "PrimaryRound/GameplayScene.h"
 #include "PrimaryRound/HUD.h"
 #include "RewardsAndPacks/ChartboostHelper.h"
-#include "Shell/AppDelegate.h"
-#include "desktop/DesktopHost.h"
 #include "desktop/DesktopParseManager.h"
-#include "desktop/DesktopTestSupport.h"
-#include "desktop/DesktopValue.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/TransitionFade.h"
-#include "engine/storage/StoredSettings.h"
 #include "engine/testing/RecordingAlerts.h"
-#include "engine/testing/TestApp.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "support/CaseName.h"
+#include "support/HostScenario.h"
 #include "support/ScreenLook.h"
 
 namespace {
@@ -42,24 +30,9 @@ namespace {
 using Outcome = DesktopOptions::Outcome;
 using Service = DesktopOptions::Service;
 using test_support::centreOf;
+using test_support::HostCase;
 
-constexpr int kPatienceFrames = 60 * 30;
 constexpr int kSlowFrames = 120;
-
-struct HostCase {
-    const char* name;
-    Outcome outcome;
-    int delayFrames;
-    bool answered;  // the host answers at all
-    bool paid;      // and the answer pays
-};
-
-// Printed by name, in test listings and failures.
-void PrintTo(const HostCase& c, std::ostream* out) { *out << c.name; }
-
-std::string caseName(const ::testing::TestParamInfo<HostCase>& info) {
-    return info.param.name;
-}
 
 const HostCase kCases[] = {
     {"Success", Outcome::Success, 1, true, true},        {"Failure", Outcome::Failure, 1, true, false},
@@ -67,43 +40,13 @@ const HostCase kCases[] = {
     {"Slow", Outcome::Success, kSlowFrames, true, true},
 };
 
-class RoundScreensHostOutcomesTest : public ::testing::TestWithParam<HostCase> {
+class RoundScreensHostOutcomesTest : public test_support::HostScenarioTest<HostCase> {
 protected:
-    RoundScreensHostOutcomesTest() {
-        HUD::destroyInstanceForTests();
-        ParseAdapterJni::registerNativeCallbacks();
-        ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
-        options_.setTuningDir(desktoptest::shippedTuningDir());
-        // A player who has played before: welcomed once, every tutorial seen, so the round opens with
-        // the power-up screen and nothing else comes in the way.
-        engine::StoredSettings::getInstance()->setBoolForKey(MenuScene::kWelcomeFlagKey, true);
-        for (int id = 0; id < kTutorialCount; ++id)
-            TutorialManager::getInstance()->setTutorialAsShown(static_cast<TutorialID>(id));
-    }
-    ~RoundScreensHostOutcomesTest() override {
-        if (host_) host_->uninstall();
-        ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
-        HUD::destroyInstanceForTests();
-    }
-
     // The program's start with `service` answering as the case says: splash, loading, the main menu,
     // and the first island's round, which opens with the power-up screen.
     GameplayScene* startRound(Service service) {
-        DesktopOptions::Plan plan;
-        plan.outcome = GetParam().outcome;
-        plan.delayFrames = GetParam().delayFrames;
-        options_.setPlan(service, plan);
-        host_ = std::make_unique<DesktopHost>(options_);
-        host_->install();
-        if (!delegate_.applicationDidFinishLaunching()) return nullptr;
-        MenuScene* menu = nullptr;
-        stepUntil([&] {
-            engine::Scene* shown = settledScene();
-            menu = shown && !shown->getChildren().empty()
-                       ? dynamic_cast<MenuScene*>(shown->getChildren().front())
-                       : nullptr;
-            return menu && menu->getIslandButton(0);
-        });
+        if (!launch(service, GetParam().outcome, GetParam().delayFrames)) return nullptr;
+        MenuScene* menu = waitForScreen<MenuScene>([](MenuScene* m) { return m->getIslandButton(0); });
         if (!menu) return nullptr;
         app_.stepSeconds(1.0);
         app_.tap(centreOf(menu->getIslandButton(0)));
@@ -114,32 +57,6 @@ protected:
         });
         return round;
     }
-
-    engine::Scene* settledScene() const {
-        engine::Scene* shown = engine::Director::getInstance()->getRunningScene();
-        return dynamic_cast<engine::TransitionFade*>(shown) ? nullptr : shown;
-    }
-
-    template <typename Pred>
-    bool stepUntil(Pred done) {
-        for (int i = 0; i < kPatienceFrames; ++i) {
-            if (done()) return true;
-            app_.stepFrames(1);
-        }
-        return done();
-    }
-
-    int storedInt(const std::string& key) const {
-        int32_t value = -1;
-        const auto& fields = host_->parseManager().gameObjectFields();
-        if (auto it = fields.find(key); it != fields.end()) it->second.toInt(value);
-        return value;
-    }
-
-    engine::testing::TestApp app_;
-    DesktopOptions options_;
-    std::unique_ptr<DesktopHost> host_;
-    AppDelegate delegate_;
 };
 
 // ---- the power-up screen's video ----------------------------------------------------------------
@@ -183,7 +100,8 @@ TEST_P(ShopVideoOutcomeTest, TheVideoPaysMeteorsOnlyWhenOneWasWatched) {
     EXPECT_TRUE(app_.missingResources().empty()) << app_.missingResources().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, ShopVideoOutcomeTest, ::testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Outcomes, ShopVideoOutcomeTest, ::testing::ValuesIn(kCases),
+                         test_support::NamedBy<&HostCase::name>());
 
 // ---- the pause panel's Facebook link ------------------------------------------------------------
 
@@ -235,6 +153,7 @@ TEST_P(PauseFacebookOutcomeTest, TheRewardIsPaidAndSavedOnlyWhenTheLinkWorked) {
     EXPECT_LT(round->getCountdown()->getTimeRemaining(), left);
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, PauseFacebookOutcomeTest, ::testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Outcomes, PauseFacebookOutcomeTest, ::testing::ValuesIn(kCases),
+                         test_support::NamedBy<&HostCase::name>());
 
 }  // namespace

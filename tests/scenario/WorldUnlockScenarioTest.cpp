@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
 #include <string>
 
@@ -14,24 +13,16 @@
 #include "Menus/CommonPopup.h"
 #include "Menus/MenuScene.h"
 #include "Menus/ModalPopup.h"
-#include "Objectives/TutorialManager.h"
-#include "Online/ParseAdapter.h"
-#include "Online/ParseAdapterJni.h"
 #include "Player/UserData.h"
 #include "Player/WorldUnlockPopup.h"
 #include "PrimaryRound/HUD.h"
-#include "Shell/AppDelegate.h"
-#include "desktop/DesktopHost.h"
-#include "desktop/DesktopParseManager.h"
-#include "desktop/DesktopTestSupport.h"
 #include "desktop/DesktopValue.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TransitionFade.h"
-#include "engine/storage/StoredSettings.h"
-#include "engine/testing/TestApp.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
+#include "support/CaseName.h"
+#include "support/HostScenario.h"
 #include "support/ScreenLook.h"
 
 namespace {
@@ -40,7 +31,6 @@ using Outcome = DesktopOptions::Outcome;
 using Service = DesktopOptions::Service;
 using test_support::centreOf;
 
-constexpr int kPatienceFrames = 60 * 30;
 constexpr int kSlowFrames = 120;
 // World index 3 (the fourth island) opens for 5,000 coins in the shipped tuning; the out-of-coins offer
 // for that sells the 6,000-coin pack.
@@ -74,59 +64,16 @@ const UnlockCase kCases[] = {
     {"ShortAndBillingSilent", 4000, Service::Billing, Outcome::Silent, 1, false, false},
 };
 
-class WorldUnlockScenarioTest : public ::testing::TestWithParam<UnlockCase> {
+class WorldUnlockScenarioTest : public test_support::HostScenarioTest<UnlockCase> {
 protected:
-    WorldUnlockScenarioTest() {
-        HUD::destroyInstanceForTests();
-        ParseAdapterJni::registerNativeCallbacks();
-        ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
-        options_.setTuningDir(desktoptest::shippedTuningDir());
-        // A player who has played before: welcomed once, every tutorial seen.
-        engine::StoredSettings::getInstance()->setBoolForKey(MenuScene::kWelcomeFlagKey, true);
-        for (int id = 0; id < kTutorialCount; ++id)
-            TutorialManager::getInstance()->setTutorialAsShown(static_cast<TutorialID>(id));
-    }
-    ~WorldUnlockScenarioTest() override {
-        if (host_) host_->uninstall();
-        ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
-        HUD::destroyInstanceForTests();
-    }
-
     // The program's start with the case's plan, up to the main menu.
     MenuScene* startToMenu() {
         const UnlockCase& c = GetParam();
-        DesktopOptions::Plan plan;
-        plan.outcome = c.outcome;
-        plan.delayFrames = c.delayFrames;
-        options_.setPlan(c.service, plan);
-        host_ = std::make_unique<DesktopHost>(options_);
-        host_->parseManager().setNewObjectFields({{"CoinCount", DesktopValue::ofInt(c.coins)}});
-        host_->install();
-        if (!delegate_.applicationDidFinishLaunching()) return nullptr;
-        MenuScene* menu = nullptr;
-        stepUntil([&] {
-            engine::Scene* shown = settledScene();
-            menu = shown && !shown->getChildren().empty()
-                       ? dynamic_cast<MenuScene*>(shown->getChildren().front())
-                       : nullptr;
-            return menu && menu->getIslandButton(0);
-        });
+        if (!launch(c.service, c.outcome, c.delayFrames, {{"CoinCount", DesktopValue::ofInt(c.coins)}}))
+            return nullptr;
+        MenuScene* menu = waitForScreen<MenuScene>([](MenuScene* m) { return m->getIslandButton(0); });
         if (menu) app_.stepSeconds(1.0);
         return menu;
-    }
-
-    engine::Scene* settledScene() const {
-        engine::Scene* shown = engine::Director::getInstance()->getRunningScene();
-        return dynamic_cast<engine::TransitionFade*>(shown) ? nullptr : shown;
-    }
-
-    template <typename Pred>
-    bool stepUntil(Pred done) {
-        for (int i = 0; i < kPatienceFrames; ++i) {
-            if (done()) return true;
-            app_.stepFrames(1);
-        }
-        return done();
     }
 
     // A finger's swipe to the next page, as a player turns the islands.
@@ -143,31 +90,8 @@ protected:
     }
 
     static CoinSaleScene* offerOn(engine::Node* popup) {
-        for (engine::Node* child : popup->getChildren())
-            if (auto* offer = dynamic_cast<CoinSaleScene*>(child)) return offer;
-        return nullptr;
+        return test_support::childOfType<CoinSaleScene>(popup);
     }
-
-    const DesktopValue* stored(const std::string& key) const {
-        const auto& fields = host_->parseManager().gameObjectFields();
-        auto it = fields.find(key);
-        return it == fields.end() ? nullptr : &it->second;
-    }
-    int storedInt(const std::string& key) const {
-        int32_t value = -1;
-        if (const DesktopValue* v = stored(key)) v->toInt(value);
-        return value;
-    }
-    std::string storedText(const std::string& key) const {
-        std::string text;
-        if (const DesktopValue* v = stored(key)) v->toString(text);
-        return text;
-    }
-
-    engine::testing::TestApp app_;
-    DesktopOptions options_;
-    std::unique_ptr<DesktopHost> host_;
-    AppDelegate delegate_;
 };
 
 TEST_P(WorldUnlockScenarioTest, ALockedIslandsWorldIsBoughtOrLeftLockedAndTheMenuShowsWhich) {
@@ -209,6 +133,15 @@ TEST_P(WorldUnlockScenarioTest, ALockedIslandsWorldIsBoughtOrLeftLockedAndTheMen
             app_.stepSeconds(5.0);
             ASSERT_NE(offerAlive.get(), nullptr);
             EXPECT_TRUE(offer->isBusy());
+            // Neither a touch above the message box nor the popup's own coin button is heard.
+            app_.tap(engine::Vec2(200.f, engine::Director::getInstance()->getVisibleSize().height - 150.f));
+            app_.stepFrames(1);
+            press(popup->getBuyButton());
+            app_.stepSeconds(1.0);
+            ASSERT_NE(popupAlive.get(), nullptr);
+            ASSERT_NE(offerAlive.get(), nullptr);
+            EXPECT_TRUE(offer->isBusy());
+            EXPECT_EQ(WorldUnlockPopup::getShown(), popup);
             EXPECT_EQ(user->getCoinCount(), c.coins);
             EXPECT_EQ(menu->getIslandButton(kWorld), locked);
             return;
@@ -265,8 +198,6 @@ TEST_P(WorldUnlockScenarioTest, ALockedIslandsWorldIsBoughtOrLeftLockedAndTheMen
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, WorldUnlockScenarioTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<UnlockCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         test_support::NamedBy<&UnlockCase::name>());
 
 }  // namespace

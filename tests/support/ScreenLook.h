@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of a laid-over screen share: where a finger presses a node, what a node covers on the
-// screen, whether a panel lies wholly on it, the frames a screen is looked at on, and where its
-// screenshot goes.
+// screen, whether a panel lies wholly on it, the popups laid on a screen, the frames a screen is looked
+// at on, and where its screenshot goes.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +65,23 @@ inline void expectOnScreen(const engine::Node* node) {
     EXPECT_GE(low.y, 0.f);
     EXPECT_LE(high.x, visible.width);
     EXPECT_LE(high.y, visible.height);
+}
+
+/// The children of `node` that are a `T` (the popups of that kind laid on a screen), in child order.
+template <typename T>
+std::vector<T*> childrenOfType(const engine::Node* node) {
+    std::vector<T*> found;
+    for (engine::Node* child : node->getChildren())
+        if (auto* t = dynamic_cast<T*>(child)) found.push_back(t);
+    return found;
+}
+
+/// The first child of `node` that is a `T`, or null.
+template <typename T>
+T* childOfType(const engine::Node* node) {
+    for (engine::Node* child : node->getChildren())
+        if (auto* t = dynamic_cast<T*>(child)) return t;
+    return nullptr;
 }
 
 /// The frames a screen is looked at on: the tall one, the small one (640 wide) and a wider tablet.

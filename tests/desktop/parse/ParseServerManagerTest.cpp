@@ -3,6 +3,7 @@
 // and answers no real server should give.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <optional>
@@ -180,7 +181,11 @@ TEST_F(ParseServerManagerTest, SignInLoadSaveAndReloadAcrossARestart) {
     EXPECT_EQ(parse()->getIntValueInUserGameObject("LivesCount", 15), 15) << "never saved, so gone";
     EXPECT_EQ(manager().gameObjectFields().count("owner"), 0u) << "the host's own members stay out";
 
-    // The session token and the keys never reach the log.
+    // The session token and the keys never reach the log, and the record keeping the token is the
+    // account's alone.
+    struct stat st {};
+    ASSERT_EQ(::stat(host_->store().path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
     for (const std::string& line : log.all) {
         for (const std::string& token : server_->sessionTokens())
             EXPECT_EQ(line.find(token), std::string::npos);
