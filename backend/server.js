@@ -5,7 +5,7 @@
 //   databasePasswordFile, masterKeyFile, logsFolder, tuningDir, idempotencyTtl, workers
 // With workers > 1 this process only watches that many server processes sharing the port (one Node
 // process runs on one core): the first seeds the tuning texts and makes the indexes, then the others
-// start; one that dies is started again.
+// start one after another; one that dies is started again.
 // The master key and the database password are read from their files (mode 0600) and never printed.
 'use strict';
 
@@ -218,16 +218,20 @@ function watch(settings, count) {
   const mountPath = settings.mountPath || '/parse';
   let stopping = false;
   let ready = 0;
+  let forked = 0;
+  let started = false;
   const fork = (first) => {
+    forked += 1;
     const worker = cluster.fork({ DUVOVO_BACKEND_FIRST: first ? '1' : '0' });
     worker.on('message', (message) => {
       if (!message || !message.ready) return;
       worker.started = true;
       ready += 1;
-      // One at a time: each process creates the server's database functions as it starts, and
-      // PostgreSQL refuses two sessions replacing the same function at once.
-      if (!stopping && Object.keys(cluster.workers).length < count) fork(false);
-      if (ready === count) {
+      // One at a time: each process sets up Parse's own functions and indexes in the database as
+      // it starts, and two doing so at once collide ("tuple concurrently updated").
+      if (!started && forked < count) fork(false);
+      if (!started && ready === count) {
+        started = true;
         process.stdout.write(
           `backend: Parse Server listening on http://${settings.host}:${settings.port}${mountPath} (${count} processes)\n`
         );
@@ -235,15 +239,18 @@ function watch(settings, count) {
     });
     worker.on('exit', (code, signal) => {
       if (stopping) return;
-      if (!worker.started) {
-        // A process that cannot start would not start the next time either.
+      forked -= 1;
+      if (!started) {
+        // A process that cannot start now would not start the next time either.
         process.stderr.write(`backend: a server process failed during start-up (${signal || code}); stopping\n`);
         stopAll(1);
         return;
       }
-      process.stderr.write(`backend: a server process ended (${signal || code}); starting another\n`);
-      ready -= 1;
-      fork(false);
+      if (worker.started) ready -= 1;
+      process.stderr.write(`backend: a server process ended (${signal || code}); starting another in a second\n`);
+      setTimeout(() => {
+        if (!stopping) fork(false);
+      }, 1000);
     });
   };
   const stopAll = (status) => {
