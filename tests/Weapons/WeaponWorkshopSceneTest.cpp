@@ -114,7 +114,7 @@ TEST_F(WeaponWorkshopSceneTest, EveryPageShowsItsWeaponAndTheCountsAreThePlayers
             p.costHolder,    p.upgradeButton, p.equipButton};
         for (size_t w = 0; w < widgets.size(); ++w)
             ASSERT_NE(widgets[w], nullptr) << "page " << id << ", widget " << w;
-        EXPECT_EQ(p.name->getString(), "W" + std::to_string(id));
+        EXPECT_EQ(p.name->getString(), std::string("W").append(std::to_string(id)));
         EXPECT_EQ(p.description->getString(), "d");
         EXPECT_EQ(p.currentDPS->getString(), std::to_string(10 * (id + 1)));
         EXPECT_EQ(p.image->getTextureFile(), "WeaponWorkshop/weapon" + std::to_string(id + 1) + ".png");

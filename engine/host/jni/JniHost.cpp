@@ -234,7 +234,8 @@ bool JniHost::installClass(const std::string& bridgeName, const std::string& jav
             signature += detail::descriptorOf(env, param);
             env->DeleteLocalRef(param);
         }
-        signature += ")" + detail::descriptorOf(env, returnType);
+        signature += ')';
+        signature += detail::descriptorOf(env, returnType);
         for (jobject ref : {static_cast<jobject>(jname), static_cast<jobject>(paramTypes),
                             static_cast<jobject>(returnType), method})
             env->DeleteLocalRef(ref);
