@@ -259,6 +259,29 @@ int salvageMembers(const std::string& s, Json::Value& out, size_t& damageAt) {
     }
 }
 
+// A member name that is not valid UTF-8 is written with U+FFFD in place of each bad sequence, so two
+// such names can come out as one, and the saved text would hold that name twice and lose a member on
+// the next load. Each is renamed now to what the writer makes of it; a name already taken (by a
+// well-formed member or an earlier renamed one) keeps its member and the newcomer is dropped.
+void renameUnwritableMembers(Json::Value& object) {
+    for (const std::string& name : object.getMemberNames()) {
+        Json::Value written;
+        std::string error;
+        if (!P::parseText(WeaponManager::writeStoredText(Json::Value(name)), written, error) ||
+            !written.isString())
+            continue;
+        const std::string as = written.asString();
+        if (as == name) continue;
+        Json::Value member;
+        object.removeMember(name, &member);
+        if (object.isMember(as)) {
+            ENGINE_LOG_ERROR("WeaponManager: a stored member whose name is not UTF-8 reads as another's; dropped");
+            continue;
+        }
+        object[as] = member;
+    }
+}
+
 }  // namespace
 
 // ---- the catalogue -------------------------------------------------------------------------------
@@ -382,6 +405,7 @@ bool WeaponManager::readStoredText(const std::string& text, Json::Value& out) {
     std::string error;
     if (P::parseText(text, whole, error) && whole.isObject()) {
         out = whole;
+        renameUnwritableMembers(out);
         return true;
     }
     size_t damageAt = 0;
@@ -390,6 +414,7 @@ bool WeaponManager::readStoredText(const std::string& text, Json::Value& out) {
         "WeaponManager: the stored weapons text (%zu bytes) is damaged at byte %zu; %d member%s "
         "before it kept",
         text.size(), damageAt, read, read == 1 ? "" : "s");
+    renameUnwritableMembers(out);
     return read > 0;
 }
 

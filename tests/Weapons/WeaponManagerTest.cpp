@@ -254,6 +254,28 @@ TEST_F(WeaponManagerTest, RenamingAWeaponDetachesItButItsStoredStateIsKept) {
         << text;
 }
 
+TEST_F(WeaponManagerTest, MemberNamesThatAreNotUtf8NeverComeOutTwiceInTheSave) {
+    load();
+    // Two names that are not UTF-8 are both written as "x" and U+FFFD, which a third, well-formed name
+    // already is; the damaged copy goes through the salvage of a cut-short text.
+    const std::string members =
+        "{\"x\xff\":{\"a\":1},\"x\xfe\":{\"a\":2},\"x\xef\xbf\xbd\":{\"a\":3},"
+        "\"W1\":{\"isWeaponForged\":true,\"weaponUpgradedLevel\":1}";
+    for (const std::string& stored : {members + "}", members + ",\"W2\":{\"isWea"}) {
+        WeaponManager::destroyInstanceForTests();
+        UserData::getInstance()->setWeaponsData(stored);
+        const std::string saved = manager()->saveWeaponsData();
+        const size_t at = saved.find("\"x\\ufffd\":");
+        ASSERT_NE(at, std::string::npos) << saved;
+        EXPECT_EQ(saved.find("\"x\\ufffd\":", at + 1), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\"x\\ufffd\":{\"a\":3}"), std::string::npos) << saved;
+        // Loaded again, the same weapons and the same text.
+        WeaponManager::destroyInstanceForTests();
+        EXPECT_EQ(manager()->getForgedWeapons(), (std::vector<Weapons>{kWeaponHammer})) << saved;
+        EXPECT_EQ(manager()->saveWeaponsData(), saved);
+    }
+}
+
 // Damaged or odd stored texts: what the player keeps.
 struct StoredCase {
     const char* name;
