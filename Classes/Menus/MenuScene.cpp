@@ -603,8 +603,7 @@ void MenuScene::islandTouched(engine::ui::Button* island) {
     // The unlock screens describe the selected stage: it is the island touched, even when the pages
     // were moved without a turn being reported.
     user->setSelectedStage(static_cast<QuestStage>(world));
-    const bool newWorld = world >= 5 && user->getIsworldUnlocked(static_cast<QuestStage>(world - 1));
-    if (newWorld) {
+    if (opensNewWorldScreen(world)) {
         if (WorldNewUnlock* screen = WorldNewUnlock::create()) {
             screen->initContentsForWorld(static_cast<QuestStage>(world));
             screen->purchaseBtnCallback(this, callfunc_selector(MenuScene::worldUnlockCallBack));
@@ -617,6 +616,11 @@ void MenuScene::islandTouched(engine::ui::Button* island) {
         popup->purchaseBtnCallback(this, callfunc_selector(MenuScene::worldUnlockCallBack));
         addChild(popup, kPopupZ);
     }
+}
+
+bool MenuScene::opensNewWorldScreen(int world) {
+    return world >= 5 && world < kQuestStageCount &&
+           UserData::getInstance()->getIsworldUnlocked(static_cast<QuestStage>(world - 1));
 }
 
 void MenuScene::startQuest() {

@@ -72,6 +72,9 @@ public:
     /// \brief The world the quest opens on: the highest unlocked world at or below the player's stage
     /// progress; −1 when there is none.
     static int getQuestWorld();
+    /// \brief True when touching this locked world's island opens the new-world screen rather than the
+    /// dragon's check list: a world from the sixth on whose previous world is open.
+    static bool opensNewWorldScreen(int world);
     /// \brief Menu visits in this run, and a fresh count for tests.
     static int getVisitCount();
     static void resetVisitCountForTests();

@@ -2,9 +2,11 @@
 // and tutorial drivers'), then, while rounds are left to play, the first island (turning back to its
 // page when another is shown); once they are played the quest when a weapon is in hand, and the run
 // ends on the menu. The tour takes the store button once, after it has bought coins, and then touches
-// the first locked island once, for its unlock screen.
+// the first locked island and the first that opens the new-world screen, once each, for their unlock
+// screens.
 
 #include <string>
+#include <vector>
 
 #include "Menus/MenuScene.h"
 #include "Menus/ModalPopup.h"
@@ -166,18 +168,28 @@ private:
         return true;
     }
 
-    // Turns a page at a time to the first locked island and touches it, once. Back on the first page
-    // when every world is open.
+    // Turns a page at a time to each island the tour touches for its unlock screen, one after another,
+    // and touches it: the first locked island (the dragon's check list) and the first locked island
+    // that opens the new-world screen. Chosen once, so a world bought on the way changes nothing.
     bool toLockedIsland(DesktopAutoplay& bot, MenuScene& menu) {
         engine::ui::PageView* pages = menu.getPageView();
-        int locked = 0;
-        while (locked < kQuestStageCount &&
-               UserData::getInstance()->getIsworldUnlocked(static_cast<QuestStage>(locked)))
-            ++locked;
-        if (!pages || locked >= kQuestStageCount) {
+        if (!lockedPlanned_) {
+            lockedPlanned_ = true;
+            const UserData* user = UserData::getInstance();
+            int first = -1, newWorld = -1;
+            for (int world = 0; world < kQuestStageCount; ++world) {
+                if (user->getIsworldUnlocked(static_cast<QuestStage>(world))) continue;
+                if (first < 0) first = world;
+                if (newWorld < 0 && MenuScene::opensNewWorldScreen(world)) newWorld = world;
+            }
+            if (first >= 0) lockedToTouch_.push_back(first);
+            if (newWorld >= 0 && newWorld != first) lockedToTouch_.push_back(newWorld);
+        }
+        if (!pages || lockedToTouch_.empty()) {
             lockedAsked_ = true;
             return true;
         }
+        const int locked = lockedToTouch_.front();
         const int page = static_cast<int>(pages->getCurrentPageIndex());
         quietSince_ = -1;
         if (page != locked) {
@@ -187,7 +199,8 @@ private:
                      kSwipeFrames);
             return true;
         }
-        lockedAsked_ = true;
+        lockedToTouch_.erase(lockedToTouch_.begin());
+        lockedAsked_ = lockedToTouch_.empty();
         engine::ui::Button* island = menu.getIslandButton(locked);
         if (!island || !Finger::shownInTree(island)) {
             bot.fail("the main menu shows no locked island to touch");
@@ -252,6 +265,8 @@ private:
     bool panelDone_ = false;
     bool offerAsked_ = false;
     bool lockedAsked_ = false;
+    bool lockedPlanned_ = false;
+    std::vector<int> lockedToTouch_;
     bool storeVisited_ = false;
     // The workshop is visited once a run on the way to the quest.
     bool workshopTried_ = false;

@@ -41,6 +41,7 @@ const std::vector<std::string>& tourScreens() {
         "store",
         "store-crate",
         "world-unlock",
+        "world-new-unlock",
         "workshop",
         "quest",
         "quest-general",
@@ -65,7 +66,10 @@ void seedTourPlayer(DesktopBackendHost& backend, int64_t now) {
     backend.setNewObjectFields({{"LivesCount", DesktopValue::ofInt(2)},
                                 {"RegenInitTime", DesktopValue::ofString(std::to_string(now))},
                                 // The first two weapons' copper: the tour ends in the quest.
-                                {"NumCopperMateria", DesktopValue::ofInt(5)}});
+                                {"NumCopperMateria", DesktopValue::ofInt(5)},
+                                // World 5 bought with coins long ago: the island after it opens
+                                // the new-world screen, while world 2 still shows the dragon's.
+                                {"PurchaseUnlockWorlds", DesktopValue::ofString("0,4")}});
 }
 
 }  // namespace autoplay

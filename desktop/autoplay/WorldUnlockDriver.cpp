@@ -55,9 +55,11 @@ public:
             bot.fail("the world unlock screen stays up whatever the bot touches");
             return true;
         }
-        if (!shot_) {
-            shot_ = true;
-            bot.shoot(name());
+        // Each kind photographed once: the dragon's check list and the new-world screen.
+        bool& shot = screen ? newWorldShot_ : popupShot_;
+        if (!shot) {
+            shot = true;
+            bot.shoot(screen ? "world-new-unlock" : name());
         }
         const int coins = UserData::getInstance()->getCoinCount();
         if (screen) {
@@ -97,7 +99,8 @@ private:
     engine::WeakPtr<engine::Node> seen_;
     int64_t seenAt_ = -1;
     int tries_ = 0;
-    bool shot_ = false;
+    bool popupShot_ = false;
+    bool newWorldShot_ = false;
 };
 
 }  // namespace
