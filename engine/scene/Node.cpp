@@ -16,6 +16,10 @@ namespace engine {
 namespace {
 uint32_t g_arrival = 0;
 uint32_t g_visitCounter = 0;
+// Children fetched this far ahead of the one visited.
+constexpr size_t kVisitPrefetchAhead = 6;
+// What a sprite's visit and draw read of it (a plain node reads less; fetching past it is harmless).
+constexpr size_t kVisitPrefetchBytes = 384;
 uint64_t g_orderGeneration = 0;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 
@@ -506,7 +510,15 @@ void Node::visitWithChildren(DrawList& list, bool dirty) {
         children_[i]->visit(list, toWorld, dirty);
     visitOrder_ = ++g_visitCounter;
     draw(list, w);
-    for (; i < children_.size(); ++i) children_[i]->visit(list, toWorld, dirty);
+    for (; i < children_.size(); ++i) {
+        // A few children ahead, what visiting them reads: nodes are separate objects, and waiting for
+        // each in turn is most of a large layer's visit.
+        if (i + kVisitPrefetchAhead < children_.size()) {
+            const auto* ahead = reinterpret_cast<const char*>(children_[i + kVisitPrefetchAhead]);
+            for (size_t line = 0; line < kVisitPrefetchBytes; line += 64) __builtin_prefetch(ahead + line);
+        }
+        children_[i]->visit(list, toWorld, dirty);
+    }
 }
 
 void Node::draw(DrawList&, const AffineTransform&) {}
