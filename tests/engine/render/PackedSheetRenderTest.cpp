@@ -307,7 +307,8 @@ TEST_F(PackedSheetRenderTest, NinePiecePanelsAndTiledBackgroundsShowNoSeam) {
 }
 
 TEST_F(PackedSheetRenderTest, TilesStretchedByAFractionStillMeetWithoutAGap) {
-    // 400 design points across 333 pixels: no whole-number scale, so every tile goes through triangles.
+    // 400 design points across 333 pixels: no whole-number scale, so each tile takes, pixel by pixel,
+    // the texel under the pixel's centre.
     const Color4B clear(255, 0, 255, 255);
     Reference unused(kW, kH, clear);
     for (int row = 0; row * 24 < kH; ++row)
