@@ -170,7 +170,8 @@ private:
 
     // Turns a page at a time to each island the tour touches for its unlock screen, one after another,
     // and touches it: the first locked island (the dragon's check list) and the first locked island
-    // that opens the new-world screen. Chosen once, so a world bought on the way changes nothing.
+    // that opens the new-world screen. Chosen once, so a world bought on the first screen does not
+    // make the second screen the check list of the world after it.
     bool toLockedIsland(DesktopAutoplay& bot, MenuScene& menu) {
         engine::ui::PageView* pages = menu.getPageView();
         if (!lockedPlanned_) {
@@ -185,6 +186,10 @@ private:
             if (first >= 0) lockedToTouch_.push_back(first);
             if (newWorld >= 0 && newWorld != first) lockedToTouch_.push_back(newWorld);
         }
+        // One opened on the way (bought on an earlier unlock screen) is no longer locked: passed over.
+        while (!lockedToTouch_.empty() &&
+               UserData::getInstance()->getIsworldUnlocked(static_cast<QuestStage>(lockedToTouch_.front())))
+            lockedToTouch_.erase(lockedToTouch_.begin());
         if (!pages || lockedToTouch_.empty()) {
             lockedAsked_ = true;
             return true;
