@@ -41,6 +41,7 @@
 #include "engine/testing/RecordingAlerts.h"
 #include "engine/text/Label.h"
 #include "jni/JniTestSupport.h"
+#include "support/FreshLaunch.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -351,36 +352,17 @@ class JniLaunchTest : public jnitest::JniTest {
 protected:
     void SetUp() override {
         JniTest::SetUp();
-        HUD::destroyInstanceForTests();
-        MenuScene::resetVisitCountForTests();
-        parse()->clearPendingForTests();
-        LeaderBoardManager::getInstance()->clearForTests();
-        WorldUtils::clearCatalogueForTests();
-        PowerUpManager::clearCatalogueForTests();
-        EnemiesManager::clearCatalogueForTests();
-        EnemyRewardsManager::clearCatalogueForTests();
-        WeaponManager::clearCatalogueForTests();
-        IAPHelper::getInstance()->clearForTests(false);
-        GameUtils::resetForTests();
+        test_support::resetForALaunch();
     }
     void TearDown() override {
         JniTest::TearDown();
-        LeaderBoardManager::getInstance()->clearForTests();
-        IAPHelper::getInstance()->clearForTests(true);
-        parse()->clearPendingForTests();
-        HUD::destroyInstanceForTests();
-        EnemiesManager::clearCatalogueForTests();
-        EnemyRewardsManager::clearCatalogueForTests();
-        WeaponManager::clearCatalogueForTests();
+        test_support::cleanUpAfterALaunch();
         BillingPlugin::setListener(nullptr);
         engine::HostBridge::getInstance()->reset();
     }
     template <typename T>
     T* shown() const {
-        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-        if (!scene || dynamic_cast<engine::TransitionFade*>(scene)) return nullptr;
-        if (auto* itself = dynamic_cast<T*>(scene)) return itself;
-        return scene->getChildren().empty() ? nullptr : dynamic_cast<T*>(scene->getChildren().front());
+        return test_support::shownLayer<T>();
     }
     AppDelegate delegate_;
 };

@@ -35,6 +35,7 @@
 #include "engine/testing/TestApp.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
+#include "support/FreshLaunch.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedBackend.h"
 
@@ -50,43 +51,21 @@ protected:
     LaunchToMenuAndBackTest() : backend_(app_) {}
 
     void SetUp() override {
-        HUD::destroyInstanceForTests();
-        MenuScene::resetVisitCountForTests();
-        ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
-        LeaderBoardManager::getInstance()->clearForTests();
-        WorldUtils::clearCatalogueForTests();
-        PowerUpManager::clearCatalogueForTests();
-        EnemiesManager::clearCatalogueForTests();
-        EnemyRewardsManager::clearCatalogueForTests();
-        WeaponManager::clearCatalogueForTests();
-        IAPHelper::getInstance()->clearForTests(false);
-        GameUtils::resetForTests();
+        test_support::resetForALaunch();
         // The settings switches are the device's, not the record's: a fresh device's.
         UserData::getInstance()->setIsQuestPlayed(false);
         UserData::getInstance()->setHintsStatus(true);
         // A round of a few seconds.
         backend_.setTuning(4, "World", "primaryRoundTime", 5);
     }
-    void TearDown() override {
-        LeaderBoardManager::getInstance()->clearForTests();
-        IAPHelper::getInstance()->clearForTests(true);
-        ParseAdapter::getInstance()->getParseJNIInstance()->clearPendingForTests();
-        HUD::destroyInstanceForTests();
-        EnemiesManager::clearCatalogueForTests();
-        EnemyRewardsManager::clearCatalogueForTests();
-        WeaponManager::clearCatalogueForTests();
-    }
+    void TearDown() override { test_support::cleanUpAfterALaunch(); }
 
     bool stepUntil(const std::function<bool()>& done, int limit = kPatience) {
         return app_.stepUntil(done, limit);
     }
-    // The first layer of the running scene as a T, unless a fade is under way.
     template <typename T>
     T* shown() const {
-        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-        if (!scene || dynamic_cast<engine::TransitionFade*>(scene)) return nullptr;
-        if (auto* itself = dynamic_cast<T*>(scene)) return itself;
-        return scene->getChildren().empty() ? nullptr : dynamic_cast<T*>(scene->getChildren().front());
+        return test_support::shownLayer<T>();
     }
     void press(const engine::Node* node) {
         ASSERT_NE(node, nullptr);
